@@ -1,0 +1,34 @@
+# Thin wrapper over CMake.
+JOBS ?= $(shell nproc)
+GEN := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
+PORT ?= 7777
+
+.PHONY: all build run test bench clean
+
+all: build
+
+build:
+	cmake -S . -B build/release $(GEN) -DCMAKE_BUILD_TYPE=Release -DVRELL_TESTS=OFF
+	cmake --build build/release -j $(JOBS)
+
+# Lays out run/lib from lib/ and sample/ once, keeping saved players on later runs.
+run: build
+	@if [ ! -d run/lib ]; then \
+	  mkdir -p run && cp -r lib run/lib && cp -r sample/. run/lib/ && mkdir -p run/log; \
+	fi
+	@mkdir -p run/log
+	./build/release/vrellmud -d run/lib $(PORT)
+
+test:
+	cmake -S . -B build/asan $(GEN) -DCMAKE_BUILD_TYPE=Debug -DVRELL_SANITIZE=ON
+	cmake --build build/asan -j $(JOBS)
+	cd build/asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+bench:
+	cmake -S . -B build/bench $(GEN) -DCMAKE_BUILD_TYPE=Release -DVRELL_TESTS=OFF -DVRELL_BENCH=ON
+	cmake --build build/bench -j $(JOBS)
+	@if [ -x bench/run ]; then bench/run build/bench; else echo "no benchmarks yet"; fi
+
+clean:
+	rm -rf build
