@@ -10,3 +10,5 @@ int mother_desc = -1;
 descriptor_data *descriptor_list = nullptr;
 descriptor_data *next_to_process = nullptr;
 const char *prompt_dirs[NUM_OF_DIRS] = {"N", "E", "S", "W", "U", "D", "Ne", "Se", "Sw", "Nw"};
+
+int server_main(int, char **) { return 0; } // the start-up is not built yet
