@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include <sys/time.h>
+
 #include "world/structs.h"
 
 // Run-time switches.
@@ -15,7 +17,6 @@ extern int avail_descs, maxdesc, last_desc;
 extern int mother_desc;
 extern descriptor_data *descriptor_list;
 extern descriptor_data *next_to_process;
-extern const char *prompt_dirs[NUM_OF_DIRS];
 
 constexpr int DFLT_PORT = 7777;
 constexpr const char *DFLT_DIR = "lib";
@@ -32,6 +33,24 @@ enum {
 int run_the_game(int port);
 void game_loop(int mother);
 int server_main(int argc, char **argv);
+// a - b into rslt, microseconds borrowed; zero when b is later than a.
+void timediff(struct timeval *rslt, const struct timeval *a, const struct timeval *b);
+void check_reboot();
+// Gives every connection whose wait has run out one queued line.
+void line_pass();
+// The periodic jobs of one pass, after pulse has been raised.
+void heartbeat(int pulse);
+// The prompt due to a connection at the end of a pass ("" when none).
+std::string make_prompt(descriptor_data *d);
+extern const char *const GREETINGS;
+extern const char *const GREETINGS2;
+
+// Signals and the processor-time watchdog.
+void signal_setup();
+void hupsig(int sig);
+void badcrash(int sig);
+void logsig(int sig);
+void checkpointing(int sig);
 
 // Queues and sockets.
 void write_to_q(const std::string &txt, txt_q &queue);
@@ -40,6 +59,17 @@ void flush_queues(descriptor_data *d);
 int write_to_descriptor(int desc, const char *txt, size_t len);
 int write_to_descriptor(int desc, const std::string &txt);
 void close_socket(descriptor_data *d);
+void close_sockets(int mother);
+int init_socket(int port);
+int new_connection(int s);
+int new_descriptor(int s);
+int process_input(descriptor_data *d);
+int process_output(descriptor_data *d);
+void nonblock(int s);
+// Writes to a connection in order; what the socket cannot take now waits in pending_out.
+int write_to_connection(descriptor_data *d, const std::string &txt);
+// Writes what pending_out holds as far as the socket takes it: 0, or -1 on a failed write.
+int flush_pending(descriptor_data *d);
 void echo_off(int desc);
 void echo_on(int desc);
 
@@ -63,6 +93,9 @@ void shield_act(const char *str, int hide_invisible, char_data *ch, obj_data *ob
                 const void *vict_obj, int type);
 void shield_msg(const char *str, int hide_invisible, char_data *ch, obj_data *obj,
                 const void *vict_obj, int type, int attacktype, char_data *victim);
+
+void do_togaction(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_forcedist(char_data *ch, const char *argument, int cmd, int subcmd);
 
 // Colour codes: rewrites the text in place, to ANSI when on, removed when off.
 void proc_color(std::string &text, int on);

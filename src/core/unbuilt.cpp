@@ -1,1 +1,46 @@
 #include "core/unbuilt.h"
+#include "core/comm.h"
+void stop_fighting(char_data *) {}                     // combat not built yet
+void forget(char_data *, char_data *) {}               // mobile memory not built yet
+void clearMemory(char_data *) {}                       // mobile memory not built yet
+void death_cry(char_data *) {}                         // death not built yet
+void do_return(char_data *, const char *, int, int) {} // switch/return not built yet
+int perform_drop(char_data *, obj_data *, int, const char *, int) { return 0; } // drop not built yet
+void string_add(descriptor_data *, const char *) {}      // line editor not built yet
+void show_string(descriptor_data *, const char *) {}     // pager not built yet
+void viewlog_progress(descriptor_data *) {}              // log viewer not built yet
+void viewlog_close(descriptor_data *) {}                 // log viewer not built yet
+int mail_check(const char *) { return 0; }               // mail not built yet
+int hp_crash_check(char_data *) { return 0; }            // death not built yet
+void perform_violence() {}                               // combat round not built yet
+void mobile_activity() {}                                // mobile activity not built yet
+void mobile_smartmob() {}                                // smart mobiles not built yet
+void mobile_hunt() {}                                    // hunting not built yet
+void ComponentDistribute() {}                            // component distribution not built yet
+void SpecDistribute() {}                                 // special distribution not built yet
+int dist_counter = 0;                                    // special distribution not built yet
+void affect_update() {}                                  // affect countdown not built yet
+// Boot steps of parts not built yet.
+std::vector<help_index_element> help_index, wizhelp_index; // help lookup not built yet
+int top_of_helpt = -1, top_of_wizhelpt = -1;
+std::vector<help_index_element> build_help_index(FILE *, int &num) { num = -1; return {}; } // help index not built yet
+void load_quest(FILE *, const char *) {}            // room quests not built yet
+void init_vote() {}                                 // votes not built yet
+void load_messages() {}                             // combat messages not built yet
+void boot_social_messages() {}                      // socials not built yet
+void boot_the_shops(FILE *, const char *) {}        // shops not built yet
+void assign_the_shopkeepers() {}                    // shops not built yet
+void assign_mobiles() {}                            // special procedures not built yet
+void assign_objects() {}                            // special procedures not built yet
+void assign_rooms() {}                              // special procedures not built yet
+void LoadClans() {}                                 // clans not built yet
+void clear_clans() {}                               // clans not built yet
+void smartmob_defense_init(char_data *) {} // smart mobiles not built yet
+void damage(char_data *, char_data *, int, int, int) {}   // combat not built yet
+void update_pos(char_data *) {}                          // combat not built yet
+void do_action(char_data *, const char *, int, int) {}  // socials not built yet
+void set_race_bits(char_data *) {}                       // race affects not built yet
+void page_string(descriptor_data *d, const std::string &str, int) { // pager not built yet
+    if (d && !str.empty()) write_to_q(str, d->output);
+}
+void learn_from_mistake(char_data *, int, int) {}          // learning not built yet

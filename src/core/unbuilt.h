@@ -4,3 +4,68 @@
 #pragma once
 
 #include "world/structs.h"
+// Combat, mobile memory, death.
+void stop_fighting(char_data *ch);
+void forget(char_data *ch, char_data *victim);
+void clearMemory(char_data *ch);
+void death_cry(char_data *ch);
+// Commands the object model calls.
+void do_return(char_data *ch, const char *argument, int cmd, int subcmd);
+int perform_drop(char_data *ch, obj_data *obj, int mode, const char *sname, int RDR);
+// Called by the server core (comm, act, utils).
+void string_add(descriptor_data *d, const char *str);
+void show_string(descriptor_data *d, const char *input);
+void viewlog_progress(descriptor_data *d);
+void viewlog_close(descriptor_data *d); // closes the search's file and frees pviewlog
+// Mail: whether the player has letters waiting.
+int mail_check(const char *name);
+int hp_crash_check(char_data *ch);
+void perform_violence();
+void mobile_activity();
+void mobile_smartmob();
+void mobile_hunt();
+void ComponentDistribute();
+void SpecDistribute();
+extern int dist_counter;
+void affect_update();
+// Boot steps of parts not built yet (called by boot_db in this order).
+#include <cstdio>
+#include <string>
+#include <vector>
+struct help_index_element {
+    std::string keyword; // lower case
+    long pos = 0;        // offset of the entry's keyword line
+};
+std::vector<help_index_element> build_help_index(FILE *fl, int &num);
+extern std::vector<help_index_element> help_index, wizhelp_index;
+extern int top_of_helpt, top_of_wizhelpt;
+void load_quest(FILE *fl, const char *filename);
+void init_vote();
+void load_messages();
+void boot_social_messages();
+void boot_the_shops(FILE *fl, const char *filename);
+void assign_the_shopkeepers();
+void assign_mobiles();
+void assign_objects();
+void assign_rooms();
+void LoadClans();
+void clear_clans();
+// Built in mobiles/rating.cpp; declared here too while callers still include this file.
+int rate_item(const obj_data *obj);
+// Zone reset: built in world/zone_reset.h (kept here for the boot's include).
+void reset_zoneV1(int zone);
+void reset_zoneV2(int zone);
+void clear_reset_queue();
+// Smart mobiles: the defences of a remort-sphere mobile.
+void smartmob_defense_init(char_data *ch);
+// Persistence and the tick call these.
+void damage(char_data *ch, char_data *victim, int dam, int attacktype, int hit_location);
+void update_pos(char_data *victim);
+void do_action(char_data *ch, const char *argument, int cmd, int subcmd); // socials
+void set_race_bits(char_data *ch);
+// Built in world/limits.cpp; declared here too while callers still include this file.
+void set_title(char_data *ch);
+// Pager: sends the whole text at once until the pager is built.
+void page_string(descriptor_data *d, const std::string &str, int keep_internal);
+// Learning from a failed skill (ch, skill number, sphere bit of the skill).
+void learn_from_mistake(char_data *ch, int skillnum, int sphere);

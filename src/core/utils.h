@@ -7,6 +7,13 @@
 
 #include "world/structs.h"
 
+#ifndef TRUE
+#define TRUE 1
+#endif
+#ifndef FALSE
+#define FALSE 0
+#endif
+
 // Random numbers: one generator for the whole server.
 void set_random_seed(unsigned long seed);
 int number(int from, int to);

@@ -1,4 +1,24 @@
+// The boot: world tables, index files, the string share table, the text files,
+// the identifier counter, the ITEMS report and the vrellbooth list.
 #include "world/db.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <forward_list>
+#include <string_view>
+#include <unordered_map>
+#include <unistd.h>
+
+#include "core/comm.h"
+#include "core/interpreter.h"
+#include "core/ban.h"
+#include "core/unbuilt.h"
+#include "core/utils.h"
+#include "magic/spells.h"
+#include "world/weather.h"
+#include "world/zones.h"
 
 std::vector<room_data> world;
 int top_of_world = -1;
@@ -15,3 +35,611 @@ char_data *character_list = nullptr;
 obj_data *object_list = nullptr;
 
 time_info_data time_info;
+time_t boot_time = 0;
+
+std::string news, credits, motd, imotd, help, info, wizlist, immlist, policies, handbook,
+    handbook2, handbook3, qhandbook, background, wiznews;
+FILE *help_fl = nullptr, *wizhelp_fl = nullptr;
+
+std::vector<vrell_data> vrell_dat;
+int top_of_vrell = -1;
+
+// ---------------------------------------------------------------------------
+// Fatal boot errors. Flush what was printed so the log shows how far we got.
+
+void boot_abort() {
+    fflush(stdout);
+    fflush(stderr);
+    abort();
+}
+
+void boot_format_error(const std::string &what) {
+    log("SYSERR: Format error in " + what);
+    boot_abort();
+}
+
+// ---------------------------------------------------------------------------
+// Low-level readers shared by the world-file readers.
+
+bool fread_line(FILE *fl, std::string &line, bool *had_eol) {
+    line.clear();
+    int c;
+    bool any = false;
+    while ((c = getc(fl)) != EOF) {
+        any = true;
+        if (c == '\n') {
+            if (had_eol)
+                *had_eol = true;
+            return true;
+        }
+        line.push_back(char(c));
+    }
+    if (had_eol)
+        *had_eol = false;
+    return any;
+}
+
+bool fread_long(FILE *fl, long &value) {
+    int c;
+    do
+        c = getc(fl);
+    while (c != EOF && isspace(c));
+    if (c == EOF)
+        return false;
+    std::string tok;
+    while (c != EOF && !isspace(c)) {
+        tok.push_back(char(c));
+        c = getc(fl);
+    }
+    if (c != EOF)
+        ungetc(c, fl);
+    errno = 0;
+    char *end = nullptr;
+    value = strtol(tok.c_str(), &end, 10);
+    return errno == 0 && end && *end == '\0' && !tok.empty();
+}
+
+long fread_number(FILE *fl, const std::string &label, const char *field, long lo, long hi) {
+    long v;
+    if (!fread_long(fl, v))
+        boot_format_error(sformat("%s: expected a number for %s", label.c_str(), field));
+    if (v < lo || v > hi)
+        boot_format_error(sformat("%s: %s %ld does not fit (%ld to %ld)", label.c_str(), field, v,
+                                  lo, hi));
+    return v;
+}
+
+void fread_to_eol(FILE *fl) {
+    int c;
+    while ((c = getc(fl)) != EOF && c != '\n') {
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The string share table: 20 buckets by byte sum modulo 19 (so bucket 19 stays
+// empty). Texts are never released: records everywhere hold copies of them.
+
+namespace {
+constexpr int SHARE_BUCKETS = 20;
+std::forward_list<std::string> rdesc_hash[SHARE_BUCKETS];
+// The buckets are long lists in a big world; this index finds a text at once.
+std::unordered_map<std::string_view, const std::string *> share_index;
+size_t share_count = 0;
+const std::string no_text;
+
+int share_bucket(const std::string &s) {
+    unsigned long sum = 0;
+    for (unsigned char c : s)
+        sum += c;
+    return int(sum % 19);
+}
+} // namespace
+
+long bytes_saved = 0;
+
+void clear_share_table() {
+    share_index.clear();
+    for (auto &b : rdesc_hash)
+        b.clear();
+    share_count = 0;
+    bytes_saved = 0;
+}
+
+size_t share_table_size() { return share_count; }
+
+const std::string &fread_string(FILE *fl, const char *error) {
+    std::string text, line;
+    for (;;) {
+        bool eol = false;
+        if (!fread_line(fl, line, &eol) || !eol) {
+            // A last line without its line end is as broken as a missing one.
+            fprintf(stderr, "fread_string: format error at or near %s\n", error);
+            boot_abort();
+        }
+        size_t last = line.find_last_not_of(" \t\r\f\v");
+        bool done = last != std::string::npos && line[last] == '~';
+        if (done)
+            line.erase(last);
+        if (text.size() + line.size() + 2 > size_t(MAX_STRING_LENGTH)) {
+            log("SYSERR: fread_string: string too large (db)");
+            boot_abort();
+        }
+        text += line;
+        if (done)
+            break;
+        text += "\n\r";
+    }
+    if (text.empty())
+        return no_text;
+    auto found = share_index.find(text);
+    if (found != share_index.end()) {
+        bytes_saved += long(text.size());
+        return *found->second;
+    }
+    auto &bucket = rdesc_hash[share_bucket(text)];
+    bucket.push_front(std::move(text));
+    ++share_count;
+    // Nodes never move, so the key may view the stored text itself.
+    share_index.emplace(std::string_view(bucket.front()), &bucket.front());
+    return bucket.front();
+}
+
+// ---------------------------------------------------------------------------
+// Text files.
+
+int file_to_string(const char *name, std::string &buf) {
+    buf.clear();
+    FILE *fl = fopen(name, "r");
+    if (!fl) {
+        perror(sformat("Error reading %s", name).c_str());
+        return -1;
+    }
+    int c;
+    while ((c = getc(fl)) != EOF) {
+        buf.push_back(char(c));
+        if (c == '\n')
+            buf.push_back('\r');
+        if (buf.size() > 8190) {
+            log("SYSERR: fl->strng: string too big (db, file_to_string)");
+            buf.clear();
+            fclose(fl);
+            return -1;
+        }
+    }
+    fclose(fl);
+    return 0;
+}
+
+int file_to_string_alloc(const char *name, std::string &target) {
+    std::string temp;
+    if (file_to_string(name, temp) < 0)
+        return -1;
+    target = std::move(temp);
+    return 0;
+}
+
+namespace {
+struct text_file {
+    const char *word; // the word of the reboot command
+    const char *path;
+    std::string *text;
+};
+
+// Boot order; `reboot all` reads wiznews before background.
+const text_file boot_texts[] = {
+    {"news", "text/news", &news},
+    {"credits", "text/credits", &credits},
+    {"motd", "text/motd", &motd},
+    {"imotd", "text/imotd", &imotd},
+    {"help", "text/help", &help},
+    {"info", "text/info", &info},
+    {"wizlist", "text/wizlist", &wizlist},
+    {"immlist", "text/immlist", &immlist},
+    {"policy", "text/policies", &policies},
+    {"handbook", "text/handbook", &handbook},
+    {"handbook2", "text/handbook2", &handbook2},
+    {"handbook3", "text/handbook3", &handbook3},
+    {"qhandbook", "text/qhandbook", &qhandbook},
+    {"background", "text/background", &background},
+    {"wiznews", "text/wiznews", &wiznews},
+};
+constexpr int NUM_TEXTS = sizeof(boot_texts) / sizeof(boot_texts[0]);
+
+void read_boot_texts(bool reboot_order) {
+    for (int i = 0; i < NUM_TEXTS; ++i) {
+        int k = i;
+        if (reboot_order && i >= NUM_TEXTS - 2)
+            k = i == NUM_TEXTS - 2 ? NUM_TEXTS - 1 : NUM_TEXTS - 2;
+        file_to_string_alloc(boot_texts[k].path, *boot_texts[k].text);
+    }
+}
+
+// Opens one help file and builds its index; false when it cannot be opened.
+bool open_help_file(const char *path, FILE *&fl, bool wiz) {
+    if (!(fl = fopen(path, "r")))
+        return false;
+    if (wiz)
+        wizhelp_index = build_help_index(fl, top_of_wizhelpt);
+    else
+        help_index = build_help_index(fl, top_of_helpt);
+    return true;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Index files.
+
+namespace {
+const char *const boot_prefix[] = {"world/wld", "world/mob", "world/obj", "world/zon",
+                                   "world/shp", "world/qst", "world/vrell"};
+
+// Names listed in an index, up to the first beginning with '$'.
+std::vector<std::string> read_index(FILE *index) {
+    std::vector<std::string> names;
+    char word[256];
+    while (fscanf(index, " %255s", word) == 1 && word[0] != '$')
+        names.emplace_back(word);
+    return names;
+}
+
+FILE *open_listed(const std::string &path) {
+    FILE *fl = fopen(path.c_str(), "r");
+    if (!fl) {
+        perror(path.c_str());
+        boot_abort();
+    }
+    return fl;
+}
+
+void vrell_verify() {
+    for (int i = 0; i <= top_of_vrell; ++i)
+        vrell_dat[i].next = i < top_of_vrell ? &vrell_dat[i + 1] : nullptr;
+    for (int i = 0; i <= top_of_vrell; ++i)
+        log(sformat("Final Vrell verification: %s %d", vrell_dat[i].z_name.c_str(),
+                    vrell_dat[i].number));
+}
+} // namespace
+
+int count_hash_records(FILE *fl) {
+    // A "#" line directly followed by the '$' end string is the end record, not a
+    // record, and a file may end in a bare '$'; either way the count is the records.
+    int count = 0;
+    bool pending = false;
+    std::string line;
+    while (fread_line(fl, line, nullptr)) {
+        size_t p = line.find_first_not_of(" \t\r");
+        if (pending && p != std::string::npos && line[p] == '$')
+            --count;
+        pending = false;
+        if (!line.empty() && line[0] == '#') {
+            ++count;
+            pending = true;
+        }
+    }
+    return count;
+}
+
+void index_boot(int mode) {
+    std::string prefix = boot_prefix[mode];
+    std::string index_path = prefix + "/" + (mini_mud ? "index.mini" : "index");
+    FILE *index = fopen(index_path.c_str(), "r");
+    if (!index) {
+        perror(sformat("Error opening index file '%s'", index_path.c_str()).c_str());
+        boot_abort();
+    }
+    std::vector<std::string> names = read_index(index);
+    fclose(index);
+
+    if (mode != DB_BOOT_SHP) {
+        long rec_count = 0;
+        for (const std::string &name : names) {
+            FILE *fl = open_listed(prefix + "/" + name);
+            rec_count += mode == DB_BOOT_ZON ? 1 : count_hash_records(fl);
+            fclose(fl);
+        }
+        if (rec_count <= 0) {
+            log("SYSERR: boot error - 0 records counted");
+            boot_abort();
+        }
+        // The readers append, so the tables end up sized by what was read.
+        size_t want = size_t(rec_count) + 1;
+        switch (mode) {
+        case DB_BOOT_WLD: world.reserve(world.size() + want); break;
+        case DB_BOOT_MOB:
+            mob_proto.reserve(mob_proto.size() + want);
+            mob_index.reserve(mob_index.size() + want);
+            break;
+        case DB_BOOT_OBJ:
+            obj_proto.reserve(obj_proto.size() + want);
+            obj_index.reserve(obj_index.size() + want);
+            break;
+        case DB_BOOT_ZON: zone_table.reserve(zone_table.size() + want); break;
+        case DB_BOOT_VRL: vrell_dat.reserve(vrell_dat.size() + want); break;
+        default: break;
+        }
+    }
+
+    for (const std::string &name : names) {
+        printf("reading %s\n", name.c_str());
+        std::string path = prefix + "/" + name;
+        FILE *fl = open_listed(path);
+        switch (mode) {
+        case DB_BOOT_WLD: load_rooms(fl, path.c_str()); break;
+        case DB_BOOT_MOB: load_mobiles(fl, path.c_str()); break;
+        case DB_BOOT_OBJ: load_objects(fl, path.c_str()); break;
+        case DB_BOOT_ZON: load_zones(fl, path.c_str()); break;
+        case DB_BOOT_SHP: boot_the_shops(fl, path.c_str()); break;
+        case DB_BOOT_QST: load_quest(fl, path.c_str()); break;
+        case DB_BOOT_VRL: load_vrell(fl, path.c_str()); break;
+        default: break;
+        }
+        fclose(fl);
+    }
+    if (mode == DB_BOOT_VRL)
+        vrell_verify();
+    RateAllObjs();
+}
+
+// ---------------------------------------------------------------------------
+// The boot.
+
+void boot_db() {
+    clear_share_table();
+    log("Boot db -- BEGIN.");
+
+    log("Resetting the game time:");
+    reset_time();
+
+    log("Reading news, credits, help, bground, info & motds.");
+    read_boot_texts(false);
+
+    log("Opening help file.");
+    if (!open_help_file("text/help_table", help_fl, false))
+        log("   Could not open help file.");
+    log("Opening wiz help file.");
+    if (!open_help_file("text/wizhelp_table", wizhelp_fl, true))
+        log("   Could not open wiz help file.");
+
+    log("Loading zone table.");
+    index_boot(DB_BOOT_ZON);
+    log("Zone table load ok.");
+
+    log("Loading rooms.");
+    index_boot(DB_BOOT_WLD);
+
+    log("Loading Quest Data.");
+    index_boot(DB_BOOT_QST);
+
+    log("Renumbering rooms.");
+    renum_world();
+
+    log("Checking start rooms.");
+    check_start_rooms();
+
+    log("Loading mobs and generating index.");
+    index_boot(DB_BOOT_MOB);
+
+    log("Loading objs and generating index.");
+    index_boot(DB_BOOT_OBJ);
+
+    log("Initializing voting booths.");
+    init_vote();
+
+    log("Renumbering zone table.");
+    renum_zone_table();
+
+    log("Loading fight messages.");
+    load_messages();
+
+    log("Loading social messages.");
+    boot_social_messages();
+
+    if (!no_specials) {
+        log("Loading shops.");
+        index_boot(DB_BOOT_SHP);
+    }
+
+    log("Loading Vrellbooth data.");
+    index_boot(DB_BOOT_VRL);
+
+    log("Assigning function pointers:");
+    if (!no_specials) {
+        log("   Shopkeepers.");
+        assign_the_shopkeepers();
+        log("   Mobiles.");
+        assign_mobiles();
+        log("   Objects.");
+        assign_objects();
+        log("   Rooms.");
+        assign_rooms();
+    }
+    log("   Commands.");
+    assign_command_pointers();
+    log("   Spells.");
+    assign_spell_pointers();
+
+    log("Sorting command list.");
+    sort_commands();
+
+    log("Reading banned site and invalid-name list.");
+    load_banned();
+    Read_Invalid_List();
+
+    set_zone_bounds();
+
+    for (int i = 0; i <= top_of_zone_table; ++i) {
+        int first = i == 0 ? 0 : zone_table[i - 1].top + 1;
+        log(sformat("Resetting %s (rooms %d-%d).", zone_table[i].name.c_str(), first,
+                    zone_table[i].top));
+        if (zone_table[i].version == 1)
+            reset_zoneV1(i);
+        else
+            reset_zoneV2(i);
+    }
+
+    log("Reading Clan data.");
+    LoadClans();
+
+    clear_reset_queue();
+    boot_time = time(nullptr);
+    log("Boot db -- DONE.");
+    log(sformat("Saved %ld bytes due to string share hash.\n", bytes_saved));
+}
+
+// ---------------------------------------------------------------------------
+// The reboot command: rereads texts and help indexes at run time.
+
+void do_reboot(char_data *ch, const char *argument, int, int) {
+    std::string arg;
+    one_argument(argument, arg);
+
+    if (arg == "all" || (!arg.empty() && arg[0] == '*')) {
+        read_boot_texts(true);
+    } else if (arg == "helpindex" || arg == "wizhelpindex") {
+        bool wiz = arg == "wizhelpindex";
+        FILE *&fl = wiz ? wizhelp_fl : help_fl;
+        if (fl)
+            fclose(fl);
+        fl = nullptr;
+        (wiz ? wizhelp_index : help_index).clear();
+        (wiz ? top_of_wizhelpt : top_of_helpt) = -1;
+        if (!open_help_file(wiz ? "text/wizhelp_table" : "text/help_table", fl, wiz))
+            return;
+    } else if (arg == "clans") {
+        send_to_char("Reloading clan data file.\n\r", ch);
+        clear_clans();
+        LoadClans();
+        send_to_char("Clans reloaded, type roster to check them.\n\r", ch);
+    } else {
+        const text_file *hit = nullptr;
+        for (const text_file &t : boot_texts)
+            if (arg == t.word)
+                hit = &t;
+        if (!hit) {
+            send_to_char("Unknown reboot option.\n\r", ch);
+            send_to_char("options: helpindex, background, handbook3, handbook2, handbook,policy\n\r",
+                         ch);
+            send_to_char("         wizlist,immlist,news,credits,motd,imotd,help,info.\n\r", ch);
+            return;
+        }
+        file_to_string_alloc(hit->path, *hit->text);
+    }
+    send_to_char("Okay.\n\r", ch);
+}
+
+// ---------------------------------------------------------------------------
+// Player identifiers.
+
+int32_t next_idnum() {
+    const char *path = "database/next_idnum";
+    long long last = -1;
+    if (FILE *fl = fopen(path, "r")) {
+        if (fscanf(fl, " %lld", &last) != 1)
+            last = -1;
+        fclose(fl);
+    }
+    long long next = last + 1;
+    bool ok = last >= 0 && next > 0 && next <= INT32_MAX;
+    if (ok) {
+        // Rename over the old file so a crash never leaves it half written.
+        std::string tmp = std::string(path) + ".tmp";
+        FILE *out = fopen(tmp.c_str(), "w");
+        ok = out && fprintf(out, "%lld\n", next) > 0;
+        if (out && fclose(out) != 0)
+            ok = false;
+        if (ok && rename(tmp.c_str(), path) != 0)
+            ok = false;
+        if (!ok)
+            unlink(tmp.c_str());
+    }
+    if (!ok) {
+        log("Fatal error: could not retrieve next id number!!");
+        perror("Error getting ID number");
+        boot_abort();
+    }
+    return int32_t(next);
+}
+
+// ---------------------------------------------------------------------------
+// Object ratings and the ITEMS report.
+
+void RateAllObjs() {
+    static const struct {
+        int bit;
+        const char *word;
+    } first_words[] = {{1, "RING "},  {2, "NECK "},   {3, "BODY "},   {4, "HEAD "},  {5, "LEGS "},
+                       {6, "FEET "},  {7, "HANDS "},  {8, "ARMS "},   {9, "SHIELD "}, {10, "ABOUT "},
+                       {11, "WAIST "}, {12, "WRIST "}, {13, "WIELD "}, {14, "HOLD "}},
+      last_words[] = {{16, "FACE "}, {17, "EARS "}, {18, "PIN "}};
+    constexpr int ITEM_LIGHT = 1, ITEM_CONTAINER = 15, ITEM_DRINKCON = 17, ITEM_KEY = 18;
+
+    // Without the report the ratings are still needed by the prototypes.
+    FILE *fl = fopen("ITEMS", "w");
+    for (size_t i = 0; i < obj_proto.size(); ++i) {
+        obj_data &obj = obj_proto[i];
+        std::string line;
+        for (const auto &w : first_words)
+            if (IS_SET(obj.obj_flags.wear_flags, BIT(w.bit)))
+                line += w.word;
+        switch (obj.obj_flags.type_flag) {
+        case ITEM_LIGHT: line += "LIGHT "; break;
+        case ITEM_KEY: line += "KEY "; break;
+        case ITEM_CONTAINER:
+        case ITEM_DRINKCON: line += "CONTAIN "; break;
+        default: break;
+        }
+        for (const auto &w : last_words)
+            if (IS_SET(obj.obj_flags.wear_flags, BIT(w.bit)))
+                line += w.word;
+        int rating = rate_item(&obj);
+        obj.damage = sh_int(rating);
+        int vnum = i < obj_index.size() ? obj_index[i].virtual_nr : -1;
+        line += sformat("%3d - ", rating) + obj.short_description + sformat(" - %d\n", vnum);
+        if (fl)
+            fputs(line.c_str(), fl);
+        obj.damage = sh_int(obj.damage + 100);
+    }
+    if (fl)
+        fclose(fl);
+}
+
+// ---------------------------------------------------------------------------
+// The vrellbooth list: appended in file order across every file of the index.
+
+void load_vrell(FILE *fl, const char *filename) {
+    for (;;) {
+        long room;
+        std::string line;
+        // " #%d": the room vnum.
+        int c;
+        do
+            c = getc(fl);
+        while (c != EOF && isspace(c));
+        if (c != '#')
+            boot_format_error(sformat("vrell file %s: expected '#' line", filename));
+        std::string label = sformat("vrell file %s", filename);
+        room = fread_number(fl, label, "room", SHRT_MIN, LONG_MAX);
+        fread_to_eol(fl);
+        label = sformat("vrell #%ld", room);
+        const std::string &name = fread_string(fl, label.c_str());
+        if (!name.empty() && name[0] == '$')
+            return;
+        if (room > SHRT_MAX)
+            boot_format_error(label + ": room vnum does not fit");
+        vrell_data v;
+        v.number = sh_int(room);
+        v.z_name = name;
+        v.min_level = sh_int(fread_number(fl, label, "minimum level", SHRT_MIN, SHRT_MAX));
+        v.max_level = sh_int(fread_number(fl, label, "maximum level", SHRT_MIN, SHRT_MAX));
+        fread_to_eol(fl);
+        do
+            c = getc(fl);
+        while (c != EOF && isspace(c));
+        if (c != '#')
+            boot_format_error(label + ": expected the second '#' line");
+        fread_to_eol(fl);
+        fread_string(fl, label.c_str());
+        vrell_dat.push_back(std::move(v));
+        top_of_vrell = int(vrell_dat.size()) - 1;
+    }
+}

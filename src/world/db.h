@@ -1,6 +1,9 @@
 // The world tables built at boot and the global lists.
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -22,11 +25,80 @@ extern obj_data *object_list;
 
 extern time_info_data time_info;
 
+// Readers of one whole .mob / .obj file; append to the prototype tables.
+void load_mobiles(FILE *fl, const char *filename);
+void load_objects(FILE *fl, const char *filename);
+
 void boot_db();
+// World directories, in the numbering index_boot uses.
+constexpr int DB_BOOT_WLD = 0, DB_BOOT_MOB = 1, DB_BOOT_OBJ = 2, DB_BOOT_ZON = 3,
+              DB_BOOT_SHP = 4, DB_BOOT_QST = 5, DB_BOOT_VRL = 6;
+void index_boot(int mode);
+int count_hash_records(FILE *fl);
+
+// Reads one '~'-ended world string. The text comes from the share table (each
+// distinct text is stored once and lives until the process ends); an empty string
+// means none. A format error names `error` and ends the boot.
+const std::string &fread_string(FILE *fl, const char *error);
+extern long bytes_saved;
+void clear_share_table();
+// Number of distinct texts in the share table (for tests and the boot report).
+size_t share_table_size();
+
+// Text files: 0 on success, -1 on failure (buf emptied / target kept).
+int file_to_string(const char *name, std::string &buf);
+int file_to_string_alloc(const char *name, std::string &target);
+
+// Texts read from text/ at boot and by `reboot`.
+extern std::string news, credits, motd, imotd, help, info, wizlist, immlist, policies,
+    handbook, handbook2, handbook3, qhandbook, background, wiznews;
+extern FILE *help_fl, *wizhelp_fl;
+
+// The vrellbooth simulations.
+struct vrell_data {
+    sh_int number = 0; // room vnum the booth sends players to
+    sh_int max_level = 0;
+    sh_int min_level = 0;
+    std::string z_name;
+    vrell_data *next = nullptr;
+};
+extern std::vector<vrell_data> vrell_dat;
+extern int top_of_vrell; // highest index used, -1 when none
+void load_vrell(FILE *fl, const char *filename);
+
+// The last player identifier handed out lives in database/next_idnum.
+int32_t next_idnum();
+// Rates every object prototype and writes ITEMS.
+void RateAllObjs();
+void do_reboot(char_data *ch, const char *argument, int cmd, int subcmd);
+
+extern time_t boot_time;
+
+// Shared by the world-file readers. A format error logs and ends the boot.
+[[noreturn]] void boot_abort();
+[[noreturn]] void boot_format_error(const std::string &what);
+// One whole line without its '\n'; false at end of file with nothing read.
+bool fread_line(FILE *fl, std::string &line, bool *had_eol = nullptr);
+// One whitespace-separated integer token; false at end of file or on a non-number.
+bool fread_long(FILE *fl, long &value);
+// As fread_long, but a missing number or one outside lo..hi is a format error.
+long fread_number(FILE *fl, const std::string &label, const char *field, long lo, long hi);
+void fread_to_eol(FILE *fl);
+
+// Rooms.
+void load_rooms(FILE *fl, const char *filename);
+void setup_dir(FILE *fl, int room, int dir);
+void renum_world();
+void check_start_rooms();
+extern int r_mortal_start_room, r_immort_start_room, r_frozen_start_room,
+    r_newbie_mortal_start_room;
+
 int real_room(int vnum);
 int real_mobile(int vnum);
 int real_object(int vnum);
 char_data *read_mobile(int nr, int type);
+// The affect letters of a mobile's extension block ("0" keeps the affect words).
+void aff_flag_convert(char_data *mob, const char *letters, int vnum);
 obj_data *read_object(int nr, int type);
 constexpr int REAL = 0, VIRTUAL = 1;
 

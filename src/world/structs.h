@@ -374,4 +374,6 @@ struct descriptor_data {
 
     // Output not yet taken by the socket (EAGAIN); written first next pass.
     std::string pending_out;
+    // Line end that closed the last read when its partner may follow in the next one.
+    char half_eol = 0;
 };

@@ -1,1 +1,326 @@
 #include "test_support.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sstream>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace vrell_test {
+
+namespace {
+using clock_type = std::chrono::steady_clock;
+
+long ms_left(clock_type::time_point deadline) {
+    auto d = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock_type::now());
+    return d.count() > 0 ? long(d.count()) : 0;
+}
+
+int decode_status(int st) {
+    if (WIFEXITED(st)) return WEXITSTATUS(st);
+    if (WIFSIGNALED(st)) return 128 + WTERMSIG(st);
+    return -1;
+}
+
+std::string read_file(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+std::string DataDir::default_lib() {
+#ifdef VRELL_LIBDIR
+    return VRELL_LIBDIR;
+#else
+    return "lib";
+#endif
+}
+
+std::string DataDir::default_sample() {
+#ifdef VRELL_SAMPLE
+    return VRELL_SAMPLE;
+#else
+    return "sample";
+#endif
+}
+
+DataDir::DataDir(const std::string &lib, const std::string &overlay) {
+    std::string tmpl = (fs::temp_directory_path() / "vrell-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) return;
+    root_ = tmpl;
+    std::error_code ec;
+    fs::create_directories(root_ + "/lib", ec);
+    fs::create_directories(root_ + "/log", ec);
+    const auto opts = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
+    if (!lib.empty() && fs::exists(lib)) fs::copy(lib, root_ + "/lib", opts, ec);
+    if (!overlay.empty() && fs::exists(overlay)) fs::copy(overlay, root_ + "/lib", opts, ec);
+}
+
+DataDir::~DataDir() {
+    if (root_.empty()) return;
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+}
+
+std::string bin_dir() {
+#ifdef VRELL_BIN_DIR
+    return VRELL_BIN_DIR;
+#else
+    return ".";
+#endif
+}
+
+int free_port() {
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    if (s < 0) return -1;
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sa.sin_port = 0;
+    int port = -1;
+    socklen_t len = sizeof sa;
+    if (bind(s, reinterpret_cast<sockaddr *>(&sa), sizeof sa) == 0 &&
+        getsockname(s, reinterpret_cast<sockaddr *>(&sa), &len) == 0)
+        port = ntohs(sa.sin_port);
+    ::close(s);
+    // The server refuses ports up to 1024; the kernel's range is far above.
+    return port;
+}
+
+RunResult run_program(const std::vector<std::string> &argv, int timeout_ms, const std::string &cwd) {
+    RunResult res;
+    char out_t[] = "/tmp/vrell-out-XXXXXX", err_t[] = "/tmp/vrell-err-XXXXXX";
+    int out_fd = mkstemp(out_t), err_fd = mkstemp(err_t);
+    if (out_fd < 0 || err_fd < 0) return res;
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out_fd, 1);
+        dup2(err_fd, 2);
+        int devnull = open("/dev/null", O_RDONLY);
+        if (devnull >= 0) dup2(devnull, 0);
+        if (!cwd.empty() && chdir(cwd.c_str()) < 0) _exit(127);
+        std::vector<char *> args;
+        for (const auto &a : argv) args.push_back(const_cast<char *>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
+    int st = 0;
+    for (;;) {
+        pid_t r = waitpid(pid, &st, WNOHANG);
+        if (r == pid) break;
+        if (ms_left(deadline) == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &st, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    res.status = decode_status(st);
+    ::close(out_fd);
+    ::close(err_fd);
+    res.out = read_file(out_t);
+    res.err = read_file(err_t);
+    unlink(out_t);
+    unlink(err_t);
+    return res;
+}
+
+// ---------------------------------------------------------------------------
+
+Server::Server(const std::string &data_dir, const std::string &program, std::vector<std::string> extra_args)
+    : data_dir_(data_dir), program_(program), extra_(std::move(extra_args)) {
+    err_path_ = data_dir_ + "/../server.err";
+}
+
+Server::~Server() {
+    if (pid_ > 0 && running()) stop(SIGKILL, 5000);
+}
+
+bool Server::start(int timeout_ms) {
+    port_ = free_port();
+    if (port_ <= 1024) return false;
+    std::string bin = bin_dir() + "/" + program_;
+    pid_ = fork();
+    if (pid_ == 0) {
+        int err = open(err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (err >= 0) {
+            dup2(err, 2);
+            dup2(err, 1);
+        }
+        int devnull = open("/dev/null", O_RDONLY);
+        if (devnull >= 0) dup2(devnull, 0);
+        std::vector<std::string> argv = {bin};
+        argv.insert(argv.end(), extra_.begin(), extra_.end());
+        argv.push_back("-d");
+        argv.push_back(data_dir_);
+        argv.push_back(std::to_string(port_));
+        std::vector<char *> args;
+        for (auto &a : argv) args.push_back(a.data());
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    if (pid_ < 0) return false;
+    auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
+    while (ms_left(deadline) > 0) {
+        if (!running()) return false;
+        int s = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        sa.sin_port = htons(uint16_t(port_));
+        // The listening socket opens before the boot; wait for the loop to run too.
+        bool up = ::connect(s, reinterpret_cast<sockaddr *>(&sa), sizeof sa) == 0;
+        ::close(s);
+        if (up && log().find("Entering game loop.") != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+bool Server::running() {
+    if (pid_ <= 0) return false;
+    int st = 0;
+    pid_t r = waitpid(pid_, &st, WNOHANG);
+    if (r == pid_) {
+        status_ = decode_status(st);
+        pid_ = -1;
+        return false;
+    }
+    return r == 0;
+}
+
+int Server::wait_exit(int timeout_ms) {
+    auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
+    while (running()) {
+        if (ms_left(deadline) == 0) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return status_;
+}
+
+int Server::stop(int sig, int timeout_ms) {
+    if (!running()) return status_;
+    kill(pid_, sig);
+    int st = wait_exit(timeout_ms);
+    if (st == -1 && running()) {
+        kill(pid_, SIGKILL);
+        st = wait_exit(5000);
+    }
+    return st;
+}
+
+std::string Server::log() const { return read_file(err_path_); }
+
+bool Server::wait_log(const std::string &text, int timeout_ms) const {
+    auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
+    do {
+        if (log().find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (ms_left(deadline) > 0);
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+
+Client::~Client() { close(); }
+
+void Client::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+bool Client::connect(int port, int timeout_ms) {
+    close();
+    buf_.clear();
+    cursor_ = 0;
+    closed_ = false;
+    auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
+    do {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        sa.sin_port = htons(uint16_t(port));
+        if (::connect(fd_, reinterpret_cast<sockaddr *>(&sa), sizeof sa) == 0) return true;
+        close();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (ms_left(deadline) > 0);
+    return false;
+}
+
+bool Client::send_raw(const std::string &bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += size_t(n);
+    }
+    return true;
+}
+
+bool Client::send_line(const std::string &line) { return send_raw(line + "\r\n"); }
+
+bool Client::read_some(int timeout_ms) {
+    if (fd_ < 0 || closed_) return false;
+    pollfd p{fd_, POLLIN, 0};
+    int r = poll(&p, 1, timeout_ms);
+    if (r <= 0) return false;
+    char tmp[4096];
+    ssize_t n = ::recv(fd_, tmp, sizeof tmp, 0);
+    if (n <= 0) {
+        closed_ = true;
+        return false;
+    }
+    buf_.append(tmp, size_t(n));
+    return true;
+}
+
+bool Client::expect(const std::string &text, int timeout_ms) {
+    auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        size_t at = buf_.find(text, cursor_);
+        if (at != std::string::npos) {
+            cursor_ = at + text.size();
+            return true;
+        }
+        long left = ms_left(deadline);
+        if (left == 0 || closed_) return false;
+        read_some(int(left));
+    }
+}
+
+void Client::drain(int timeout_ms) {
+    auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
+    while (ms_left(deadline) > 0 && !closed_) read_some(int(ms_left(deadline)));
+}
+
+bool Client::wait_closed(int timeout_ms) {
+    auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
+    while (!closed_ && ms_left(deadline) > 0) read_some(int(ms_left(deadline)));
+    return closed_;
+}
+
+} // namespace vrell_test

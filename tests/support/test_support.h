@@ -1,2 +1,101 @@
-// Shared helpers for the unit and scenario tests.
+// Shared helpers for the unit and scenario tests: a temporary data directory, the real
+// server on a free loopback port, and a line client that waits for expected text.
 #pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace vrell_test {
+
+// A fresh temporary tree <tmp>/lib (a copy of `lib`, then `overlay` copied over it) with
+// <tmp>/log beside it; removed again when the object goes.
+class DataDir {
+  public:
+    explicit DataDir(const std::string &lib = default_lib(), const std::string &overlay = default_sample());
+    ~DataDir();
+    DataDir(const DataDir &) = delete;
+    DataDir &operator=(const DataDir &) = delete;
+    const std::string &root() const { return root_; }
+    std::string lib() const { return root_ + "/lib"; }
+    static std::string default_lib();
+    static std::string default_sample();
+
+  private:
+    std::string root_;
+};
+
+// Where the server programs are (scenario tests only know it).
+std::string bin_dir();
+// A loopback port that nothing listens on at the moment of asking.
+int free_port();
+
+struct RunResult {
+    int status = -1; // exit status, or 128 + signal
+    std::string out, err;
+};
+// Runs a program to its end (killed after timeout_ms) and collects its output.
+RunResult run_program(const std::vector<std::string> &argv, int timeout_ms = 10000,
+                      const std::string &cwd = "");
+
+// The real server: started on a free port in a data directory.
+class Server {
+  public:
+    explicit Server(const std::string &data_dir, const std::string &program = "vrellmud",
+                    std::vector<std::string> extra_args = {});
+    ~Server();
+    Server(const Server &) = delete;
+    Server &operator=(const Server &) = delete;
+    // Starts the process and waits until its port accepts connections.
+    bool start(int timeout_ms = 20000);
+    // Sends the signal (SIGHUP ends the server at once) and waits; returns the exit status.
+    int stop(int sig = 1, int timeout_ms = 10000);
+    // Waits for the process to end by itself; -1 when it is still running at the deadline.
+    int wait_exit(int timeout_ms);
+    bool running();
+    int port() const { return port_; }
+    pid_t pid() const { return pid_; }
+    // Everything the server wrote to standard error so far.
+    std::string log() const;
+    // Waits until the server's log holds `text`.
+    bool wait_log(const std::string &text, int timeout_ms = 5000) const;
+
+  private:
+    std::string data_dir_, program_, err_path_;
+    std::vector<std::string> extra_;
+    int port_ = 0;
+    pid_t pid_ = -1;
+    int status_ = -1;
+};
+
+// A client connection speaking plain lines.
+class Client {
+  public:
+    Client() = default;
+    ~Client();
+    Client(const Client &) = delete;
+    Client &operator=(const Client &) = delete;
+    bool connect(int port, int timeout_ms = 5000);
+    bool send_line(const std::string &line); // appends "\r\n"
+    bool send_raw(const std::string &bytes);
+    // Reads until `text` appears after what earlier expects consumed; true when found in time.
+    bool expect(const std::string &text, int timeout_ms = 5000);
+    // Reads whatever arrives within timeout_ms.
+    void drain(int timeout_ms = 300);
+    // True when the server closed the connection within timeout_ms.
+    bool wait_closed(int timeout_ms = 5000);
+    const std::string &received() const { return buf_; }
+    // What arrived after the last match.
+    std::string unread() const { return buf_.substr(cursor_); }
+    void close();
+    int fd() const { return fd_; }
+
+  private:
+    bool read_some(int timeout_ms); // false on timeout or close
+    int fd_ = -1;
+    bool closed_ = false;
+    std::string buf_;
+    size_t cursor_ = 0;
+};
+
+} // namespace vrell_test

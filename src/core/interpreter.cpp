@@ -1,0 +1,331 @@
+// The command interpreter: gate checks, the offer to special procedures and the
+// call of the handler, plus the small text parsers every handler uses.
+#include "core/interpreter.h"
+
+#include <cstring>
+
+#include "core/comm.h"
+#include "core/utils.h"
+#include "world/constants.h"
+#include "world/db.h"
+
+command_info cmd_info[MAX_CMD_LIST];
+int num_of_cmds = 0;
+
+namespace {
+
+// Frozen players up to this level are stopped; those above are not.
+constexpr int LVL_FREEZE_LIMIT = LVL_COIMPL;
+
+const char *const position_refusal[] = {
+    "Lie still; you are DEAD!!! :-( \n\r",
+    "You are in a pretty bad shape, unable to do anything!\n\r",
+    "You are in a pretty bad shape, unable to do anything!\n\r",
+    "All you can do right now is think about the stars!\n\r",
+    "In your dreams, or what?\n\r",
+    "Nah... You feel too relaxed to do that..\n\r",
+    "Maybe you should get on your feet first?\n\r",
+    "No way!  You're fighting for your life!\n\r",
+};
+
+inline bool is_white(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+inline bool above_blank(char c) {
+    return static_cast<unsigned char>(c) > ' ';
+}
+inline char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+bool is_end_marker(const char *entry) {
+    return entry == nullptr || entry[0] == '\n';
+}
+
+bool valid_room(int room) {
+    return room >= 0 && room < static_cast<int>(world.size());
+}
+
+special_proc obj_proc(const obj_data *obj) {
+    if (obj == nullptr || obj->extracted || obj->item_number < 0 ||
+        obj->item_number >= static_cast<int>(obj_index.size()))
+        return nullptr;
+    return obj_index[obj->item_number].func;
+}
+
+special_proc mob_proc(const char_data *k) {
+    if (k->extracted || !IS_NPC(k) || k->nr < 0 || k->nr >= static_cast<int>(mob_index.size()))
+        return nullptr;
+    return mob_index[k->nr].func;
+}
+
+// The password given with quit must not reach the log.
+bool hides_argument(int cmd) {
+    return cmd == CMD_QUIT || cmd == CMD_QUI;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The table
+
+void assign_command_pointers() {
+    for (auto &entry : cmd_info)
+        entry = command_info{};
+    for (int i = 0; i < num_main_command_rows; ++i) {
+        const command_row &row = main_command_rows[i];
+        if (row.number < 1 || row.number >= MAX_CMD_LIST) continue;
+        command_info &entry = cmd_info[row.number];
+        entry.command_pointer = row.handler;
+        entry.minimum_position = row.minimum_position;
+        entry.minimum_level = row.minimum_level;
+        entry.subcmd = row.subcmd;
+        // Rows mark the socials themselves, so the mark holds while their handler is unbuilt.
+        entry.is_social = row.social;
+    }
+}
+
+void sort_commands() {
+    num_of_cmds = 0;
+    for (int i = 1; i < MAX_CMD_LIST && cmd_info[i].command_pointer; ++i) {
+        cmd_info[i].sort_pos = sh_int(i - 1);
+        ++num_of_cmds;
+    }
+    for (int i = 1; i < num_of_cmds; ++i)
+        for (int j = i + 1; j <= num_of_cmds; ++j)
+            if (std::strcmp(command[cmd_info[i].sort_pos], command[cmd_info[j].sort_pos]) > 0) {
+                sh_int t = cmd_info[i].sort_pos;
+                cmd_info[i].sort_pos = cmd_info[j].sort_pos;
+                cmd_info[j].sort_pos = t;
+            }
+}
+
+void do_unbuilt(char_data *ch, const char *, int, int) {
+    send_to_char("Huh?!?\n\r", ch);
+}
+
+// ---------------------------------------------------------------------------
+// Running a line
+
+int special(char_data *ch, int cmd, const char *arg) {
+    if (!valid_room(ch->in_room)) return 0;
+    const int room = ch->in_room;
+
+    if (world[room].funct && world[room].funct(ch, cmd, arg)) return 1;
+    if (ch->extracted) return 1;
+
+    for (int j = 0; j < MAX_WEAR; ++j)
+        if (special_proc f = obj_proc(ch->equipment[j])) {
+            if (f(ch, cmd, arg)) return 1;
+            if (ch->extracted) return 1;
+        }
+
+    // Take the next member first: a procedure may move what it was called for.
+    for (obj_data *i = ch->carrying, *next; i; i = next) {
+        next = i->next_content;
+        if (special_proc f = obj_proc(i)) {
+            if (f(ch, cmd, arg)) return 1;
+            if (ch->extracted) return 1;
+        }
+    }
+
+    for (char_data *k = world[room].people, *next; k; k = next) {
+        next = k->next_in_room;
+        if (special_proc f = mob_proc(k)) {
+            if (f(ch, cmd, arg)) return 1;
+            if (ch->extracted) return 1;
+        }
+    }
+
+    for (obj_data *i = world[room].contents, *next; i; i = next) {
+        next = i->next_content;
+        if (special_proc f = obj_proc(i)) {
+            if (f(ch, cmd, arg)) return 1;
+            if (ch->extracted) return 1;
+        }
+    }
+    return 0;
+}
+
+void command_interpreter(char_data *ch, const char *argument) {
+    REMOVE_AFFECT(ch, AFF_HIDE);
+
+    // Our own copy: handlers get the rest of it, and nested commands have theirs.
+    std::string line = argument ? argument : "";
+    size_t begin = 0;
+    while (begin < line.size() && line[begin] == ' ')
+        ++begin;
+    size_t look_at = 0;
+    while (begin + look_at < line.size() && above_blank(line[begin + look_at])) {
+        line[begin + look_at] = lower(line[begin + look_at]);
+        ++look_at;
+    }
+
+    const int cmd = old_search_block(line.c_str(), int(begin), int(look_at), command, 0);
+    if (cmd == 0) return; // a blank line
+
+    const bool player = !IS_NPC(ch);
+    const int level = GET_LEVEL(ch);
+
+    if (player && (ch->specials2.act & PLR_FROZEN) && level <= LVL_FREEZE_LIMIT) {
+        send_to_char("You try, but the mind-numbing cold prevents you...\n\r", ch);
+        return;
+    }
+
+    if (player && (ch->specials2.act & PLR_LOG)) {
+        const std::string shown = hides_argument(cmd) ? line.substr(0, begin + look_at) : line;
+        log(sformat("(LOG) [%s] %s.", GET_NAME(ch), shown.c_str()));
+    }
+
+    if (player && (ch->specials2.act & PLR_AFK)) {
+        send_to_char("You have returned to the keyboard - welcome back.\r\n", ch);
+        REMOVE_BIT(ch->specials2.act, PLR_AFK);
+    }
+
+    if (player && (ch->specials2.act & PLR_PERMDEAD) && level <= LVL_MAX_MORTAL &&
+        cmd != CMD_QUIT) {
+        send_to_char("How can you do that when you are Permanantly DEAD???\n\r", ch);
+        return;
+    }
+
+    if (!player && IS_AFFECTED(ch, AFF_PARALYSIS) && !ch->desc) {
+        send_to_char("You are paralyzed, you can't do much like that!\n\r", ch);
+        return;
+    }
+
+    if (player && IS_AFFECTED(ch, AFF_PARALYSIS) && level <= LVL_MAX_MORTAL && cmd != CMD_CAST &&
+        cmd != CMD_RECALL && cmd != CMD_SLASH) {
+        send_to_char("How can you do anything while you are paralyzed?!\n\r", ch);
+        return;
+    }
+
+    if (cmd < 0 || cmd >= MAX_CMD_LIST || level < cmd_info[cmd].minimum_level) {
+        send_to_char("Huh?!?\n\r", ch);
+        return;
+    }
+
+    const command_info &info = cmd_info[cmd];
+    if (!info.command_pointer) {
+        send_to_char("Sorry, but that command has yet to be implemented...\n\r", ch);
+        return;
+    }
+
+    const int pos = GET_POS(ch);
+    if (pos < info.minimum_position) {
+        if (pos >= 0 && pos < int(sizeof(position_refusal) / sizeof(position_refusal[0])))
+            send_to_char(position_refusal[pos], ch);
+        return;
+    }
+
+    const char *rest = line.c_str() + begin + look_at;
+    if (!no_specials && special(ch, cmd, rest)) return;
+    if (ch->extracted) return;
+
+    info.command_pointer(ch, rest, cmd, info.subcmd);
+}
+
+// ---------------------------------------------------------------------------
+// Parsing
+
+int search_block(char *arg, const char *const list[], int exact) {
+    for (char *p = arg; *p; ++p)
+        *p = lower(*p);
+    return search_block(static_cast<const char *>(arg), list, exact);
+}
+
+int search_block(std::string &arg, const char *const list[], int exact) {
+    for (char &c : arg)
+        c = lower(c);
+    return search_block(arg.c_str(), list, exact);
+}
+
+int search_block(const std::string &arg, const char *const list[], int exact) {
+    return search_block(arg.c_str(), list, exact);
+}
+
+int search_block(const char *arg, const char *const list[], int exact) {
+    std::string word = arg ? arg : "";
+    for (char &c : word)
+        c = lower(c);
+    // An empty word still compares one character, so it finds only an empty entry.
+    const size_t l = word.empty() ? 1 : word.size();
+    for (int i = 0; !is_end_marker(list[i]); ++i) {
+        if (exact ? word == list[i] : std::strncmp(word.c_str(), list[i], l) == 0) return i;
+    }
+    return -1;
+}
+
+int old_search_block(const char *argument, int begin, int length, const char *const list[],
+                     int mode) {
+    if (length < 1) return 0;
+    const char *word = argument + begin;
+    for (int i = 0; !is_end_marker(list[i]); ++i) {
+        if (std::strncmp(word, list[i], size_t(length)) != 0) continue;
+        if (mode && std::strlen(list[i]) != size_t(length)) continue;
+        return i + 1;
+    }
+    return -1;
+}
+
+const char *one_argument(const char *argument, std::string &first_arg) {
+    const char *p = argument ? argument : "";
+    do {
+        while (is_white(*p))
+            ++p;
+        first_arg.clear();
+        while (above_blank(*p))
+            first_arg += lower(*p++);
+    } while (fill_word(first_arg.c_str()));
+    return p;
+}
+
+void argument_interpreter(const char *argument, std::string &first_arg, std::string &second_arg) {
+    const char *p = argument ? argument : "";
+    for (std::string *arg : {&first_arg, &second_arg}) {
+        do {
+            while (*p == ' ')
+                ++p;
+            arg->clear();
+            while (above_blank(*p))
+                *arg += lower(*p++);
+        } while (fill_word(arg->c_str()));
+    }
+}
+
+void half_chop(const char *string, std::string &arg1, std::string &arg2) {
+    const char *p = string ? string : "";
+    while (is_white(*p))
+        ++p;
+    arg1.clear();
+    while (*p && !is_white(*p))
+        arg1 += *p++;
+    while (is_white(*p))
+        ++p;
+    arg2 = p;
+}
+
+int is_abbrev(const char *arg1, const char *arg2) {
+    if (!arg1 || !*arg1) return 0;
+    if (!arg2) return 0;
+    for (; *arg1; ++arg1, ++arg2)
+        if (lower(*arg1) != lower(*arg2)) return 0; // also ends at arg2's NUL
+    return 1;
+}
+
+int is_number(const char *str) {
+    if (!str || !*str) return 0;
+    for (; *str; ++str)
+        if (*str < '0' || *str > '9') return 0;
+    return 1;
+}
+
+const char *skip_spaces(const char *s) {
+    if (!s) return "";
+    while (*s == ' ')
+        ++s;
+    return s;
+}
+
+int fill_word(const char *argument) {
+    return search_block(argument, fill, 1) >= 0;
+}

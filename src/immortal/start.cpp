@@ -1,0 +1,193 @@
+#include "immortal/start.h"
+
+#include <ctime>
+#include <string>
+
+#include "combat/guild.h"
+#include "core/comm.h"
+#include "core/interpreter.h"
+#include "core/unbuilt.h"
+#include "core/utils.h"
+#include "magic/spells.h"
+#include "world/constants.h"
+#include "world/find.h"
+#include "world/handler.h"
+#include "world/limits.h"
+
+namespace {
+
+// Hit and mana maxima after a remort, by race.
+struct remort_points {
+    sh_int hit, mana;
+};
+const remort_points remort_maxima[NUM_PC_RACES] = {
+    {0, 0}, {15, 15}, {21, 9}, {9, 21}, {12, 18}, {18, 12},
+};
+
+// Skills of each path by the remort count before the remort; 0 ends a row.
+const int tank_path[3][5] = {
+    {137, 152, 0},
+    {140, 137, 152, 0},
+    {139, 140, 137, 152, 0},
+};
+const int mana_path[3][5] = {
+    {152, 234, 0},
+    {152, 234, 140, 0},
+    {152, 234, 140, 235, 0},
+};
+
+enum class path { tank, mana };
+
+void remort(char_data *ch, const char *argument, path which) {
+    std::string name, rest;
+    half_chop(argument, name, rest);
+    char_data *vict = name.empty() ? nullptr : get_char(name.c_str());
+    if (!vict) {
+        send_to_char("No one by that name\n\r", ch);
+        return;
+    }
+    if (GET_LEVEL(vict) >= GET_LEVEL(ch)) {
+        send_to_char("You can only remort someone below your own level.\n\r", ch);
+        return;
+    }
+
+    for (int i = 0; i < MAX_WEAR; ++i)
+        if (vict->equipment[i])
+            extract_obj(unequip_char(vict, i));
+    while (vict->carrying)
+        extract_obj(vict->carrying);
+
+    affect_remove_all(vict);
+    set_race_bits(vict);
+    affect_total(vict);
+    REMOVE_BIT(vict->specials2.act, PLR_ASSASIN);
+
+    vict->points.max_mana = vict->points.mana = 0;
+    vict->points.max_move = vict->points.move = 50;
+    vict->points.ac_body = vict->points.ac_head = vict->points.ac_arms = vict->points.ac_legs =
+        100;
+
+    // Quest skills survive; slots without a row of the spell table are left alone.
+    for (size_t i = 0; i < vict->skills.size() && i < size_t(MAX_SKILLS); ++i)
+        if (spell_info[i] && spell_info[i]->sphere != SPHERE_QUEST)
+            vict->skills[i] = 0;
+
+    for (int32_t &w : vict->specials.aff_bits)
+        w = 0;
+    for (sh_int &s : vict->specials2.apply_saving_throw)
+        s = 0;
+
+    vict->player.level = 1;
+    vict->points.exp = NEWBIE_CREDITS;
+
+    char_ability_data &base = vict->abilities;
+    base.intel = sbyte(base.intel - 2);
+    base.wis = sbyte(base.wis - 2);
+    base.dex = sbyte(base.dex - 2);
+    base.con = sbyte(base.con - 2);
+    if (base.str_add <= 0) {
+        base.str = sbyte(base.str - 2);
+    } else {
+        base.str_add = sbyte(base.str_add - 20);
+        if (base.str_add < 0) {
+            base.str_add = 0;
+            base.str = sbyte(base.str - 1);
+        }
+    }
+    affect_total(vict);
+
+    int before = vict->specials2.remortnum;
+    vict->specials2.remortnum = sh_int(before + 1);
+    if (before >= 0 && before < 3 && !vict->skills.empty()) {
+        const int *row = which == path::tank ? tank_path[before] : mana_path[before];
+        for (; *row; ++row)
+            vict->skills[*row] = REMORT_SKILL_LEARNED;
+    }
+
+    affect_remove_all(vict);
+
+    std::string race, ignored;
+    half_chop(rest.c_str(), race, ignored);
+    if (!str_cmp(race.c_str(), "human"))
+        vict->player.race = RACE_HUMAN;
+    else if (!str_cmp(race.c_str(), "aldurian"))
+        vict->player.race = RACE_ALDURIAN;
+    else if (!str_cmp(race.c_str(), "darvak"))
+        vict->player.race = RACE_DARVAK;
+    else if (!str_cmp(race.c_str(), "beleigh"))
+        vict->player.race = RACE_BELEIGH;
+    else if (!str_cmp(race.c_str(), "cyborg"))
+        vict->player.race = RACE_CYBORG;
+    set_race_bits(vict);
+
+    int r = vict->player.race;
+    if (r >= RACE_HUMAN && r <= RACE_ALDURIAN) {
+        vict->points.max_hit = remort_maxima[r].hit;
+        vict->points.max_mana = remort_maxima[r].mana;
+    } else {
+        vict->points.max_hit = 15;
+        vict->points.max_mana = which == path::tank ? 15 : 215;
+        send_to_char("Remort error: Please set hit/mana by hand.\n\r", ch);
+        log(which == path::tank ? "SYSERR: Bad race sent to setting of stats in do_remort."
+                                : "SYSERR: Bad race sent to setting of stats in do_remort2.");
+    }
+    if (which == path::mana && vict->specials2.remortnum == 3)
+        vict->points.max_mana = sh_int(vict->points.max_mana + 150);
+
+    vict->points.hitroll = 0;
+    vict->points.damroll = 0;
+    vict->points.hit = vict->points.max_hit;
+    vict->points.mana = vict->points.max_mana;
+    vict->points.move = vict->points.max_move;
+
+    send_to_char(which == path::tank ? "You have been remorted (Tank Path)!\n\r"
+                                     : "You have been remorted (Mana Path)!\n\r",
+                 vict);
+    send_to_char("Remort Complete\n\r", ch);
+}
+
+} // namespace
+
+void roll_abilities(char_data *ch) {
+    int race = ch->player.race;
+    if (race < 0 || race >= NUM_PC_RACES)
+        race = 0;
+    const int *row = BaseStats[race];
+    ch->abilities.str_add = 0;
+    ch->abilities.intel = sbyte(row[BASE_INT]);
+    ch->abilities.wis = sbyte(row[BASE_WIS]);
+    ch->abilities.dex = sbyte(row[BASE_DEX]);
+    ch->abilities.str = sbyte(row[BASE_STR]);
+    ch->abilities.con = sbyte(row[BASE_CON]);
+    ch->tmpabilities = ch->abilities;
+}
+
+void auto_newbie(char_data *ch) {
+    if (IS_NPC(ch) || GET_LEVEL(ch) > 1)
+        return;
+    if (ch->points.exp < NEWBIE_CREDITS)
+        ch->points.exp = NEWBIE_CREDITS;
+}
+
+void do_start(char_data *ch) {
+    send_to_char("Welcome.  This is now your character in VrellMUD.\n\rYou can now earn credits "
+                 "and lots more...\n\r",
+                 ch);
+    ch->player.level = 1;
+    ch->points.exp = 1;
+    set_title(ch);
+    roll_abilities(ch);
+    ch->points.max_hit = 10;
+    advance_level(ch);
+    ch->points.hit = ch->points.max_hit;
+    ch->points.mana = ch->points.max_mana;
+    ch->points.move = ch->points.max_move;
+    ch->player.time.played = 0;
+    ch->player.time.logon = int32_t(time(nullptr));
+    auto_newbie(ch);
+    set_race_bits(ch);
+}
+
+void do_remort1(char_data *ch, const char *argument, int, int) { remort(ch, argument, path::tank); }
+
+void do_remort2(char_data *ch, const char *argument, int, int) { remort(ch, argument, path::mana); }

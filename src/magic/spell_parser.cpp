@@ -1,0 +1,289 @@
+// The spell table and its lookups by number and by level. Name lookup walks the
+// hash buckets built here (FindSpellSkill of the guild code).
+#include "magic/spells.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "core/utils.h"
+
+spell_info_type *spell_info[MAX_SKILLS] = {};
+spell_info_type *spell_hash[SPELL_HASH_SIZE] = {};
+spell_info_type *spell_level[SPELL_LEVELS] = {};
+
+namespace {
+// Rows live until the process ends; keeping them here also keeps a second
+// registration (tests) from dropping the first set on the floor.
+std::vector<std::unique_ptr<spell_info_type>> &row_store() {
+    static std::vector<std::unique_ptr<spell_info_type>> store;
+    return store;
+}
+} // namespace
+
+int SpellNameHash(const char *name) {
+    unsigned h = 0;
+    for (int i = 0; i < 4 && name[i]; i++)
+        h = ((h ^ static_cast<unsigned char>(name[i])) << 1) & 0xff;
+    return static_cast<int>(h);
+}
+
+void InitSpellHash() {
+    for (auto &b : spell_hash)
+        b = nullptr;
+    for (auto &l : spell_level)
+        l = nullptr;
+}
+
+void SpellO(int nr, int beat, int pos, int32_t spelsph, int lev, int mana, int tar, cast_proc func,
+            const char *name) {
+    // The row indexes spell_info and the level lists directly; refuse what cannot fit.
+    if (nr < 1 || nr >= MAX_SKILLS || lev < 0 || lev >= SPELL_LEVELS || !name) {
+        log(sformat("SYSERR: spell row %d (level %d) out of range, not registered", nr, lev));
+        return;
+    }
+    spell_info_type *row = new (std::nothrow) spell_info_type;
+    if (!row) {
+        fputs("BAD MEMORY\n", stdout);
+        fflush(stdout);
+        abort();
+    }
+    row->spell_pointer = func;
+    row->beats = static_cast<sbyte>(beat);
+    row->minimum_position = static_cast<sbyte>(pos);
+    row->min_usesmana = static_cast<ubyte>(mana);
+    row->min_level = static_cast<sbyte>(lev);
+    row->sphere = spelsph;
+    row->targets = static_cast<sh_int>(tar);
+    row->number = nr;
+    row->name.assign(name, 0, MAX_SPELL_NAME - 1);
+
+    int bucket = SpellNameHash(row->name.c_str());
+    row->pnext = spell_hash[bucket];
+    spell_hash[bucket] = row;
+    row->plevel = spell_level[lev];
+    spell_level[lev] = row;
+    spell_info[nr] = row;
+    row_store().emplace_back(row);
+}
+
+void register_spell_rows(const spell_row *rows, int count) {
+    InitSpellHash();
+    for (int i = 0; i < count; i++) {
+        const spell_row &r = rows[i];
+        SpellO(r.nr, r.beat, r.pos, r.spelsph, r.lev, r.mana, r.tar, r.func, r.name);
+    }
+}
+
+void assign_spell_pointers() {
+    register_spell_rows(main_spell_rows, NUM_MAIN_SPELL_ROWS);
+}
+
+spell_info_type *FindSpellByNumber(int number) {
+    for (int lev = 0; lev < SPELL_LEVELS; lev++)
+        for (spell_info_type *s = spell_level[lev]; s; s = s->plevel)
+            if (s->number == number) return s;
+    return nullptr;
+}
+
+// Registration order decides which row an abbreviation finds (newest first in a
+// bucket) and the order of each level list, so keep the rows in this order.
+// Wrappers are filled in as the spell families arrive; until then every row is null.
+// Columns: number, beats, minimum position, sphere, level, mana, targets, wrapper, name.
+// clang-format off
+const spell_row main_spell_rows[NUM_MAIN_SPELL_ROWS] = {
+    {SPELL_MAGIC_MISSILE, 12, 7, SPHERE_OFFMAGIC, 1, 15, 18, nullptr /* cast_magic_missile */, "magic missile"},
+    {SPELL_CHILL_TOUCH, 12, 7, SPHERE_OFFMAGIC, 5, 15, 18, nullptr /* cast_chill_touch */, "chill touch"},
+    {SPELL_BURNING_HANDS, 12, 7, SPHERE_OFFMAGIC, 5, 15, 18, nullptr /* cast_burning_hands */, "burning hands"},
+    {SPELL_SHOCKING_GRASP, 12, 7, SPHERE_OFFMAGIC, 10, 35, 18, nullptr /* cast_shocking_grasp */, "shocking grasp"},
+    {SPELL_LIGHTNING_BOLT, 12, 7, SPHERE_OFFMAGIC, 15, 15, 18, nullptr /* cast_lightning_bolt */, "lightning bolt"},
+    {SPELL_COLOR_SPRAY, 12, 7, SPHERE_OFFMAGIC, 14, 30, 18, nullptr /* cast_colour_spray */, "color spray"},
+    {SPELL_ENERGY_DRAIN, 12, 7, SPHERE_OFFMAGIC, 12, 35, 18, nullptr /* cast_energy_drain */, "energy drain"},
+    {SPELL_FIREBALL, 12, 7, SPHERE_OFFMAGIC, 15, 35, 18, nullptr /* cast_fireball */, "fireball"},
+    {SPELL_EARTHQUAKE, 12, 7, SPHERE_OFFMAGIC, 10, 25, 1, nullptr /* cast_earthquake */, "earthquake"},
+    {SPELL_DISPEL_EVIL, 12, 7, SPHERE_OFFMAGIC, 11, 15, 18, nullptr /* cast_dispel_evil */, "dispel evil"},
+    {SPELL_DISPEL_GOOD, 12, 7, SPHERE_OFFMAGIC, 11, 15, 18, nullptr /* cast_dispel_good */, "dispel good"},
+    {SPELL_HARM, 12, 7, SPHERE_OFFMAGIC, 16, 35, 18, nullptr /* cast_harm */, "harm"},
+    {SPELL_INSECT_SWARM, 12, 7, SPHERE_OFFMAGIC, 5, 15, 18, nullptr /* cast_insect_swarm */, "insect swarm"},
+    {SPELL_WIND_FIST, 12, 7, SPHERE_OFFMAGIC, 5, 15, 18, nullptr /* cast_wind_fist */, "wind fist"},
+    {SPELL_DISINTEGRATE, 12, 7, SPHERE_OFFMAGIC, 25, 75, 18, nullptr /* cast_disintegrate */, "disintegrate"},
+    {SPELL_POISON_GAS, 12, 7, SPHERE_OFFMAGIC, 5, 20, 18, nullptr /* cast_poison_gas */, "poison gas"},
+    {SPELL_CYCLONE, 12, 7, SPHERE_OFFMAGIC, 10, 30, 1, nullptr /* cast_cyclone */, "cyclone"},
+    {SPELL_HAILSTORM, 12, 7, SPHERE_OFFMAGIC, 15, 30, 1, nullptr /* cast_hailstorm */, "hailstorm"},
+    {SPELL_STONE_RAIN, 12, 7, SPHERE_OFFMAGIC, 15, 30, 1, nullptr /* cast_stone_rain */, "stone rain"},
+    {SPELL_TORNADO, 12, 7, SPHERE_OFFMAGIC, 15, 30, 1, nullptr /* cast_tornado */, "tornado"},
+    {SPELL_BRAMBLES, 12, 7, SPHERE_OFFMAGIC, 25, 75, 1, nullptr /* cast_brambles */, "brambles"},
+    {SPELL_DUST_CLOUD, 12, 7, SPHERE_OFFMAGIC, 25, 75, 1, nullptr /* cast_dust_cloud */, "dust cloud"},
+    {SPELL_TEMPEST, 12, 7, SPHERE_OFFMAGIC, 30, 100, 1, nullptr /* cast_tempest */, "tempest"},
+    {SPELL_NERVE_GAS, 12, 7, SPHERE_OFFMAGIC, 30, 100, 1, nullptr /* cast_nerve_gas */, "nerve gas"},
+    {SPELL_FLAME_STRIKE, 12, 7, SPHERE_OFFMAGIC, 20, 45, 18, nullptr /* cast_flame_strike */, "flame strike"},
+    {SPELL_ICE_CONE, 12, 7, SPHERE_OFFMAGIC, 10, 35, 18, nullptr /* cast_ice_cone */, "ice cone"},
+    {SPELL_ACID_SPRAY, 12, 7, SPHERE_OFFMAGIC, 10, 35, 18, nullptr /* cast_acid_spray */, "acid spray"},
+    {SPELL_SWAMP_GAS, 12, 7, SPHERE_OFFMAGIC, 15, 30, 18, nullptr /* cast_swamp_gas */, "swamp gas"},
+    {SPELL_HEAT_BLAST, 12, 7, SPHERE_OFFMAGIC, 10, 35, 18, nullptr /* cast_heat_blast */, "heat blast"},
+    {SPELL_ICE_LANCE, 12, 7, SPHERE_OFFMAGIC, 20, 45, 18, nullptr /* cast_ice_lance */, "ice lance"},
+    {SPELL_STONE_SPEAR, 12, 7, SPHERE_OFFMAGIC, 20, 45, 18, nullptr /* cast_stone_spear */, "stone spear"},
+    {SPELL_RAZOR_WIND, 12, 7, SPHERE_OFFMAGIC, 20, 45, 18, nullptr /* cast_razor_wind */, "razor wind"},
+    {SPELL_ACID_ARROWS, 12, 7, SPHERE_OFFMAGIC, 20, 45, 18, nullptr /* cast_acid_arrows */, "acid arrows"},
+    {SPELL_FROSTBITE, 12, 7, SPHERE_OFFMAGIC, 25, 75, 18, nullptr /* cast_frostbite */, "frostbite"},
+    {SPELL_ZOT, 12, 7, SPHERE_OFFMAGIC, 5, 15, 18, nullptr /* cast_zot */, "zot"},
+    {SPELL_ACID_BLAST, 12, 7, SPHERE_OFFMAGIC, 25, 75, 18, nullptr /* cast_acid_blast */, "acid blast"},
+    {SPELL_DEHYDRATION, 12, 7, SPHERE_OFFMAGIC, 30, 100, 18, nullptr /* cast_dehydration */, "dehydration"},
+    {SPELL_PETRIFICATION, 12, 7, SPHERE_OFFMAGIC, 30, 100, 18, nullptr /* cast_petrification */, "petrification"},
+    {SPELL_ARMOR, 12, 8, SPHERE_DEFMAGIC, 1, 5, 10, nullptr /* cast_armor */, "armor"},
+    {SPELL_TELEPORT, 12, 7, SPHERE_TRANSPORT, 24, 35, 32, nullptr /* cast_teleport */, "teleport"},
+    {SPELL_BLESS, 12, 8, SPHERE_DEFMAGIC, 7, 5, 1162, nullptr /* cast_bless */, "bless"},
+    {SPELL_BLINDNESS, 12, 7, SPHERE_OFFMAGIC, 3, 5, 2, nullptr /* cast_blindness */, "blindness"},
+    {SPELL_CHARM_PERSON, 12, 8, SPHERE_OFFMAGIC, 13, 15, 66, nullptr /* cast_charm_person */, "charm person"},
+    {SPELL_CURE_BLIND, 12, 7, SPHERE_HEALING, 4, 25, 1026, nullptr /* cast_cure_blind */, "cure blind"},
+    {SPELL_CURE_CRITIC, 12, 7, SPHERE_HEALING, 14, 40, 1026, nullptr /* cast_cure_critic */, "cure critic"},
+    {SPELL_CURE_LIGHT, 12, 7, SPHERE_HEALING, 1, 15, 1026, nullptr /* cast_cure_light */, "cure light"},
+    {SKILL_CHANNEL, 12, 8, SPHERE_UTILITY, 32, 100, 2, nullptr, "channel"},
+    {SPELL_CURSE, 12, 8, SPHERE_OFFMAGIC, 6, 30, 1410, nullptr /* cast_curse */, "curse"},
+    {SPELL_DETECT_EVIL, 12, 8, SPHERE_UTILITY, 4, 5, 34, nullptr /* cast_detect_evil */, "detect evil"},
+    {SPELL_DETECT_GOOD, 12, 8, SPHERE_UTILITY, 4, 5, 34, nullptr /* cast_detect_good */, "detect good"},
+    {SPELL_DETECT_INVISIBILITY, 12, 8, SPHERE_UTILITY, 2, 5, 2, nullptr /* cast_detect_invisibility */, "detect invisibility"},
+    {SPELL_DETECT_MAGIC, 12, 8, SPHERE_UTILITY, 3, 5, 34, nullptr /* cast_detect_magic */, "detect magic"},
+    {SPELL_DETECT_POISON, 12, 8, SPHERE_UTILITY, 8, 15, 1154, nullptr /* cast_detect_poison */, "detect poison"},
+    {SPELL_ENCHANT_WEAPON, 12, 8, SPHERE_UTILITY, 6, 50, 1152, nullptr /* cast_enchant_weapon */, "enchant weapon"},
+    {SPELL_WILD_POLYMORPH, 12, 8, SPHERE_WILD_MAGIC, 17, 100, 34, nullptr /* cast_wild_poly */, "wild polymorph"},
+    {SPELL_HEAL, 12, 7, SPHERE_HEALING, 26, 70, 1026, nullptr /* cast_heal */, "heal"},
+    {SPELL_WILD_HEAL, 12, 7, SPHERE_WILD_MAGIC, 21, 60, 1026, nullptr /* cast_wildheal */, "wild heal"},
+    {SPELL_INVISIBILITY, 12, 8, SPHERE_DEFMAGIC, 7, 5, 1418, nullptr /* cast_invisibility */, "invisibility"},
+    {SPELL_LOCATE_OBJECT, 12, 8, SPHERE_UTILITY, 9, 20, 512, nullptr /* cast_locate_object */, "locate object"},
+    {SPELL_POISON, 12, 8, SPHERE_OFFMAGIC, 8, 10, 1218, nullptr /* cast_poison */, "poison"},
+    {SPELL_PROTECTION_FROM_EVIL, 12, 8, SPHERE_DEFMAGIC, 9, 5, 34, nullptr /* cast_protection_from_evil */, "protection from evil"},
+    {SPELL_PROTECTION_FROM_GOOD, 12, 8, SPHERE_DEFMAGIC, 9, 5, 34, nullptr /* cast_protection_from_good */, "protection from good"},
+    {SPELL_REMOVE_CURSE, 12, 8, SPHERE_HEALING, 14, 30, 1410, nullptr /* cast_remove_curse */, "remove curse"},
+    {SPELL_SANCTUARY, 12, 7, SPHERE_DEFMAGIC, 13, 75, 10, nullptr /* cast_sanctuary */, "sanctuary"},
+    {SPELL_HAVEN, 12, 7, SPHERE_DEFMAGIC, 5, 30, 34, nullptr /* cast_haven */, "haven"},
+    {SPELL_SLEEP, 12, 8, SPHERE_OFFMAGIC, 14, 15, 2, nullptr /* cast_sleep */, "sleep"},
+    {SPELL_STRENGTH, 12, 8, SPHERE_UTILITY, 4, 20, 2, nullptr /* cast_strength */, "strength"},
+    {SPELL_QUICKFOOT, 12, 8, SPHERE_UTILITY, 26, 80, 34, nullptr /* cast_quickfoot */, "quickfoot"},
+    {SPELL_SUMMON, 12, 8, SPHERE_TRANSPORT, 8, 50, 4, nullptr /* cast_summon */, "summon"},
+    {SPELL_VENTRILOQUATE, 12, 8, SPHERE_UTILITY, 2, 5, 322, nullptr /* cast_ventriloquate */, "ventriloquate"},
+    {SPELL_REMOVE_POISON, 12, 8, SPHERE_HEALING, 8, 20, 1410, nullptr /* cast_remove_poison */, "remove poison"},
+    {SPELL_SENSE_LIFE, 12, 8, SPHERE_UTILITY, 7, 5, 34, nullptr /* cast_sense_life */, "sense life"},
+    {SKILL_SNEAK, 0, 8, SPHERE_THIEF, 3, 200, 1, nullptr, "sneak"},
+    {SKILL_HIDE, 0, 8, SPHERE_THIEF, 4, 200, 1, nullptr, "hide"},
+    {SKILL_STEAL, 0, 8, SPHERE_THIEF, 6, 200, 1, nullptr, "steal"},
+    {SKILL_BACKSTAB, 0, 8, SPHERE_THIEF, 7, 200, 1, nullptr, "backstab"},
+    {SKILL_PICK, 0, 8, SPHERE_THIEF, 6, 200, 1, nullptr, "pick"},
+    {SKILL_RITUAL_OF_CLEANSING, 0, 8, SPHERE_RITUAL, 32, 0, 1, nullptr, "ritual of cleansing"},
+    {SPELL_RITUAL_OF_DEFENSE, 0, 8, SPHERE_RITUAL, 32, 50, 2, nullptr /* cast_ritual_defense */, "ritual of defense"},
+    {SPELL_RITUAL_OF_VISION, 0, 8, SPHERE_RITUAL, 32, 50, 2, nullptr /* cast_ritual_vision */, "ritual of vision"},
+    {SPELL_RITUAL_OF_SLAYING, 0, 7, SPHERE_RITUAL, 32, 50, 2, nullptr /* cast_ritual_slaying */, "ritual of slaying"},
+    {SKILL_RITUAL_OF_THE_BITTER_ROSE, 0, 7, SPHERE_RITUAL, 32, 0, 2, nullptr, "ritual of the bitter rose"},
+    {SPELL_RITUAL_OF_RESTORATION, 12, 7, SPHERE_RITUAL, 32, 50, 2, nullptr /* cast_ritual_restoration */, "ritual of restoration"},
+    {SPELL_RITUAL_OF_TIME_DISTORTION, 12, 8, SPHERE_RITUAL, 32, 50, 2, nullptr /* cast_time_distortion */, "ritual of time distortion"},
+    {SPELL_WILD_RITUAL_OF_POWER, 12, 8, SPHERE_RITUAL, 32, 50, 2, nullptr /* cast_wild_ritual_power */, "wild ritual of power"},
+    {SKILL_KICK, 0, 8, SPHERE_WARRIOR, 2, 200, 1, nullptr, "kick"},
+    {SKILL_BASH, 0, 8, SPHERE_WARRIOR, 1, 200, 1, nullptr, "bash"},
+    {SKILL_RESCUE, 0, 8, SPHERE_WARRIOR, 3, 200, 1, nullptr, "rescue"},
+    {SKILL_AUTOASSIST, 0, 8, SPHERE_WARRIOR, 8, 200, 1, nullptr, "autoassist"},
+    {SPELL_IDENTIFY, 1, 8, SPHERE_UTILITY, 31, 100, TARGET_OBJ_CARRIED | TARGET_OBJ_HERE, nullptr /* cast_identify */, "identify"},
+    {SPELL_AID, 12, 8, SPHERE_DEFMAGIC, 19, 20, 10, nullptr /* cast_aid */, "aid"},
+    {SPELL_INSPIRE, 12, 8, SPHERE_DEFMAGIC, 24, 20, 10, nullptr /* cast_inspire */, "inspire"},
+    {SPELL_WILD_INSPIRE, 12, 8, SPHERE_WILD_MAGIC, 27, 40, 10, nullptr /* cast_wildinspire */, "wild inspire"},
+    {SPELL_SUCCOR, 12, 8, SPHERE_TRANSPORT, 29, 50, 4, nullptr /* cast_succor */, "succor"},
+    {SPELL_DISPEL_SANCTUARY, 12, 7, SPHERE_OFFMAGIC, 21, 75, 18, nullptr /* cast_dispel_sanctuary */, "dispel sanctuary"},
+    {SPELL_HASTE, 12, 8, SPHERE_TRANSPORT, 16, 50, 1026, nullptr /* cast_haste */, "haste"},
+    {SPELL_SLOW, 12, 7, SPHERE_TRANSPORT, 22, 60, 18, nullptr /* cast_slow */, "slow"},
+    {SPELL_POWERWORD_KILL, 12, 7, SPHERE_OFFMAGIC, 30, 100, 18, nullptr /* cast_pwordkill */, "powerword kill"},
+    {SPELL_POWERWORD_STUN, 12, 7, SPHERE_OFFMAGIC, 27, 100, 18, nullptr /* cast_pwordstun */, "powerword stun"},
+    {SPELL_POWERWORD_BLIND, 12, 7, SPHERE_OFFMAGIC, 22, 100, 1, nullptr /* cast_pwordblind */, "powerword blind"},
+    {SPELL_CALM, 12, 7, SPHERE_OFFMAGIC, 26, 50, 1, nullptr /* cast_calm */, "calm"},
+    {SPELL_REJUVENATION, 12, 8, SPHERE_HEALING, 28, 100, 32, nullptr /* cast_rejuvenation */, "rejuvenation"},
+    {SPELL_RELIEF, 12, 8, SPHERE_HEALING, 28, 100, 32, nullptr /* cast_relief */, "relief"},
+    {SPELL_MONSUMI, 12, 7, SPHERE_UTILITY, 31, 50, 1, nullptr /* cast_monsumi */, "monsumi"},
+    {SPELL_ANIMATE_DEAD, 12, 8, SPHERE_UTILITY, 9, 40, 256, nullptr /* cast_animate_dead */, "animate dead"},
+    {SPELL_FIRESHIELD, 12, 8, SPHERE_DEFMAGIC, 23, 50, 32, nullptr /* cast_fireshield */, "fireshield"},
+    {SPELL_ICESHIELD, 12, 8, SPHERE_DEFMAGIC, 23, 50, 32, nullptr /* cast_iceshield */, "iceshield"},
+    {SPELL_STONESHIELD, 12, 8, SPHERE_DEFMAGIC, 23, 50, 32, nullptr /* cast_stoneshield */, "stoneshield"},
+    {SPELL_WINDSHIELD, 12, 8, SPHERE_DEFMAGIC, 23, 50, 32, nullptr /* cast_windshield */, "windshield"},
+    {SPELL_ENERGYSHIELD, 12, 8, SPHERE_DEFMAGIC, 23, 50, 32, nullptr /* cast_energyshield */, "energyshield"},
+    {SPELL_ACIDSHIELD, 12, 8, SPHERE_DEFMAGIC, 23, 50, 32, nullptr /* cast_acidshield */, "acidshield"},
+    {SPELL_MANA, 12, 8, SPHERE_UTILITY, 17, 0, 32, nullptr /* cast_mana */, "mana"},
+    {SPELL_SECOND_WIND, 12, 8, SPHERE_TRANSPORT, 17, 125, 2, nullptr /* cast_second_wind */, "second wind"},
+    {SPELL_REMOVE_PARALYSIS, 12, 7, SPHERE_HEALING, 19, 50, 1026, nullptr /* cast_remove_paralysis */, "remove paralysis"},
+    {SPELL_INFRAVISION, 12, 8, SPHERE_UTILITY, 8, 10, 2, nullptr /* cast_infravision */, "infravision"},
+    {SPELL_SHIELD, 12, 8, SPHERE_DEFMAGIC, 3, 5, 10, nullptr /* cast_shield */, "shield"},
+    {SPELL_WEAKNESS, 12, 8, SPHERE_OFFMAGIC, 7, 30, 2, nullptr /* cast_weakness */, "weakness"},
+    {SPELL_GROUP_INVISIBILITY, 12, 8, SPHERE_DEFMAGIC, 12, 50, 1, nullptr /* cast_group_invis */, "group invisibility"},
+    {SPELL_GROUP_SANCTUARY, 12, 8, SPHERE_DEFMAGIC, 18, 30, 1, nullptr /* cast_group_sanctuary */, "group sanctuary"},
+    {SPELL_GROUP_HASTE, 12, 8, SPHERE_TRANSPORT, 22, 20, 1, nullptr /* cast_group_haste */, "group haste"},
+    {SPELL_FLY, 12, 8, SPHERE_TRANSPORT, 13, 20, 2, nullptr /* cast_fly */, "fly"},
+    {SPELL_GROUP_FLY, 12, 8, SPHERE_TRANSPORT, 21, 50, 1, nullptr /* cast_group_fly */, "group fly"},
+    {SPELL_WATER_BREATHE, 12, 8, SPHERE_UTILITY, 18, 50, 2, nullptr /* cast_water_breathe */, "water breathe"},
+    {SPELL_RESIST_HEAT, 12, 8, SPHERE_UTILITY, 18, 50, 2, nullptr /* cast_resist_heat */, "resist heat"},
+    {SPELL_RESIST_COLD, 12, 8, SPHERE_UTILITY, 18, 50, 2, nullptr /* cast_resist_cold */, "resist cold"},
+    {SPELL_RESIST_PRESSURE, 12, 8, SPHERE_UTILITY, 18, 50, 2, nullptr /* cast_resist_pressure */, "resist pressure"},
+    {SPELL_ANTACID, 12, 8, SPHERE_UTILITY, 18, 50, 2, nullptr /* cast_antacid */, "antacid"},
+    {SPELL_KNOW_ALIGNMENT, 12, 8, SPHERE_UTILITY, 1, 5, 2, nullptr /* cast_know_alignment */, "know alignment"},
+    {SPELL_DISPEL_MAGIC, 12, 8, SPHERE_UTILITY, 31, 50, 1408, nullptr /* cast_dispel_magic */, "dispel magic"},
+    {SPELL_PARALYZE, 12, 8, SPHERE_OFFMAGIC, 19, 50, 2, nullptr /* cast_paralyze */, "paralyze"},
+    {SPELL_FEAR, 12, 8, SPHERE_OFFMAGIC, 7, 50, 2, nullptr /* cast_fear */, "fear"},
+    {SPELL_FAERIE_FIRE, 12, 8, SPHERE_DEFMAGIC, 4, 50, 18, nullptr /* cast_faerie_fire */, "faerie fire"},
+    {SPELL_FAERIE_FOG, 12, 8, SPHERE_UTILITY, 11, 50, 1, nullptr /* cast_faerie_fog */, "faerie fog"},
+    {SPELL_CHAIN_LIGHTNING, 12, 7, SPHERE_OFFMAGIC, 20, 50, 2, nullptr /* cast_chain_lightning */, "chain lightning"},
+    {SPELL_HOLY_WORD, 12, 7, SPHERE_OFFMAGIC, 19, 30, 1, nullptr /* cast_holy_word */, "holy word"},
+    {SPELL_UNHOLY_WORD, 12, 7, SPHERE_OFFMAGIC, 19, 30, 1, nullptr /* cast_unholy_word */, "unholy word"},
+    {SPELL_COMMUNE, 12, 8, SPHERE_UTILITY, 22, 50, 1, nullptr /* cast_commune */, "commune"},
+    {SKILL_CIRCLE, 0, 8, SPHERE_THIEF, 14, 200, 1, nullptr, "circle"},
+    {SKILL_POUND, 0, 8, SPHERE_WARRIOR, 4, 200, 1, nullptr, "pound"},
+    {SKILL_PUMMEL, 0, 8, SPHERE_WARRIOR, 6, 200, 1, nullptr, "pummel"},
+    {SKILL_GRAPPLE, 0, 8, SPHERE_WARRIOR, 12, 200, 1, nullptr, "grapple"},
+    {SKILL_HURL, 0, 8, SPHERE_WARRIOR, 17, 200, 1, nullptr, "hurl"},
+    {SKILL_STUN_TOUCH, 0, 8, SPHERE_WARRIOR, 19, 200, 1, nullptr, "stun touch"},
+    {SKILL_EAGLE_CLAW, 0, 8, SPHERE_WARRIOR, 13, 200, 1, nullptr, "eagle claw"},
+    {SKILL_IRON_FIST, 0, 8, SPHERE_WARRIOR, 16, 200, 1, nullptr, "iron fist"},
+    {SKILL_BLOCK, 0, 8, SPHERE_WARRIOR, 24, 200, 1, nullptr, "block"},
+    {SKILL_BERSERK, 0, 8, SPHERE_WARRIOR, 17, 200, 1, nullptr, "berserk"},
+    {SKILL_PARRY, 0, 7, SPHERE_QUEST, 31, 0, 1, nullptr, "parry"},
+    {SKILL_DODGE, 0, 7, SPHERE_THIEF, 22, 0, 1, nullptr, "dodge"},
+    {SKILL_PAINTOUCH, 0, 7, SPHERE_WARRIOR, 19, 200, 1, nullptr, "paintouch"},
+    {SKILL_PROTECT, 0, 8, SPHERE_WARRIOR, 17, 200, 1, nullptr, "protect"},
+    {SKILL_QUICKDRAW, 0, 8, SPHERE_WARRIOR, 24, 200, 1, nullptr, "quickdraw"},
+    {SPELL_SCRY, 12, 8, SPHERE_UTILITY, 31, 50, 4, nullptr /* cast_scry */, "scry"},
+    {SPELL_FARSEE, 12, 8, SPHERE_UTILITY, 31, 50, 4, nullptr /* cast_farsee */, "farsee"},
+    {SPELL_CANNIBALIZE, 12, 8, SPHERE_DEFMAGIC, 28, 100, 32, nullptr /* cast_cannibalize */, "cannibalize"},
+    {SPELL_SPIRITUALIZE, 12, 8, SPHERE_DEFMAGIC, 28, 0, 32, nullptr /* cast_spiritualize */, "spiritualize"},
+    {SPELL_METEOR_SWARM, 12, 7, SPHERE_OFFMAGIC, 30, 100, 1, nullptr /* cast_meteor_swarm */, "meteor swarm"},
+    {SPELL_INCENDIARY_CLOUD, 12, 7, SPHERE_OFFMAGIC, 25, 75, 1, nullptr /* cast_incendiary_cloud */, "incendiary cloud"},
+    {SKILL_READ_MAGIC, 0, 5, SPHERE_THIEF, 2, 200, 1, nullptr, "read magic"},
+    {SKILL_WANDS, 0, 5, SPHERE_THIEF, 2, 200, 1, nullptr, "wands"},
+    {SKILL_MEDITATE, 0, 5, SPHERE_WARRIOR, 14, 200, 1, nullptr, "meditate"},
+    {SPELL_MIRROR_IMAGE, 12, 7, SPHERE_REMORT, 31, 75, 32, nullptr /* cast_mirror_image */, "mirror image"},
+    {SPELL_COUNTERSPELL, 12, 7, SPHERE_QUEST, 31, 55, 32, nullptr /* cast_counterspell */, "counterspell"},
+    {SPELL_RESTORATION, 12, 5, SPHERE_REMORT, 31, 50, 2, nullptr /* cast_restoration */, "restoration"},
+    {SPELL_SUPER_SANCTUARY, 12, 5, SPHERE_REMORT, 31, 75, 32, nullptr /* cast_super_sanc */, "super sanctuary"},
+    {SPELL_ENHANCE_DAMAGE, 12, 5, SPHERE_REMORT, 31, 75, 32, nullptr /* cast_enhance_damage */, "enhance damage"},
+    {SPELL_ENHANCE_OFFENSE, 12, 5, SPHERE_REMORT, 31, 75, 32, nullptr /* cast_enhance_offense */, "enhance offense"},
+    {SPELL_ENHANCE_REGEN, 12, 5, SPHERE_REMORT, 31, 75, 32, nullptr /* cast_enhance_regen */, "enhance regen"},
+    {SPELL_MUTE, 12, 5, SPHERE_REMORT, 31, 40, 2, nullptr /* cast_silence */, "mute"},
+    {SPELL_SPELL_IMMUNITY, 12, 5, SPHERE_REMORT, 31, 75, 2, nullptr /* cast_spell_imm */, "spell immunity"},
+    {SKILL_CONJURE, 12, 5, SPHERE_QUEST, 31, 0, 1, nullptr, "conjure"},
+    {SKILL_FOCUS, 0, 5, SPHERE_QUEST, 31, 0, 1, nullptr, "focus"},
+    {SPELL_WILD_SHIELD, 12, 8, SPHERE_WILD_MAGIC, 11, 10, 10, nullptr /* cast_wildshield */, "wild shield"},
+    {SPELL_WILD_AURA, 12, 8, SPHERE_WILD_MAGIC, 21, 35, 10, nullptr /* cast_wildaura */, "wild aura"},
+    {SKILL_TRACK, 0, 8, SPHERE_REMORT, 31, 0, 10, nullptr, "track"},
+    {SPELL_MYSTIC_MOTES, 12, 7, SPHERE_QUEST, 31, 70, 1, nullptr /* cast_mystic */, "mystic motes"},
+    {SKILL_DIVEBOMB, 0, 8, SPHERE_QUEST, 31, 0, 1, nullptr, "divebomb"},
+    {SPELL_WILD_FIRE, 12, 7, SPHERE_WILD_MAGIC, 24, 25, 18, nullptr /* cast_wildfire */, "wild fire"},
+    {SKILL_SEARCH, 0, 8, SPHERE_THIEF, 11, 200, 1, nullptr, "search"},
+    {SPELL_WILD_LIGHTNING, 12, 7, SPHERE_WILD_MAGIC, 26, 65, 18, nullptr /* cast_wildlightning */, "wild lightning"},
+    {SPELL_WILD_ICE, 12, 7, SPHERE_WILD_MAGIC, 26, 65, 18, nullptr /* cast_wildice */, "wild ice"},
+    {SPELL_WILD_CURSE, 12, 7, SPHERE_WILD_MAGIC, 24, 35, 18, nullptr /* cast_wildcurse */, "wild curse"},
+    {SPELL_CURE_MINOR, 12, 7, SPHERE_HEALING, 7, 20, 1026, nullptr /* cast_cureminor */, "cure minor"},
+    {SPELL_REMOVE_FAERIE_FIRE, 12, 7, SPHERE_HEALING, 12, 75, 1026, nullptr /* cast_removefaerie */, "remove faerie fire"},
+    {SPELL_REMOVE_WEAKNESS, 12, 7, SPHERE_HEALING, 12, 40, 1026, nullptr /* cast_removeweakness */, "remove weakness"},
+    {SPELL_CURE_MAJOR, 12, 7, SPHERE_HEALING, 12, 30, 1026, nullptr /* cast_curemajor */, "cure major"},
+    {SPELL_MINOR_HEAL, 12, 7, SPHERE_HEALING, 18, 50, 1026, nullptr /* cast_minorheal */, "minor heal"},
+    {SPELL_MAJOR_HEAL, 12, 7, SPHERE_HEALING, 29, 100, 1026, nullptr /* cast_majorheal */, "major heal"},
+    {SPELL_CURE_SERIOUS, 12, 7, SPHERE_HEALING, 9, 25, 1026, nullptr /* cast_cureserious */, "cure serious"},
+    {SPELL_CONFUSION, 12, 7, SPHERE_OFFMAGIC, 16, 50, 1, nullptr /* cast_confusion */, "confusion"},
+    {SPELL_WILD_REMORT, 12, 5, SPHERE_REMORT, 31, 75, 32, nullptr /* cast_wild_remort */, "wild remort"},
+};
+// clang-format on

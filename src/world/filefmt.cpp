@@ -1,0 +1,190 @@
+#include "world/filefmt.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+void BinWriter::put_bytes(const void *src, size_t len) {
+    if (pos_ + len > data_.size()) data_.resize(pos_ + len);
+    if (len) std::memcpy(&data_[pos_], src, len);
+    pos_ += len;
+}
+
+void BinWriter::put_i16(int16_t v) {
+    uint16_t u = uint16_t(v);
+    uint8_t b[2] = {uint8_t(u), uint8_t(u >> 8)};
+    put_bytes(b, 2);
+}
+
+void BinWriter::put_i32(int32_t v) {
+    uint32_t u = uint32_t(v);
+    uint8_t b[4] = {uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)};
+    put_bytes(b, 4);
+}
+
+void BinWriter::put_i64(int64_t v) {
+    uint64_t u = uint64_t(v);
+    uint8_t b[8];
+    for (int i = 0; i < 8; ++i)
+        b[i] = uint8_t(u >> (8 * i));
+    put_bytes(b, 8);
+}
+
+void BinWriter::put_f32(float v) {
+    uint32_t u;
+    std::memcpy(&u, &v, 4);
+    put_i32(int32_t(u));
+}
+
+void BinWriter::put_string(const char *s) {
+    size_t len = std::strlen(s) + 1;
+    put_i32(int32_t(len));
+    put_bytes(s, len);
+}
+
+void BinWriter::put_block(const void *src, int32_t len) {
+    put_i32(len);
+    put_bytes(src, size_t(len));
+}
+
+bool BinReader::get_bytes(void *dst, size_t len) {
+    if (len > data_.size() - pos_) {
+        pos_ = data_.size();
+        return false;
+    }
+    if (len) std::memcpy(dst, data_.data() + pos_, len);
+    pos_ += len;
+    return true;
+}
+
+bool BinReader::get_i16(int16_t &v) {
+    uint8_t b[2];
+    if (!get_bytes(b, 2)) return false;
+    v = int16_t(uint16_t(b[0] | (b[1] << 8)));
+    return true;
+}
+
+bool BinReader::get_u16(uint16_t &v) {
+    int16_t s;
+    if (!get_i16(s)) return false;
+    v = uint16_t(s);
+    return true;
+}
+
+bool BinReader::get_i32(int32_t &v) {
+    uint8_t b[4];
+    if (!get_bytes(b, 4)) return false;
+    v = int32_t(uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) |
+                (uint32_t(b[3]) << 24));
+    return true;
+}
+
+bool BinReader::get_i64(int64_t &v) {
+    uint8_t b[8];
+    if (!get_bytes(b, 8)) return false;
+    uint64_t u = 0;
+    for (int i = 7; i >= 0; --i)
+        u = (u << 8) | b[i];
+    v = int64_t(u);
+    return true;
+}
+
+bool BinReader::get_f32(float &v) {
+    int32_t u;
+    if (!get_i32(u)) return false;
+    std::memcpy(&v, &u, 4);
+    return true;
+}
+
+bool BinReader::get_length(size_t &len) {
+    int32_t n;
+    if (!get_i32(n)) return false;
+    if (n < 0 || size_t(n) > data_.size() - pos_) {
+        pos_ = data_.size();
+        return false;
+    }
+    len = size_t(n);
+    return true;
+}
+
+bool BinReader::get_block(void *dst, size_t cap, size_t *kept) {
+    size_t len;
+    if (!get_length(len)) return false;
+    size_t n = len < cap ? len : cap;
+    if (n) std::memcpy(dst, data_.data() + pos_, n);
+    pos_ += len;
+    if (kept) *kept = n;
+    return true;
+}
+
+bool BinReader::get_text(char *dst, size_t cap) {
+    if (cap == 0) return false;
+    size_t kept = 0;
+    if (!get_block(dst, cap - 1, &kept)) return false;
+    dst[kept] = '\0';
+    return true;
+}
+
+bool BinReader::get_text(std::string &dst, size_t cap) {
+    size_t len;
+    if (!get_length(len)) return false;
+    size_t n = len < cap ? len : cap;
+    std::string s(data_.data() + pos_, n);
+    pos_ += len;
+    size_t nul = s.find('\0');
+    if (nul != std::string::npos) s.resize(nul);
+    dst = std::move(s);
+    return true;
+}
+
+bool BinReader::seek(size_t pos) {
+    if (pos > data_.size()) return false;
+    pos_ = pos;
+    return true;
+}
+
+bool read_whole_file(const std::string &path, std::string &out) {
+    FILE *fl = std::fopen(path.c_str(), "rb");
+    if (!fl) return false;
+    out.clear();
+    char chunk[8192];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, fl)) > 0)
+        out.append(chunk, n);
+    bool ok = !std::ferror(fl);
+    std::fclose(fl);
+    return ok;
+}
+
+bool write_file_atomic(const std::string &path, const std::string &data) {
+    std::string tmp = path + ".tmpXXXXXX";
+    int fd = mkstemp(tmp.data());
+    if (fd < 0) return false;
+    const char *p = data.data();
+    size_t left = data.size();
+    bool ok = true;
+    while (left > 0) {
+        ssize_t w = ::write(fd, p, left);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        p += w;
+        left -= size_t(w);
+    }
+    if (ok && fsync(fd) != 0) ok = false;
+    // mkstemp makes the file private; save files are ordinary data files.
+    if (ok && fchmod(fd, 0644) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
+    if (!ok) {
+        int saved = errno;
+        ::unlink(tmp.c_str());
+        errno = saved;
+    }
+    return ok;
+}

@@ -1,0 +1,75 @@
+// Little-endian tagged binary layers shared by the save files (players, lockers,
+// boards, mail). A writer builds the file in memory so the whole file can be put
+// in place with one rename; a reader walks a loaded copy and bounds every length.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class BinWriter {
+  public:
+    // Writes at the current position, overwriting or extending.
+    void put_bytes(const void *src, size_t len);
+    void put_i8(int8_t v) { put_bytes(&v, 1); }
+    void put_u8(uint8_t v) { put_bytes(&v, 1); }
+    void put_i16(int16_t v);
+    void put_u16(uint16_t v) { put_i16(int16_t(v)); }
+    void put_i32(int32_t v);
+    void put_i64(int64_t v);
+    void put_f32(float v);
+    // A string payload: int32 length counting the closing NUL, the bytes, the NUL.
+    void put_string(const char *s);
+    void put_string(const std::string &s) { put_string(s.c_str()); }
+    // A block payload: int32 byte count, then the bytes.
+    void put_block(const void *src, int32_t len);
+
+    size_t tell() const { return pos_; }
+    void seek(size_t pos) { pos_ = pos; }
+    void seek_end() { pos_ = data_.size(); }
+    const std::string &data() const { return data_; }
+    std::string &data() { return data_; }
+
+  private:
+    std::string data_;
+    size_t pos_ = 0;
+};
+
+class BinReader {
+  public:
+    BinReader() = default;
+    explicit BinReader(std::string data) : data_(std::move(data)) {}
+
+    // Each getter returns false at the end of the data (the target is left as it was).
+    bool get_bytes(void *dst, size_t len);
+    bool get_i8(int8_t &v) { return get_bytes(&v, 1); }
+    bool get_u8(uint8_t &v) { return get_bytes(&v, 1); }
+    bool get_i16(int16_t &v);
+    bool get_u16(uint16_t &v);
+    bool get_i32(int32_t &v);
+    bool get_i64(int64_t &v);
+    bool get_f32(float &v);
+    // A length-prefixed payload into a field of cap bytes: the whole stored payload is
+    // consumed, at most cap bytes are kept. For text the field always ends with a NUL.
+    bool get_block(void *dst, size_t cap, size_t *kept = nullptr);
+    bool get_text(char *dst, size_t cap);
+    bool get_text(std::string &dst, size_t cap);
+
+    size_t tell() const { return pos_; }
+    bool seek(size_t pos);
+    size_t size() const { return data_.size(); }
+    bool at_end() const { return pos_ >= data_.size(); }
+    const std::string &data() const { return data_; }
+
+  private:
+    // Consumes the int32 length of a payload; false when it is negative or runs past the end.
+    bool get_length(size_t &len);
+    std::string data_;
+    size_t pos_ = 0;
+};
+
+// Reads a whole file; false when it cannot be opened.
+bool read_whole_file(const std::string &path, std::string &out);
+// Writes a file under a temporary name in the same folder and renames it over the
+// old one, so a failed write never leaves half a file. False on any failure.
+bool write_file_atomic(const std::string &path, const std::string &data);

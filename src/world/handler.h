@@ -1,0 +1,67 @@
+// The object model: placing, moving, equipping and extracting characters and
+// objects, affects and followers.
+//
+// Lifetimes: extract_char and extract_obj unlink a record from every world list
+// at once and set its `extracted` mark; the memory is released by
+// release_extracted(), which the game loop calls at the end of each pass. Code
+// that may outlive a victim tests the mark; walks over character_list,
+// object_list and descriptor_list take `next` first and skip marked members.
+#pragma once
+
+#include "world/structs.h"
+
+// Characters.
+void char_to_room(char_data *ch, int room);
+void char_from_room(char_data *ch);
+void char_from_charlist(char_data *ch);
+
+// Objects.
+void obj_to_char(obj_data *obj, char_data *ch);
+void obj_from_char(obj_data *obj);
+void obj_to_room(obj_data *obj, int room);
+void obj_from_room(obj_data *obj);
+void obj_to_obj(obj_data *obj, obj_data *obj_to);
+void obj_from_obj(obj_data *obj);
+void object_list_new_owner(obj_data *list, char_data *ch);
+void extract_obj(obj_data *obj);
+void update_object(obj_data *obj, int use);
+void update_char_objects(char_data *ch);
+
+// Quest objects.
+void delete_all_quest(char_data *ch);
+void quest_from_obj_list(char_data *ch, obj_data *list);
+void unflag_all_quest(char_data *ch);
+void questoff_objects(char_data *ch, obj_data *list);
+
+// Leaving a place in the world.
+void kill_pc(char_data *ch);
+void extract_char(char_data *ch);
+void HandleDeathTrap(char_data *ch);
+void DeleteChar(char_data *ch);
+
+// Frees every record extracted since the last call. Called by the game loop at
+// the end of each pass, when no caller can still hold one.
+void release_extracted();
+// Records waiting for release_extracted (for tests and diagnostics).
+int extracted_pending();
+
+// Affects and equipment.
+void affect_modify(char_data *ch, int location, int modifier, int32_t bitvector, bool add,
+                   int percent);
+void affect_total(char_data *ch);
+void affect_to_char(char_data *ch, const affected_type *af);
+void affect_remove(char_data *ch, affected_type *af);
+void affect_remove_all(char_data *ch);
+void affect_from_char(char_data *ch, int type);
+int affected_by_spell(const char_data *ch, int type);
+void affect_join(char_data *ch, affected_type *af, bool avg_dur, bool avg_mod);
+int apply_imm(const char_data *ch, int location, int damage);
+int apply_ac(const char_data *ch, int eq_pos);
+void equip_char(char_data *ch, obj_data *obj, int pos);
+obj_data *unequip_char(char_data *ch, int pos);
+
+// Followers.
+int circle_follow(char_data *ch, char_data *victim);
+void add_follower(char_data *ch, char_data *leader);
+void stop_follower(char_data *ch);
+void die_follower(char_data *ch);

@@ -1,0 +1,99 @@
+// The player save file: a container of three sections (aliases, objects, the
+// player section), the file naming, the two save modes and the section reader.
+#pragma once
+
+#include <ctime>
+#include <string>
+
+#include "world/filefmt.h"
+#include "world/structs.h"
+
+// Tags of the player section.
+enum {
+    F_PLR_START = 1000,
+    F_PLR_NAME,
+    F_PLR_LOADROOM,
+    F_PLR_DESC,
+    F_PLR_TITLE,
+    F_PLR_SEX,
+    F_PLR_RACE,
+    F_PLR_LEVEL,
+    F_PLR_HOST,
+    F_PLR_BIRTH,
+    F_PLR_STR,
+    F_PLR_STRADD,
+    F_PLR_INT,
+    F_PLR_WIS,
+    F_PLR_DEX,
+    F_PLR_CON,
+    F_PLR_MANA,
+    F_PLR_MAXMANA,
+    F_PLR_HIT,
+    F_PLR_MAXHIT,
+    F_PLR_MOVE,
+    F_PLR_MAXMOVE,
+    F_PLR_AC_BODY,
+    F_PLR_AC_HEAD,
+    F_PLR_AC_ARMS,
+    F_PLR_AC_LEGS,
+    F_PLR_EXP,
+    F_PLR_HITROLL,
+    F_PLR_DAMROLL,
+    F_PLR_SKILLS,
+    F_PLR_AFFECTED,
+    F_PLR_IDNUM,
+    F_PLR_LOADROOM2,
+    F_PLR_ALIGN,
+    F_PLR_ACT,
+    F_PLR_PREF1,
+    F_PLR_PREF2,
+    F_PLR_WIMPLEV,
+    F_PLR_FREEZELEV,
+    F_PLR_BADPW,
+    F_PLR_AP_SAVE,
+    F_PLR_POOFIN,
+    F_PLR_POOFOUT,
+    F_PLR_CLANNUM,
+    F_PLR_REMORTNUM,
+    F_PLR_QUESTPTS,
+    F_PLR_LOGON_TM,
+    F_PLR_PLAY_TM,
+    F_PLR_PASSWD,
+    F_PLR_REG_STS,
+    F_PLR_REG_KEY,
+    F_PLR_MOBKL_STS,
+    F_PLR_MOBKL_NUM,
+    F_PLR_RATING,
+    F_PLR_DTS,
+    F_PLR_DEATHS,
+    F_PLR_ASS_KLS,
+    F_PLR_ASS_DTHS,
+    F_PLR_MARK,
+    F_PLR_IMMUNE
+};
+static_assert(F_PLR_MARK == 1058 && F_PLR_IMMUNE == 1059);
+
+constexpr int PLRFILE_MAGIC = 1;
+constexpr int PLRFILE_VERSION = 4;
+constexpr int MAX_SAVED_AFFECTS = 32;
+constexpr int SAVED_AFFECT_SIZE = 24;
+
+// Load masks.
+constexpr int LOAD_PLAYER = 1, LOAD_OBJECTS = 2, LOAD_ALIASES = 4;
+
+// Periodic save settings.
+extern int auto_save;
+extern int autosave_time;
+
+// Host and previous save time of the last player section read.
+extern char host_name[30];
+extern time_t last_plr_logon;
+// The clock of save and load times; tests replace it.
+extern time_t (*save_clock)();
+
+int GetFilename(const char *orig_name, std::string &filename);
+int SaveCharV4(char_data *ch, int savemode, int objmode, int location);
+int LoadCharV4(const char *name, char_data *ch, int mask);
+void SavePlayerV4(BinWriter &fl, char_data *ch, int location);
+void LoadPlayerV4(char_data *ch, BinReader &fl);
+void AutoSave();

@@ -1,0 +1,117 @@
+// Life cycle of the character and object records.
+#include <cstring>
+#include <ctime>
+#include <new>
+
+#include "core/alias.h"
+#include "core/unbuilt.h"
+#include "core/utils.h"
+#include "world/constants.h"
+#include "world/db.h"
+#include "world/handler.h"
+#include "world/limits.h"
+
+namespace {
+constexpr sbyte POS_STANDING_VALUE = 8;
+}
+
+void clear_char(char_data *ch) {
+    *ch = char_data();
+    ch->in_room = NOWHERE;
+    ch->specials.was_in_room = NOWHERE;
+    ch->specials.position = POS_STANDING_VALUE;
+    ch->specials.default_pos = POS_STANDING_VALUE;
+    ch->points.ac_body = ch->points.ac_head = ch->points.ac_arms = ch->points.ac_legs = 100;
+    if (ch->points.max_mana < 100) ch->points.max_mana = 100;
+    ch->specials.ignore_idnum = -1;
+    strncpy(ch->specials2.poofIn, "appears with an ear splitting bang.",
+            sizeof(ch->specials2.poofIn) - 1);
+    strncpy(ch->specials2.poofOut, "vanishes with an ear splitting bang.",
+            sizeof(ch->specials2.poofOut) - 1);
+}
+
+void reset_char(char_data *ch) {
+    for (obj_data *&eq : ch->equipment)
+        eq = nullptr;
+    ch->followers = nullptr;
+    ch->master = nullptr;
+    ch->carrying = nullptr;
+    ch->next = nullptr;
+    ch->next_in_room = nullptr;
+    ch->specials.fighting = nullptr;
+    ch->specials.position = POS_STANDING_VALUE;
+    ch->specials.default_pos = POS_STANDING_VALUE;
+    ch->specials.carry_weight = 0;
+    ch->specials.carry_items = 0;
+    if (ch->points.hit <= 0) ch->points.hit = 1;
+    if (ch->points.move <= 0) ch->points.move = 1;
+    if (ch->points.mana <= 0) ch->points.mana = 1;
+}
+
+void init_char(char_data *ch) {
+    set_title(ch);
+    ch->player.short_descr.clear();
+    ch->player.long_descr.clear();
+    ch->player.description.clear();
+
+    int32_t now = int32_t(time(nullptr));
+    ch->player.time.birth = now;
+    ch->player.time.logon = now;
+    ch->player.time.played = 0;
+
+    ch->tmpabilities.str = 9;
+    ch->tmpabilities.intel = 9;
+    ch->tmpabilities.wis = 9;
+    ch->tmpabilities.dex = 9;
+    ch->tmpabilities.con = 9;
+
+    ch->points.max_mana = 0;
+    ch->points.mana = 0;
+    ch->points.hit = ch->points.max_hit;
+    ch->points.max_move = 50;
+    ch->points.move = 50;
+    ch->points.ac_body = ch->points.ac_head = ch->points.ac_arms = ch->points.ac_legs = 100;
+
+    ch->specials2.idnum = next_idnum();
+
+    if (ch->skills.empty()) {
+        try {
+            ch->skills.assign(MAX_SKILLS, 0);
+        } catch (const std::bad_alloc &) {
+            malloc_failure();
+        }
+    }
+    ubyte learned = GET_LEVEL(ch) > 35 ? 100 : 0;
+    for (ubyte &s : ch->skills)
+        s = learned;
+
+    for (int32_t &w : ch->specials.aff_bits)
+        w = 0;
+    for (sh_int &s : ch->specials2.apply_saving_throw)
+        s = 0;
+}
+
+void clear_object(obj_data *obj) {
+    *obj = obj_data();
+    obj->item_number = NOTHING;
+    obj->in_room = NOWHERE;
+}
+
+// Texts are the record's own copies, so only the lists hanging off it need work.
+void free_char(char_data *ch) {
+    if (!ch) return;
+    if (!ch->skills.empty()) {
+        if (IS_NPC(ch)) log("SYSERR: Mob had skills array allocated!");
+        ch->skills.clear();
+    }
+    while (ch->affected)
+        affect_remove(ch, ch->affected);
+    if (IS_NPC(ch)) clearMemory(ch);
+    Free_Aliases(ch);
+    Free_Actions(ch);
+    delete ch;
+}
+
+void free_obj(obj_data *obj) {
+    delete obj;
+}

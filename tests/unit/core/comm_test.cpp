@@ -1,0 +1,352 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+#include "core/comm.h"
+#include "core/utils.h"
+#include "world/constants.h"
+#include "world/db.h"
+
+namespace {
+
+// A connection record on one end of a socket pair; the test plays the client on the other.
+struct Pair {
+    descriptor_data d;
+    int peer = -1;
+    Pair() {
+        int sv[2];
+        EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+        d.descriptor = sv[0];
+        peer = sv[1];
+        nonblock(sv[0]);
+        nonblock(sv[1]);
+    }
+    ~Pair() {
+        close(d.descriptor);
+        close(peer);
+    }
+    void type(const std::string &bytes) { ASSERT_EQ(write(peer, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    std::string answer() {
+        std::string out;
+        char tmp[65536];
+        ssize_t n;
+        while ((n = read(peer, tmp, sizeof tmp)) > 0) out.append(tmp, size_t(n));
+        return out;
+    }
+    std::vector<std::string> lines() { return {d.input.begin(), d.input.end()}; }
+};
+
+struct CutCase {
+    const char *name;
+    std::vector<std::string> reads; // each is one read on the server's side
+    std::vector<std::string> queued;
+    std::string last_input;
+};
+
+TEST(ProcessInput, CutsLinesByTheInputRules) {
+    const std::string x253(253, 'x');
+    const std::vector<CutCase> cases = {
+        {"plain", {"look\r\n"}, {"look"}, "look"},
+        {"dollar doubled", {"say 5$ only\r\n"}, {"say 5$$ only"}, "say 5$$ only"},
+        {"backspace", {"abc\bd\r\n"}, {"abd"}, "abd"},
+        {"backspace after dollar removes the pair", {"a$\b\r\n"}, {"a"}, "a"},
+        {"backspace at line start", {"\bx\r\n"}, {"x"}, "x"},
+        {"two lines in one read", {"one\r\ntwo\r\n"}, {"one", "two"}, "two"},
+        {"empty lines between make nothing", {"one\r\n\r\n\n\rtwo\n"}, {"one", "two"}, "two"},
+        {"control and high bytes dropped", {"l\xff\xfb\x01o\x7fo\x1bk\t\r\n"}, {"look"}, "look"},
+        {"zero bytes dropped", {std::string("lo\0ok\r\n", 7)}, {"look"}, "look"},
+        {"exactly 253 pass whole", {x253 + "\r\n"}, {x253}, x253},
+        {"bang repeats the last line", {"look\r\n", "!\r\n", "!xyz\r\n"}, {"look", "look", "look"}, "look"},
+        {"line end split over two reads", {"look\r", "\n"}, {"look"}, "look"},
+        {"split line end then a line", {"look\r", "\nsay hi\r\n"}, {"look", "say hi"}, "say hi"},
+        {"enter alone after a full line end", {"look\r\n", "\r\n"}, {"look", ""}, ""},
+        {"enter alone after a split line end", {"look\r", "\n", "\r\n"}, {"look", ""}, ""},
+        {"partial line waits", {"lo", "ok\r\n"}, {"look"}, "look"},
+        {"newline-only client", {"a\n", "\n"}, {"a", ""}, ""},
+    };
+    for (const CutCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        Pair p;
+        for (const std::string &r : c.reads) {
+            p.type(r);
+            ASSERT_GE(process_input(&p.d), 0);
+        }
+        EXPECT_EQ(p.lines(), c.queued);
+        EXPECT_EQ(std::string(p.d.last_input), c.last_input);
+        EXPECT_EQ(p.answer(), "");
+    }
+}
+
+TEST(ProcessInput, PartialLineReturnsZeroAndStays) {
+    Pair p;
+    p.type("loo");
+    EXPECT_EQ(process_input(&p.d), 0);
+    EXPECT_STREQ(p.d.buf, "loo");
+    p.type("k\r\n");
+    EXPECT_EQ(process_input(&p.d), 1);
+    EXPECT_EQ(p.lines(), std::vector<std::string>{"look"});
+}
+
+TEST(ProcessInput, LongLineIsCutAndAnswered) {
+    Pair p;
+    std::string line(300, 'y');
+    line.replace(0, 3, "say");
+    p.type(line + "\r\nnext\r\n");
+    EXPECT_EQ(process_input(&p.d), 1);
+    const std::string kept = line.substr(0, 253);
+    EXPECT_EQ(p.lines(), (std::vector<std::string>{kept, "next"}));
+    EXPECT_EQ(p.answer(), "Line too long.  Truncated to:\n\r" + kept + "\n\r");
+}
+
+TEST(ProcessInput, EndOfFileAndFullBufferClose) {
+    {
+        Pair p;
+        close(p.peer);
+        p.peer = -1;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(process_input(&p.d), -1);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("EOF encountered on socket read."),
+                  std::string::npos);
+    }
+    {
+        // 8191 bytes without a line end fill the buffer; the read after them counts as end of file.
+        Pair p;
+        p.type(std::string(8191, 'z'));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(process_input(&p.d), -1);
+        testing::internal::GetCapturedStderr();
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+struct Player {
+    char_data ch;
+    Pair p;
+    Player() {
+        ch.player.name = "Tester";
+        ch.player.level = 5;
+        ch.desc = &p.d;
+        p.d.character = &ch;
+        p.d.connected = CON_PLAYING;
+    }
+    ~Player() { p.d.character = nullptr; }
+};
+
+TEST(ProcessOutput, BlankLinesAroundABatch) {
+    Player pl;
+    write_to_q("Hello.\n\r", pl.p.d.output);
+    pl.p.d.prompt_mode = 0; // not caused by the player's own line
+    EXPECT_EQ(process_output(&pl.p.d), 1);
+    EXPECT_EQ(pl.p.answer(), "\n\rHello.\n\r\n\r");
+
+    pl.ch.specials2.pref |= PRF_COMPACT;
+    pl.p.d.prompt_mode = 1;
+    write_to_q("Again.\n\r", pl.p.d.output);
+    EXPECT_EQ(process_output(&pl.p.d), 1);
+    EXPECT_EQ(pl.p.answer(), "Again.\n\r");
+
+    pl.p.d.connected = CON_SLCT; // login states get the text alone
+    write_to_q("Menu", pl.p.d.output);
+    EXPECT_EQ(process_output(&pl.p.d), 1);
+    EXPECT_EQ(pl.p.answer(), "Menu");
+}
+
+TEST(ProcessOutput, ColourByLevelAndSnoopSeesTheCodes) {
+    Player pl, snooper;
+    pl.ch.specials2.pref |= PRF_COMPACT;
+    pl.p.d.prompt_mode = 1;
+    pl.p.d.snoop.snoop_by = &snooper.ch;
+
+    pl.ch.specials2.pref |= PRF_COLOR_1; // sparse: codes removed
+    write_to_q("&rDanger&n", pl.p.d.output);
+    process_output(&pl.p.d);
+    EXPECT_EQ(pl.p.answer(), "Danger");
+
+    pl.ch.specials2.pref |= PRF_COLOR_2; // complete
+    write_to_q("&rDanger&n", pl.p.d.output);
+    process_output(&pl.p.d);
+    EXPECT_EQ(pl.p.answer(), "\x1b[0;31mDanger\x1b[0;0m");
+
+    EXPECT_EQ((std::vector<std::string>{snooper.p.d.output.begin(), snooper.p.d.output.end()}),
+              (std::vector<std::string>{"% &rDanger&n", "% &rDanger&n"}));
+}
+
+TEST(WriteToConnection, KeepsWhatTheSocketCannotTakeInOrder) {
+    Player pl;
+    int small = 4096;
+    setsockopt(pl.p.d.descriptor, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    std::string big;
+    for (int i = 0; i < 20000; i++) big += sformat("%07d\n", i);
+    EXPECT_EQ(write_to_connection(&pl.p.d, big), 0);
+    EXPECT_FALSE(pl.p.d.pending_out.empty()); // the socket took only part of it
+    EXPECT_EQ(write_to_connection(&pl.p.d, "tail"), 0);
+
+    std::string got;
+    for (int rounds = 0; rounds < 100000 && got.size() < big.size() + 4; rounds++) {
+        got += pl.p.answer();
+        ASSERT_EQ(flush_pending(&pl.p.d), 0);
+    }
+    got += pl.p.answer();
+    EXPECT_EQ(got, big + "tail");
+    EXPECT_TRUE(pl.p.d.pending_out.empty());
+}
+
+TEST(Echo, SequencesIncludeTheirZeroBytes) {
+    Pair p;
+    echo_off(p.d.descriptor);
+    EXPECT_EQ(p.answer(), std::string("\xff\xfb\x01\x00", 4));
+    echo_on(p.d.descriptor);
+    EXPECT_EQ(p.answer(), std::string("\xff\xfc\x01\r\n\x00", 6));
+}
+
+// ---------------------------------------------------------------------------
+
+TEST(LinePass, OneLinePerPassAndPasswordsNeverReachASnooper) {
+    Player pl, snooper;
+    // The lines go to the editor, so only the copy rule of the state is at work.
+    std::string text;
+    pl.p.d.str = &text;
+    pl.p.d.max_str = 1000;
+    pl.p.d.snoop.snoop_by = &snooper.ch;
+    pl.p.d.connected = CON_PASSWD;
+    pl.p.d.wait = 0;
+    write_to_q("secret", pl.p.d.input);
+    write_to_q("second", pl.p.d.input);
+    descriptor_list = &pl.p.d;
+    line_pass();
+    EXPECT_TRUE(snooper.p.d.output.empty());
+    EXPECT_EQ(pl.p.d.input.size(), 1u); // one line per pass
+    EXPECT_EQ(pl.p.d.wait, 1);
+    EXPECT_EQ(pl.p.d.prompt_mode, 1);
+
+    pl.p.d.connected = CON_EXDSCR; // the description editor echoes
+    line_pass();
+    ASSERT_EQ(snooper.p.d.output.size(), 1u);
+    EXPECT_EQ(snooper.p.d.output.front(), "% second\n\r");
+    descriptor_list = nullptr;
+}
+
+TEST(LinePass, WaitHoldsTheNextLine) {
+    Player pl;
+    std::string text;
+    pl.p.d.str = &text;
+    pl.p.d.max_str = 1000;
+    pl.p.d.connected = CON_EXDSCR;
+    pl.p.d.wait = 12;
+    write_to_q("1", pl.p.d.input);
+    descriptor_list = &pl.p.d;
+    for (int i = 0; i < 11; i++) line_pass();
+    EXPECT_EQ(pl.p.d.input.size(), 1u);
+    line_pass();
+    EXPECT_TRUE(pl.p.d.input.empty());
+    descriptor_list = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+
+struct PromptCase {
+    const char *name;
+    int32_t pref;
+    int invis;
+    int hit, max_hit, mana, max_mana, move, max_move;
+    const char *expected;
+};
+
+TEST(Prompt, Forms) {
+    world.clear();
+    world.resize(2);
+    top_of_world = 1;
+    world[1].number = 1001;
+    world[1].dir_option[NORTH] = std::make_unique<room_direction_data>();
+    world[1].dir_option[NORTH]->to_room = 0;
+    world[1].dir_option[EAST] = std::make_unique<room_direction_data>();
+    world[1].dir_option[EAST]->to_room = 0;
+    world[1].dir_option[EAST]->exit_info = EX_ISDOOR | EX_CLOSED;
+    world[1].dir_option[SOUTHEAST] = std::make_unique<room_direction_data>();
+    world[1].dir_option[SOUTHEAST]->to_room = 0;
+    world[1].dir_option[SOUTHEAST]->exit_info = EX_SECRET;
+    world[1].dir_option[WEST] = std::make_unique<room_direction_data>(); // leads nowhere
+
+    const std::vector<PromptCase> cases = {
+        {"nothing set", 0, 0, 50, 100, 50, 100, 50, 100, "> "},
+        {"hit points", PRF_DISPHP, 0, 25, 100, 50, 100, 50, 100, "< 25H> "},
+        {"invisible immortal", 0, 31, 50, 100, 50, 100, 50, 100, "[i31] > "},
+        {"invisible with hit points", PRF_DISPHP, 31, 25, 100, 0, 0, 0, 0, "[i31]  25H> "},
+        {"auto below 0.3", PRF_DISPAUTO, 0, 29, 100, 100, 100, 100, 100,
+         "{ N Se }\n\r 29H> "},
+        {"auto at 0.3", PRF_DISPAUTO, 0, 30, 100, 100, 100, 100, 100, "{ N Se }\n\r> "},
+        {"exits and hit points", PRF_DISPDIR | PRF_DISPHP, 0, 25, 100, 1, 1, 1, 1,
+         "{ N Se }\n\r 25H> "},
+        {"mana and moves", PRF_DISPMANA | PRF_DISPMOVE, 0, 1, 1, 10, 100, 20, 100, "< 10M 20V> "},
+    };
+    for (const PromptCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        Player pl;
+        pl.ch.in_room = 1;
+        pl.ch.specials2.pref = c.pref;
+        pl.ch.specials.invis_level = sh_int(c.invis);
+        pl.ch.points.hit = sh_int(c.hit);
+        pl.ch.points.max_hit = sh_int(c.max_hit);
+        pl.ch.points.mana = sh_int(c.mana);
+        pl.ch.points.max_mana = sh_int(c.max_mana);
+        pl.ch.points.move = sh_int(c.move);
+        pl.ch.points.max_move = sh_int(c.max_move);
+        EXPECT_EQ(make_prompt(&pl.p.d), c.expected);
+    }
+}
+
+TEST(Prompt, DarkRoomEditorPagerAndLogin) {
+    world.clear();
+    world.resize(1);
+    top_of_world = 0;
+    world[0].room_flags = ROOM_DARK;
+    Player pl;
+    pl.ch.in_room = 0;
+    pl.ch.points.max_hit = 10;
+    pl.ch.specials2.pref = PRF_DISPDIR;
+    EXPECT_EQ(make_prompt(&pl.p.d), "{ ?}\n\r> ");
+    pl.ch.specials2.pref2 = PRF2_HOLYLIGHT;
+    EXPECT_EQ(make_prompt(&pl.p.d), "{ }\n\r> ");
+
+    pl.p.d.showstr_point = 0;
+    EXPECT_EQ(make_prompt(&pl.p.d), "*** Press return to continue, q to quit ***");
+    std::string text;
+    pl.p.d.str = &text;
+    EXPECT_EQ(make_prompt(&pl.p.d), "] ");
+    pl.p.d.str = nullptr;
+    pl.p.d.connected = CON_RMOTD;
+    EXPECT_EQ(make_prompt(&pl.p.d), "");
+}
+
+TEST(TimeDiff, BorrowsAndClampsAtZero) {
+    timeval r{}, a{5, 100}, b{3, 900000};
+    timediff(&r, &a, &b);
+    EXPECT_EQ(r.tv_sec, 1);
+    EXPECT_EQ(r.tv_usec, 100100);
+    timediff(&r, &b, &a);
+    EXPECT_EQ(r.tv_sec, 0);
+    EXPECT_EQ(r.tv_usec, 0);
+    timeval c{0, 250000}, d{0, 250000};
+    timediff(&r, &c, &d);
+    EXPECT_EQ(r.tv_sec, 0);
+    EXPECT_EQ(r.tv_usec, 0);
+}
+
+TEST(Queues, GetFromQCutsToTheBuffer) {
+    txt_q q;
+    std::string out;
+    EXPECT_EQ(get_from_q(q, out, 256), 0);
+    write_to_q(std::string(300, 'a'), q);
+    write_to_q("b", q);
+    EXPECT_EQ(get_from_q(q, out, 256), 1);
+    EXPECT_EQ(out, std::string(255, 'a'));
+    EXPECT_EQ(get_from_q(q, out, 256), 1);
+    EXPECT_EQ(out, "b");
+}
+
+} // namespace

@@ -1,0 +1,500 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/comm.h"
+#include "core/interpreter.h"
+#include "core/utils.h"
+#include "world/constants.h"
+#include "world/db.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The table
+
+TEST(CommandTable, HasEveryRowInOrderAndTheNameListMatches) {
+    ASSERT_EQ(num_main_command_rows, 740);
+    int socials = 0;
+    for (int i = 0; i < num_main_command_rows; ++i) {
+        const command_row &row = main_command_rows[i];
+        ASSERT_EQ(row.number, i + 1);
+        ASSERT_STREQ(row.name, command[i]) << row.number;
+        ASSERT_NE(row.handler, nullptr) << row.number;
+        socials += row.social;
+    }
+    EXPECT_EQ(socials, 418);
+    EXPECT_STREQ(command[740], "\n");
+}
+
+TEST(CommandTable, ExactRows) {
+    struct Case {
+        int number;
+        const char *name;
+        int pos, level, subcmd, social;
+    };
+    const Case cases[] = {
+        {1, "north", 8, 0, 0, 0},
+        {11, "enter", 8, 1, SCMD_ENTER, 0},
+        {25, "qui", 0, 0, SCMD_QUI, 0},
+        {26, "bounce", 8, 0, 0, 1},
+        {27, "smile", 5, 0, 0, 1},
+        {77, "quit", 0, 0, SCMD_QUIT, 0},
+        {83, "shutdown", 0, 35, 1, 0},
+        {96, "ren", 5, 1, 0, 0},
+        {152, "snowball", 8, 31, 0, 1},
+        {173, "'", 5, 0, 0, 0},
+        {174, "", 5, 1, 0, 0},
+        {246, "rent", 8, 1, 1, 0},
+        {290, "gossip", 4, 0, 2, 0},
+        {305, "", 0, 0, 0, 0},
+        {396, "lag", 0, 0, 0, 1},
+        {592, "plead", 0, 0, 0, 1},
+        {635, ",", 4, 1, 0, 0},
+        {644, "block", 7, 24, SCMD_BLOCK, 0},
+        {683, "asay", 0, 30, SCMD_ASAY, 0},
+        {732, "autotick", 0, 1, 226, 0},
+        {739, "undeny", 0, 36, 0, 0},
+        {740, "remort2", 0, 35, 0, 0},
+    };
+    for (const Case &c : cases) {
+        const command_row &row = main_command_rows[c.number - 1];
+        SCOPED_TRACE(c.number);
+        EXPECT_STREQ(row.name, c.name);
+        EXPECT_EQ(row.minimum_position, c.pos);
+        EXPECT_EQ(row.minimum_level, c.level);
+        EXPECT_EQ(row.subcmd, c.subcmd);
+        EXPECT_EQ(row.social, c.social);
+    }
+}
+
+TEST(CommandTable, SortOrderIsAPermutationInByteOrder) {
+    assign_command_pointers();
+    sort_commands();
+    ASSERT_EQ(num_of_cmds, 740);
+    EXPECT_EQ(cmd_info[0].command_pointer, nullptr);
+    EXPECT_EQ(cmd_info[741].command_pointer, nullptr);
+    std::vector<bool> seen(740, false);
+    for (int k = 1; k <= num_of_cmds; ++k) {
+        const int pos = cmd_info[k].sort_pos;
+        ASSERT_GE(pos, 0);
+        ASSERT_LT(pos, 740);
+        EXPECT_FALSE(seen[pos]);
+        seen[pos] = true;
+        if (k > 1) {
+            EXPECT_LE(std::strcmp(command[cmd_info[k - 1].sort_pos], command[pos]), 0);
+        }
+    }
+    // The two empty names come first, then the punctuation commands.
+    EXPECT_STREQ(command[cmd_info[1].sort_pos], "");
+    EXPECT_STREQ(command[cmd_info[3].sort_pos], "'");
+    EXPECT_STREQ(command[cmd_info[740].sort_pos], "zreset");
+    EXPECT_EQ(cmd_info[27].is_social, 1);
+    EXPECT_EQ(cmd_info[19].is_social, 0);
+}
+
+TEST(CommandTable, AbbreviationsFollowTableOrder) {
+    struct Case {
+        const char *word;
+        int cmd;
+    };
+    const Case cases[] = {
+        {"q", 25},       {"qu", 25},       {"qui", 25},   {"quit", 77},   {"shutd", 72},
+        {"shutdow", 72}, {"shutdown", 83}, {"ren", 96},   {"rent", 246},  {"n", 1},
+        {"l", 19},       {"'", 173},       {"quitx", -1}, {"'hello", -1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(old_search_block(c.word, 0, int(std::strlen(c.word)), command, 0), c.cmd)
+            << c.word;
+}
+
+// ---------------------------------------------------------------------------
+// Dispatch
+
+struct Call {
+    int cmd;
+    int subcmd;
+    std::string arg;
+};
+std::vector<Call> calls;
+std::vector<std::string> offers;
+std::string consumer; // the procedure that takes the command
+
+void record(char_data *, const char *argument, int cmd, int subcmd) {
+    calls.push_back({cmd, subcmd, argument});
+}
+
+int offer(const char *who) {
+    offers.push_back(who);
+    return consumer == who;
+}
+int room_proc(char_data *, int, const char *) {
+    return offer("room");
+}
+int worn_proc(char_data *, int, const char *) {
+    return offer("worn");
+}
+int carried_proc(char_data *, int, const char *) {
+    return offer("carried");
+}
+int mob_proc(char_data *, int, const char *) {
+    return offer("mob");
+}
+int floor_proc(char_data *, int, const char *) {
+    return offer("floor");
+}
+
+class Dispatch : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        calls.clear();
+        offers.clear();
+        consumer.clear();
+        no_specials = 0;
+        world.clear();
+        world.resize(1);
+        mob_index.clear();
+        obj_index.clear();
+        assign_command_pointers();
+        sort_commands();
+        for (int i = 1; i <= 740; ++i)
+            cmd_info[i].command_pointer = record;
+
+        desc = std::make_unique<descriptor_data>();
+        ch.player.name = "Tester";
+        ch.player.level = 10;
+        ch.specials.position = POS_STANDING;
+        ch.desc = desc.get();
+        desc->character = &ch;
+        ch.in_room = 0;
+        world[0].people = &ch;
+    }
+
+    std::string run(const char *line) {
+        desc->output.clear();
+        command_interpreter(&ch, line);
+        std::string out;
+        for (const std::string &s : desc->output)
+            out += s;
+        return out;
+    }
+
+    std::unique_ptr<descriptor_data> desc;
+    char_data ch;
+};
+
+TEST_F(Dispatch, CallsTheHandlerWithNumberSubcommandAndRest) {
+    struct Case {
+        const char *line;
+        int cmd, subcmd;
+        const char *rest;
+    };
+    const Case cases[] = {
+        {"q", 25, 0, ""},
+        {"qui", 25, 0, ""},
+        {"   QuIt  secret ", 77, 1, "  secret "},
+        {"sip water", 92, SCMD_SIP, " water"},
+        {"ren", 96, 0, ""},
+        {"' hello there", 173, 0, " hello there"},
+        {"gossip hi", 290, 2, " hi"},
+    };
+    for (const Case &c : cases) {
+        calls.clear();
+        EXPECT_EQ(run(c.line), "") << c.line;
+        ASSERT_EQ(calls.size(), 1u) << c.line;
+        EXPECT_EQ(calls[0].cmd, c.cmd) << c.line;
+        EXPECT_EQ(calls[0].subcmd, c.subcmd) << c.line;
+        EXPECT_EQ(calls[0].arg, c.rest) << c.line;
+    }
+}
+
+TEST_F(Dispatch, UnknownWordsAndUnbuiltHandlersAnswerHuh) {
+    EXPECT_EQ(run("'hello"), "Huh?!?\n\r");
+    EXPECT_EQ(run("xyzzy"), "Huh?!?\n\r");
+    cmd_info[1].command_pointer = do_unbuilt;
+    EXPECT_EQ(run("north"), "Huh?!?\n\r");
+    cmd_info[1].command_pointer = nullptr;
+    EXPECT_EQ(run("north"), "Sorry, but that command has yet to be implemented...\n\r");
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(Dispatch, BlankLineOnlyEndsHiding) {
+    for (const char *line : {"", "    "}) {
+        SET_AFFECT(&ch, AFF_HIDE);
+        EXPECT_EQ(run(line), "");
+        EXPECT_FALSE(IS_AFFECTED(&ch, AFF_HIDE));
+    }
+    EXPECT_TRUE(calls.empty());
+    SET_AFFECT(&ch, AFF_HIDE);
+    run("look");
+    EXPECT_FALSE(IS_AFFECTED(&ch, AFF_HIDE));
+}
+
+TEST_F(Dispatch, FrozenPlayersUpToLevel35AreStopped) {
+    ch.specials2.act |= PLR_FROZEN;
+    const std::string cold = "You try, but the mind-numbing cold prevents you...\n\r";
+    ch.player.level = 35;
+    EXPECT_EQ(run("look"), cold);
+    EXPECT_EQ(run("xyzzy"), cold);
+    for (int level : {36, 37}) {
+        ch.player.level = sbyte(level);
+        EXPECT_EQ(run("look"), "");
+    }
+    EXPECT_EQ(calls.size(), 2u);
+    // On a mobile the same bits mean other things (scavenger, no-purge): no gate applies.
+    ch.player.level = 10;
+    ch.specials2.act = MOB_ISNPC | PLR_FROZEN | PLR_AFK | PLR_PERMDEAD;
+    EXPECT_EQ(run("look"), "");
+    EXPECT_EQ(calls.size(), 3u);
+    EXPECT_TRUE(ch.specials2.act & PLR_AFK);
+}
+
+TEST_F(Dispatch, PermanentlyDeadMortalsMayOnlyQuit) {
+    ch.specials2.act |= PLR_PERMDEAD;
+    ch.player.level = 30;
+    const std::string dead = "How can you do that when you are Permanantly DEAD???\n\r";
+    EXPECT_EQ(run("quit"), "");
+    EXPECT_EQ(run("qui"), dead);
+    EXPECT_EQ(run("xyzzy"), dead);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].cmd, 77);
+    ch.player.level = 31;
+    EXPECT_EQ(run("look"), "");
+}
+
+TEST_F(Dispatch, ParalysedMortalsMayCastAndRecall) {
+    SET_AFFECT(&ch, AFF_PARALYSIS);
+    const std::string para = "How can you do anything while you are paralyzed?!\n\r";
+    for (const char *line : {"cast 'heal'", "recall", "/"})
+        EXPECT_EQ(run(line), "") << line;
+    EXPECT_EQ(run("look"), para);
+    EXPECT_EQ(run("xyzzy"), para);
+    EXPECT_EQ(calls.size(), 3u);
+    ch.player.level = 31;
+    EXPECT_EQ(run("look"), "");
+}
+
+TEST_F(Dispatch, ParalysedMobileIsStoppedUnlessSomeoneIsSwitchedIn) {
+    ch.specials2.act = MOB_ISNPC;
+    ch.player.short_descr = "a guard";
+    SET_AFFECT(&ch, AFF_PARALYSIS);
+    // With a connection (an immortal switched in) neither the mobile nor the mortal rule applies.
+    EXPECT_EQ(run("look"), "");
+    EXPECT_EQ(calls.size(), 1u);
+    ch.desc = nullptr;
+    command_interpreter(&ch, "look"); // the text goes nowhere without a connection
+    EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST_F(Dispatch, LevelIsCheckedBeforePosition) {
+    ch.specials.position = POS_SLEEPING;
+    EXPECT_EQ(run("snowball"), "Huh?!?\n\r"); // needs level 31 and standing
+    ch.player.level = 31;
+    EXPECT_EQ(run("snowball"), "In your dreams, or what?\n\r");
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(Dispatch, PositionRefusals) {
+    const char *texts[] = {
+        "Lie still; you are DEAD!!! :-( \n\r",
+        "You are in a pretty bad shape, unable to do anything!\n\r",
+        "You are in a pretty bad shape, unable to do anything!\n\r",
+        "All you can do right now is think about the stars!\n\r",
+        "In your dreams, or what?\n\r",
+        "Nah... You feel too relaxed to do that..\n\r",
+        "Maybe you should get on your feet first?\n\r",
+        "No way!  You're fighting for your life!\n\r",
+    };
+    for (int pos = 0; pos < 8; ++pos) {
+        ch.specials.position = sbyte(pos);
+        EXPECT_EQ(run("north"), texts[pos]) << pos;
+    }
+    EXPECT_TRUE(calls.empty());
+    // A position above any text is refused silently.
+    cmd_info[1].minimum_position = 9;
+    ch.specials.position = POS_STANDING;
+    EXPECT_EQ(run("north"), "");
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(Dispatch, AwayFromKeyboardEndsWithAnyWord) {
+    ch.specials2.act |= PLR_AFK;
+    EXPECT_EQ(run("xyzzy"), "You have returned to the keyboard - welcome back.\r\nHuh?!?\n\r");
+    EXPECT_FALSE(ch.specials2.act & PLR_AFK);
+    EXPECT_EQ(run("xyzzy"), "Huh?!?\n\r");
+}
+
+TEST_F(Dispatch, CommandLogShowsLinesButNotTheQuitPassword) {
+    ch.specials2.act |= PLR_LOG | PLR_PERMDEAD;
+    ch.player.level = 30;
+    struct Case {
+        const char *line;
+        const char *logged;
+    };
+    const Case cases[] = {
+        {"  XYZZY Foo", "(LOG) [Tester]   xyzzy Foo."}, // unmatched and refused, still logged
+        {"QUIT mypassword", "(LOG) [Tester] quit."},
+        {"q mypassword", "(LOG) [Tester] q."},
+    };
+    for (const Case &c : cases) {
+        testing::internal::CaptureStderr();
+        run(c.line);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.logged), std::string::npos) << err;
+        EXPECT_EQ(err.find("mypassword"), std::string::npos) << err;
+    }
+}
+
+class Specials : public Dispatch {
+  protected:
+    void SetUp() override {
+        Dispatch::SetUp();
+        world[0].funct = room_proc;
+        obj_index.resize(3);
+        obj_index[0].func = worn_proc;
+        obj_index[1].func = carried_proc;
+        obj_index[2].func = floor_proc;
+        mob_index.resize(1);
+        mob_index[0].func = mob_proc;
+
+        worn.item_number = 0;
+        ch.equipment[5] = &worn;
+        plain.item_number = -1; // no prototype: never asked
+        ch.carrying = &plain;
+        plain.next_content = &carried;
+        carried.item_number = 1;
+        floor.item_number = 2;
+        world[0].contents = &floor;
+        mob.specials2.act = MOB_ISNPC;
+        mob.nr = 0;
+        mob.in_room = 0;
+        ch.next_in_room = &mob;
+    }
+    obj_data worn, plain, carried, floor;
+    char_data mob;
+};
+
+TEST_F(Specials, OfferedInFixedOrderBeforeTheHandler) {
+    run("buy sword");
+    const std::vector<std::string> order = {"room", "worn", "carried", "mob", "floor"};
+    EXPECT_EQ(offers, order);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].cmd, 60);
+}
+
+TEST_F(Specials, FirstTakerConsumesTheCommand) {
+    for (const char *who : {"room", "worn", "carried", "mob", "floor"}) {
+        offers.clear();
+        consumer = who;
+        run("buy sword");
+        EXPECT_EQ(offers.back(), who);
+        EXPECT_TRUE(calls.empty()) << who;
+    }
+}
+
+TEST_F(Specials, NoSpecialsReachesTheHandler) {
+    consumer = "mob";
+    no_specials = 1;
+    run("buy sword");
+    EXPECT_TRUE(offers.empty());
+    EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST_F(Specials, RefusedCommandsAreNotOffered) {
+    ch.specials.position = POS_RESTING;
+    EXPECT_EQ(run("buy"), "Nah... You feel too relaxed to do that..\n\r");
+    EXPECT_TRUE(offers.empty());
+}
+
+// ---------------------------------------------------------------------------
+// Parsing
+
+TEST(Parsing, OneArgumentSkipsFillWords) {
+    struct Case {
+        const char *in;
+        const char *word;
+        const char *rest;
+    };
+    const Case cases[] = {
+        {"   THE  Sword of fire", "sword", " of fire"},
+        {"in", "", ""},
+        {"\t\r\nbag", "bag", ""},
+        {"", "", ""},
+        {"at the To x", "x", ""},
+        {"sword  ", "sword", "  "},
+    };
+    for (const Case &c : cases) {
+        std::string word = "junk";
+        const char *rest = one_argument(c.in, word);
+        EXPECT_EQ(word, c.word) << c.in;
+        EXPECT_STREQ(rest, c.rest) << c.in;
+    }
+}
+
+TEST(Parsing, ArgumentInterpreter) {
+    std::string a, b;
+    argument_interpreter("Sword IN bag", a, b);
+    EXPECT_EQ(a, "sword");
+    EXPECT_EQ(b, "bag");
+    argument_interpreter("  the", a, b);
+    EXPECT_EQ(a, "");
+    EXPECT_EQ(b, "");
+}
+
+TEST(Parsing, HalfChopKeepsCaseAndTheRest) {
+    std::string a, b;
+    half_chop("   Hello   big world ", a, b);
+    EXPECT_EQ(a, "Hello");
+    EXPECT_EQ(b, "big world ");
+    half_chop("the cat", a, b); // fill words are kept
+    EXPECT_EQ(a, "the");
+    EXPECT_EQ(b, "cat");
+    half_chop("  ", a, b);
+    EXPECT_EQ(a, "");
+    EXPECT_EQ(b, "");
+}
+
+TEST(Parsing, IsAbbrev) {
+    EXPECT_FALSE(is_abbrev("", "north"));
+    EXPECT_TRUE(is_abbrev("NOR", "north"));
+    EXPECT_TRUE(is_abbrev("north", "NORTH"));
+    EXPECT_FALSE(is_abbrev("northx", "north"));
+    EXPECT_FALSE(is_abbrev("sou", "north"));
+}
+
+TEST(Parsing, SearchBlock) {
+    const char *list[] = {"alpha", "", "beta", "\n"};
+    char word[] = "BeT";
+    EXPECT_EQ(search_block(word, list, 0), 2);
+    EXPECT_STREQ(word, "bet"); // lower-cased in place
+    EXPECT_EQ(search_block("bet", list, 1), -1);
+    EXPECT_EQ(search_block("BETA", list, 1), 2);
+    EXPECT_EQ(search_block("", list, 0), 1); // only the empty entry
+    EXPECT_EQ(search_block("gamma", list, 0), -1);
+    const char *no_empty[] = {"alpha", "\n"};
+    EXPECT_EQ(search_block("", no_empty, 0), -1);
+}
+
+TEST(Parsing, OldSearchBlock) {
+    const char *list[] = {"north", "no", "\n"};
+    EXPECT_EQ(old_search_block("xno", 1, 2, list, 0), 1);
+    EXPECT_EQ(old_search_block("xno", 1, 2, list, 1), 2);
+    EXPECT_EQ(old_search_block("northern", 0, 8, list, 0), -1);
+    EXPECT_EQ(old_search_block("NO", 0, 2, list, 0), -1); // case counts
+    EXPECT_EQ(old_search_block("no", 0, 0, list, 0), 0);
+}
+
+TEST(Parsing, IsNumberFillWordSkipSpaces) {
+    EXPECT_FALSE(is_number(""));
+    EXPECT_FALSE(is_number("-1"));
+    EXPECT_FALSE(is_number("1 "));
+    EXPECT_TRUE(is_number("0123"));
+    EXPECT_TRUE(fill_word("FROM"));
+    EXPECT_FALSE(fill_word("into"));
+    EXPECT_STREQ(skip_spaces("  \tx"), "\tx");
+}
+
+} // namespace

@@ -1,0 +1,370 @@
+// The boot: the string reader and its share table, text files, record counts,
+// the id counter, the vrellbooth list and the boot log of the sample world.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "core/comm.h"
+#include "core/utils.h"
+#include "world/db.h"
+#include "world/zones.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// A FILE holding `text`, positioned at its start.
+FILE *text_file(const std::string &text) {
+    FILE *fl = tmpfile();
+    fputs(text.c_str(), fl);
+    rewind(fl);
+    return fl;
+}
+
+std::string slurp(const fs::path &p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Copies `src` (when given) into a fresh temporary directory and changes into it.
+fs::path enter_temp_copy(const fs::path &src = {}) {
+    std::string tmpl = (fs::temp_directory_path() / "vrell_boot_XXXXXX").string();
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    fs::path dir = mkdtemp(buf.data());
+    if (!src.empty())
+        fs::copy(src, dir, fs::copy_options::recursive);
+    EXPECT_EQ(chdir(dir.c_str()), 0);
+    return dir;
+}
+
+// Log lines without their time prefix ("%-19.19s :: ").
+std::vector<std::string> log_lines(const std::string &err) {
+    std::vector<std::string> out;
+    std::istringstream in(err);
+    std::string line;
+    while (std::getline(in, line)) {
+        size_t p = line.find(" :: ");
+        out.push_back(p == 19 ? line.substr(p + 4) : line);
+    }
+    return out;
+}
+} // namespace
+
+TEST(FreadString, ReadsLinesAndEndsAtTheTilde) {
+    struct Case {
+        const char *file;
+        const char *text;
+    } cases[] = {
+        {"abc~\n", "abc"},
+        {"first\nsecond~\n", "first\n\rsecond"},
+        {"~\n", ""},
+        {"abc~   \n", "abc"},           // blanks after the tilde
+        {"a~b\nc~\n", "a~b\n\rc"},      // a tilde inside a line does not end it
+        {"\nafter a blank~\n", "\n\rafter a blank"},
+    };
+    for (const Case &c : cases) {
+        FILE *fl = text_file(c.file);
+        EXPECT_EQ(fread_string(fl, "test"), c.text) << c.file;
+        fclose(fl);
+    }
+}
+
+TEST(FreadString, LeavesTheRestOfTheFileUnread) {
+    FILE *fl = text_file("one~\ntwo~\n");
+    EXPECT_EQ(fread_string(fl, "t"), "one");
+    EXPECT_EQ(fread_string(fl, "t"), "two");
+    fclose(fl);
+}
+
+TEST(FreadString, SharesEqualTexts) {
+    clear_share_table();
+    FILE *fl = text_file("A plain room.\n~\nA plain room.\n~\nanother~\nA plain Room.\n~\n");
+    const std::string &a = fread_string(fl, "a");
+    const std::string &b = fread_string(fl, "b");
+    EXPECT_EQ(&a, &b);
+    EXPECT_EQ(bytes_saved, long(a.size()));
+    const std::string &c = fread_string(fl, "c");
+    const std::string &d = fread_string(fl, "d"); // differs only in case
+    EXPECT_NE(&c, &a);
+    EXPECT_NE(&d, &a);
+    EXPECT_EQ(share_table_size(), 3u);
+    EXPECT_EQ(bytes_saved, long(a.size()));
+    fclose(fl);
+}
+
+TEST(FreadStringDeath, EndOfFileInsideAString) {
+    EXPECT_DEATH(
+        {
+            FILE *fl = text_file("no tilde here\n");
+            fread_string(fl, "room #7");
+        },
+        "fread_string: format error at or near room #7");
+    // The end marker without its line end is a format error too.
+    EXPECT_DEATH(
+        {
+            FILE *fl = text_file("$~");
+            fread_string(fl, "room #8");
+        },
+        "fread_string: format error at or near room #8");
+}
+
+TEST(FreadStringDeath, TooLarge) {
+    std::string big(9000, 'x');
+    big += "~\n";
+    EXPECT_DEATH(
+        {
+            FILE *fl = text_file(big);
+            fread_string(fl, "big");
+        },
+        "SYSERR: fread_string: string too large");
+}
+
+TEST(FileToString, CarriageReturnsAtLineEndsOnly) {
+    fs::path dir = enter_temp_copy();
+    std::ofstream("two") << "first\nsecond";
+    std::ofstream("ends") << "line\n";
+    std::string buf = "stale";
+    EXPECT_EQ(file_to_string("two", buf), 0);
+    EXPECT_EQ(buf, "first\n\rsecond");
+    EXPECT_EQ(file_to_string("ends", buf), 0);
+    EXPECT_EQ(buf, "line\n\r");
+
+    std::ofstream("big") << std::string(8200, 'y');
+    EXPECT_EQ(file_to_string("big", buf), -1);
+    EXPECT_EQ(buf, "");
+
+    testing::internal::CaptureStderr();
+    buf = "stale";
+    EXPECT_EQ(file_to_string("missing", buf), -1);
+    EXPECT_EQ(buf, "");
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Error reading missing: No such file or directory"), std::string::npos);
+
+    std::string kept = "old text";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(file_to_string_alloc("missing", kept), -1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(kept, "old text");
+    EXPECT_EQ(file_to_string_alloc("two", kept), 0);
+    EXPECT_EQ(kept, "first\n\rsecond");
+}
+
+TEST(CountHashRecords, CountsRecordsNotTheEndRecord) {
+    struct Case {
+        const char *file;
+        int count;
+    } cases[] = {
+        {"#1\nname~\n#2\nname~\n#99999\n$~\n", 2},
+        {"#1\nname~\n#2\nname~\n$\n", 2}, // a bare '$' without the "#" line
+        {"$~\n", 0},
+        {"#1\nname~\n#\n$~\n", 1},
+    };
+    for (const Case &c : cases) {
+        FILE *fl = text_file(c.file);
+        EXPECT_EQ(count_hash_records(fl), c.count) << c.file;
+        fclose(fl);
+    }
+}
+
+TEST(NextIdnum, CountsUpAndRewritesTheFile) {
+    enter_temp_copy();
+    fs::create_directory("database");
+    std::ofstream("database/next_idnum") << "41\n";
+    EXPECT_EQ(next_idnum(), 42);
+    EXPECT_EQ(next_idnum(), 43);
+    EXPECT_EQ(slurp("database/next_idnum"), "43\n");
+    EXPECT_FALSE(fs::exists("database/next_idnum.tmp"));
+}
+
+TEST(NextIdnumDeath, MissingEmptyOrZero) {
+    enter_temp_copy();
+    fs::create_directory("database");
+    EXPECT_DEATH(next_idnum(), "could not retrieve next id number");
+    std::ofstream("database/next_idnum") << "\n";
+    EXPECT_DEATH(next_idnum(), "could not retrieve next id number");
+    std::ofstream("database/next_idnum") << "-1\n"; // the next number would be 0
+    EXPECT_DEATH(next_idnum(), "could not retrieve next id number");
+}
+
+TEST(Vrell, TwoFilesMakeOneListInFileOrder) {
+    enter_temp_copy(fs::path(VRELL_FIXTURES) / "boot/vrell2");
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    index_boot(DB_BOOT_VRL);
+    testing::internal::GetCapturedStdout();
+    std::vector<std::string> lines = log_lines(testing::internal::GetCapturedStderr());
+    ASSERT_EQ(top_of_vrell, 2);
+    const char *names[] = {"First Simulation", "Second Simulation", "Third Simulation"};
+    const int rooms[] = {1205, 1204, 1202};
+    const vrell_data *v = &vrell_dat[0];
+    for (int i = 0; i < 3; ++i, v = v->next) {
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->z_name, names[i]);
+        EXPECT_EQ(v->number, rooms[i]);
+    }
+    EXPECT_EQ(v, nullptr);
+    EXPECT_EQ(vrell_dat[1].min_level, 5);
+    EXPECT_EQ(vrell_dat[1].max_level, 30);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Final Vrell verification: First Simulation 1205");
+    EXPECT_EQ(lines[2], "Final Vrell verification: Third Simulation 1202");
+}
+
+TEST(IndexBootDeath, MissingIndexAndZeroRecords) {
+    enter_temp_copy();
+    EXPECT_DEATH(index_boot(DB_BOOT_WLD), "Error opening index file 'world/wld/index'");
+    fs::create_directories("world/wld");
+    std::ofstream("world/wld/index") << "empty.wld\n$\n";
+    std::ofstream("world/wld/empty.wld") << "#99999\n$~\n";
+    EXPECT_DEATH(index_boot(DB_BOOT_WLD), "SYSERR: boot error - 0 records counted");
+    std::ofstream("world/wld/index") << "gone.wld\n$\n";
+    EXPECT_DEATH(index_boot(DB_BOOT_WLD), "world/wld/gone.wld: No such file or directory");
+}
+
+// The boot of the sample world, in order. Lines of parts that log on their own
+// may come between these; these must all be there, in this order.
+TEST(BootDb, SampleWorldLogsInOrder) {
+    enter_temp_copy(VRELL_SAMPLE);
+    set_random_seed(1);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    boot_db();
+    std::string out = testing::internal::GetCapturedStdout();
+    std::vector<std::string> lines = log_lines(testing::internal::GetCapturedStderr());
+
+    const std::vector<std::string> expected = {
+        "Boot db -- BEGIN.",
+        "Resetting the game time:",
+        "Reading news, credits, help, bground, info & motds.",
+        "Opening help file.",
+        "Opening wiz help file.",
+        "Loading zone table.",
+        "Zone table load ok.",
+        "Loading rooms.",
+        "Loading Quest Data.",
+        "Renumbering rooms.",
+        "Checking start rooms.",
+        "Loading mobs and generating index.",
+        "Loading objs and generating index.",
+        "Initializing voting booths.",
+        "Renumbering zone table.",
+        "Loading fight messages.",
+        "Loading social messages.",
+        "Loading shops.",
+        "Loading Vrellbooth data.",
+        "Final Vrell verification: The Training Simulation 1205",
+        "Assigning function pointers:",
+        "   Shopkeepers.",
+        "   Mobiles.",
+        "   Objects.",
+        "   Rooms.",
+        "   Commands.",
+        "   Spells.",
+        "Sorting command list.",
+        "Reading banned site and invalid-name list.",
+        "Resetting The Void (rooms 0-999).",
+        "Resetting Vrell City (rooms 1000-1199).",
+        "Resetting The Immortal Tower (rooms 1200-1299).",
+        "Reading Clan data.",
+        "Boot db -- DONE.",
+    };
+    size_t at = 0;
+    for (const std::string &want : expected) {
+        while (at < lines.size() && lines[at] != want)
+            ++at;
+        ASSERT_LT(at, lines.size()) << "missing or out of order: " << want;
+        ++at;
+    }
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[2].rfind("   Current Gametime: ", 0), 0u);
+    // The last line carries its own line end, so an empty line follows it.
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2].rfind("Saved ", 0), 0u);
+    EXPECT_EQ(lines.back(), "");
+    for (const std::string &l : lines)
+        EXPECT_EQ(l.find("SYSERR"), std::string::npos) << l;
+    for (const std::string &l : lines)
+        EXPECT_EQ(l.find("does not exist"), std::string::npos) << l;
+    EXPECT_NE(out.find("reading 10.wld\n"), std::string::npos);
+    EXPECT_NE(out.find("reading 12.zon\n"), std::string::npos);
+
+    // The tables the rest of the server relies on.
+    for (int vnum : {0, 1, 3, 1000, 1074, 1150, 1202, 1204})
+        EXPECT_GE(real_room(vnum), 0) << vnum;
+    EXPECT_EQ(r_mortal_start_room, real_room(1000));
+    EXPECT_EQ(r_newbie_mortal_start_room, real_room(1150));
+    EXPECT_EQ(r_immort_start_room, real_room(1204));
+    EXPECT_EQ(r_frozen_start_room, real_room(1202));
+    EXPECT_EQ(top_of_zone_table, 2);
+    EXPECT_EQ(zone_table[0].version, 1);
+    EXPECT_EQ(zone_table[1].version, 0);
+    EXPECT_EQ(zone_table[1].real_beg, real_room(1000));
+    EXPECT_EQ(zone_table[1].real_end, real_room(1150));
+    EXPECT_EQ(motd, "Welcome back to Vrell.  Type 'news' for what has changed.\n\r");
+    EXPECT_GT(bytes_saved, 0); // "The town square.\n\r" is written twice
+
+    // Exits were turned into rnums; the locked door has its key.
+    const room_data &gate = world[real_room(1001)];
+    ASSERT_TRUE(gate.dir_option[0]);
+    EXPECT_EQ(gate.dir_option[0]->to_room, real_room(1003));
+    EXPECT_EQ(gate.dir_option[0]->key, 1001);
+    EXPECT_EQ(world[real_room(1150)].dir_option[5]->to_room, NOWHERE);
+
+    // ITEMS has one line per object prototype.
+    std::string items = slurp("ITEMS");
+    EXPECT_EQ(size_t(std::count(items.begin(), items.end(), '\n')), obj_proto.size());
+    for (const obj_data &o : obj_proto)
+        EXPECT_GE(o.damage, 100);
+}
+
+TEST(BootDb, MiniReadsIndexMiniQuietly) {
+    enter_temp_copy(VRELL_SAMPLE);
+    mini_mud = 1;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    boot_db();
+    std::string out = testing::internal::GetCapturedStdout();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out.find("reading 12.wld"), std::string::npos);
+    EXPECT_EQ(out.find("reading 12.zon"), std::string::npos);
+    EXPECT_EQ(top_of_zone_table, 1);
+    EXPECT_EQ(err.find("SYSERR"), std::string::npos) << err;
+    EXPECT_EQ(err.find("does not exist"), std::string::npos) << err;
+    EXPECT_EQ(r_immort_start_room, r_mortal_start_room);
+    EXPECT_EQ(r_frozen_start_room, r_mortal_start_room);
+    EXPECT_EQ(real_room(1204), NOWHERE);
+}
+
+TEST(Reboot, RereadsOneTextAndKeepsItWhenMissing) {
+    fs::path dir = enter_temp_copy(VRELL_SAMPLE);
+    char_data ch;
+    motd = "old";
+    do_reboot(&ch, " motd", 0, 0);
+    EXPECT_EQ(motd, "Welcome back to Vrell.  Type 'news' for what has changed.\n\r");
+
+    fs::remove("text/motd");
+    testing::internal::CaptureStderr();
+    do_reboot(&ch, "motd", 0, 0);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Error reading text/motd"), std::string::npos);
+    EXPECT_EQ(motd, "Welcome back to Vrell.  Type 'news' for what has changed.\n\r");
+
+    policies.clear();
+    wiznews.clear();
+    do_reboot(&ch, "policy", 0, 0);
+    EXPECT_EQ(policies, "Be kind.  Do not cheat.  Do not harass other players.\n\r");
+    testing::internal::CaptureStderr();
+    do_reboot(&ch, "*", 0, 0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(wiznews, "No news for immortals.\n\r");
+}

@@ -1,0 +1,349 @@
+#include <gtest/gtest.h>
+
+#include "../../fixtures/players/persist_world.h"
+#include "core/nanny.h"
+#include "core/unbuilt.h"
+#include "world/objsave.h"
+#include "world/playerfile.h"
+
+using namespace persist_fixture;
+
+namespace {
+
+struct Record {
+    int vnum = 0, loc = 0;
+    std::string own_short;
+    bool has_short = false;
+};
+
+// Reads the object section of a saved file by the field tables.
+bool read_section(const std::string &f, int &count, std::vector<Record> &recs) {
+    auto i32 = [&](size_t p) {
+        int32_t v;
+        std::memcpy(&v, f.data() + p, 4);
+        return v;
+    };
+    auto i16 = [&](size_t p) {
+        int16_t v;
+        std::memcpy(&v, f.data() + p, 2);
+        return int(v);
+    };
+    size_t p = size_t(i32(12));
+    if (i32(p) != 9012) return false;
+    count = i16(p + 4);
+    p += 6;
+    while (p + 4 <= f.size()) {
+        int tag = i32(p);
+        p += 4;
+        switch (tag) {
+        case 9013:
+            return true;
+        case 9001:
+            recs.emplace_back();
+            recs.back().vnum = i32(p);
+            p += 4;
+            break;
+        case 9011:
+            recs.back().loc = i32(p);
+            p += 4;
+            break;
+        case 9002:
+        case 9007:
+            p += 4 + size_t(i32(p));
+            break;
+        case 9014:
+            recs.back().has_short = true;
+            recs.back().own_short = std::string(f.data() + p + 4);
+            p += 4 + size_t(i32(p));
+            break;
+        case 9003:
+        case 9004:
+        case 9005:
+        case 9006:
+            p += 4;
+            break;
+        case 9008:
+        case 9009:
+        case 9010:
+            p += 2;
+            break;
+        default:
+            return false;
+        }
+    }
+    return false;
+}
+
+int vnum_of(const obj_data *o) {
+    return obj_index[o->item_number].virtual_nr;
+}
+
+int list_len(const obj_data *o) {
+    int n = 0;
+    for (; o; o = o->next_content)
+        ++n;
+    return n;
+}
+
+class ObjSave : public PersistWorld {
+  protected:
+    std::vector<Record> saved(const char *path, int &count) {
+        std::vector<Record> recs;
+        EXPECT_TRUE(read_section(file_bytes(path), count, recs));
+        return recs;
+    }
+};
+
+TEST_F(ObjSave, WornBagKeepsItsRentableContents) {
+    char_data *ch = make_player("Bob");
+    obj_data *bag = load(BAG);
+    equip_char(ch, bag, 18);
+    ASSERT_EQ(ch->equipment[18], bag);
+    obj_to_obj(load(LANTERN), bag);
+    obj_to_obj(load(SWORD), bag);
+    ASSERT_EQ(SaveCharV4(ch, 3, 0, -1), 1);
+
+    int count = 0;
+    auto recs = saved("plrobjs/a-b/bob", count);
+    ASSERT_EQ(recs.size(), 2u);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(recs[0].vnum, BAG);
+    EXPECT_EQ(recs[0].loc, 18);
+    EXPECT_EQ(recs[1].vnum, SWORD);
+    EXPECT_EQ(recs[1].loc, BAG);
+    EXPECT_FALSE(recs[0].has_short);
+    EXPECT_EQ(list_len(bag->contains), 2); // a normal save changes nothing
+
+    char_data *back = make_player("", true, -1);
+    ASSERT_EQ(LoadCharV4("Bob", back, LOAD_OBJECTS), 0);
+    ASSERT_NE(back->equipment[18], nullptr);
+    ASSERT_NE(back->equipment[18]->contains, nullptr);
+    EXPECT_EQ(vnum_of(back->equipment[18]->contains), SWORD);
+    EXPECT_EQ(back->carrying, nullptr);
+}
+
+TEST_F(ObjSave, ContentsOfAnUnrentableBagComeBackInTheInventory) {
+    char_data *ch = make_player("Bob");
+    obj_data *bag = load(BAG);
+    bag->obj_flags.extra_flags |= ITEM_NORENT;
+    obj_to_char(bag, ch);
+    obj_to_obj(load(SWORD), bag);
+    ASSERT_EQ(SaveCharV4(ch, 3, 0, -1), 1);
+    int count = 0;
+    auto recs = saved("plrobjs/a-b/bob", count);
+    ASSERT_EQ(recs.size(), 1u);
+    EXPECT_EQ(recs[0].loc, BAG);
+
+    char_data *back = make_player("", true, -1);
+    ASSERT_EQ(LoadCharV4("Bob", back, LOAD_OBJECTS), 0);
+    ASSERT_NE(back->carrying, nullptr);
+    EXPECT_EQ(vnum_of(back->carrying), SWORD);
+    EXPECT_EQ(back->carrying->next_content, nullptr);
+}
+
+TEST_F(ObjSave, TwoCarriedBagsGetTheirOwnContentsBack) {
+    char_data *ch = make_player("Bob");
+    obj_data *b1 = load(BAG), *b2 = load(BAG);
+    obj_to_char(b1, ch);
+    obj_to_char(b2, ch);
+    obj_to_obj(load(SWORD), b1);
+    obj_to_obj(load(GEM), b2);
+    ASSERT_EQ(SaveCharV4(ch, 3, 0, -1), 1);
+
+    char_data *back = make_player("", true, -1);
+    ASSERT_EQ(LoadCharV4("Bob", back, LOAD_OBJECTS), 0);
+    ASSERT_EQ(list_len(back->carrying), 2);
+    for (obj_data *b = back->carrying; b; b = b->next_content) {
+        EXPECT_EQ(vnum_of(b), BAG);
+        EXPECT_EQ(list_len(b->contains), 1);
+    }
+    // Reverse order on loading: the bag saved last comes first.
+    EXPECT_EQ(vnum_of(back->carrying->contains), SWORD);
+}
+
+TEST_F(ObjSave, OwnShortDescriptionIsSavedAndBounded) {
+    char_data *ch = make_player("Bob");
+    obj_data *gem = load(GEM);
+    gem->short_description = "a gem named Twinkle";
+    obj_to_char(gem, ch);
+    obj_data *long_one = load(GEM);
+    long_one->short_description = std::string(300, 'g');
+    obj_to_char(long_one, ch);
+    obj_to_char(load(SWORD), ch);
+    ASSERT_EQ(SaveCharV4(ch, 3, 0, -1), 1);
+    int count = 0;
+    auto recs = saved("plrobjs/a-b/bob", count);
+    ASSERT_EQ(recs.size(), 3u);
+    EXPECT_FALSE(recs[0].has_short); // the sword still shares its prototype's text
+    EXPECT_EQ(recs[1].own_short.size(), 119u);
+    EXPECT_EQ(recs[2].own_short, "a gem named Twinkle");
+
+    char_data *back = make_player("", true, -1);
+    ASSERT_EQ(LoadCharV4("Bob", back, LOAD_OBJECTS), 0);
+    bool found = false;
+    for (obj_data *o = back->carrying; o; o = o->next_content)
+        found |= o->short_description == "a gem named Twinkle";
+    EXPECT_TRUE(found);
+}
+
+TEST_F(ObjSave, ForcedRentKeepsSixtyOneAndLogsEachDestruction) {
+    char_data *ch = make_player("Bob");
+    for (int b = 0; b < 5; ++b) {
+        obj_data *bag = load(BAG);
+        obj_to_char(bag, ch);
+        for (int g = 0; g < 4; ++g)
+            obj_to_obj(load(GEM), bag);
+    }
+    for (int i = 0; i < 45; ++i)
+        obj_to_char(load(SWORD), ch);
+    obj_to_char(load(KEY), ch); // unrentable: destroyed, not counted
+    ASSERT_EQ(CountObjs(ch), 70);
+
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(SaveCharV4(ch, 7, 1, -1), 1);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("FORCERENT: Bob has 71 items, must extract"), std::string::npos);
+    size_t lines = 0;
+    for (size_t p = 0; (p = err.find("extracted: over item limit.", p)) != std::string::npos; ++p)
+        ++lines;
+    EXPECT_EQ(lines, 9u);
+    EXPECT_EQ(list_len(ch->carrying), 61); // one flat list
+    for (obj_data *o = ch->carrying; o; o = o->next_content)
+        EXPECT_EQ(o->contains, nullptr);
+
+    int count = 0;
+    auto recs = saved("plrobjs/a-b/bob", count);
+    EXPECT_EQ(recs.size(), 61u);
+    EXPECT_EQ(count, 62);
+    for (auto &r : recs)
+        EXPECT_EQ(r.loc, -1);
+}
+
+TEST_F(ObjSave, ForcedRentWithinTheLimitDestroysNothing) {
+    char_data *ch = make_player("Bob");
+    for (int i = 0; i < 61; ++i)
+        obj_to_char(load(GEM), ch);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(SaveCharV4(ch, 7, 1, -1), 1);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("FORCERENT: Bob has 62 items, nothing extracted"), std::string::npos);
+    EXPECT_EQ(err.find("over item limit"), std::string::npos);
+    EXPECT_EQ(list_len(ch->carrying), 61);
+}
+
+TEST_F(ObjSave, RentLimitAndPlace) {
+    char_data *ch = make_player("Bob");
+    for (int i = 0; i < 53; ++i)
+        obj_to_char(load(GEM), ch);
+    do_rent(ch, "", 0, 1);
+    EXPECT_EQ(output_of(ch), "You have 1 items over the rent limit\n\r");
+    EXPECT_FALSE(std::filesystem::exists("plrobjs/a-b/bob"));
+    clear_output(ch);
+
+    do_rent(ch, "", 0, 0);
+    EXPECT_EQ(output_of(ch), "You have to type rent - no less, to rent!\n\r");
+    clear_output(ch);
+
+    zone_table.emplace_back();
+    zone_table[1].number = 11;
+    world[2].zone = 1;
+    char_from_room(ch);
+    char_to_room(ch, 2);
+    extract_obj(ch->carrying);
+    do_rent(ch, "", 0, 1);
+    EXPECT_EQ(output_of(ch), "You can only rent on the station.\n\r");
+    clear_output(ch);
+
+    char_from_room(ch);
+    char_to_room(ch, 4);
+    do_rent(ch, "", 0, 1); // 52 objects: allowed
+    EXPECT_EQ(ch->desc->connected, CON_SLCT);
+    EXPECT_EQ(ch->desc->output.back(), MENU);
+    EXPECT_EQ(ch->carrying, nullptr);
+    EXPECT_EQ(ch->in_room, NOWHERE);
+    EXPECT_EQ(character_list, nullptr);
+    off_list.push_back(ch);
+    int count = 0;
+    EXPECT_EQ(saved("plrobjs/a-b/bob", count).size(), 52u);
+}
+
+TEST_F(ObjSave, ImmortalsRentAnywhereEvenFighting) {
+    zone_table.emplace_back();
+    zone_table[1].number = 11;
+    world[2].zone = 1;
+    char_data *ch = make_player("Ivy", true, 2);
+    ch->player.level = 31;
+    char_data foe;
+    ch->specials.fighting = &foe;
+    do_rent(ch, "", 0, 1);
+    ch->specials.fighting = nullptr;
+    EXPECT_EQ(ch->desc->connected, CON_SLCT);
+    off_list.push_back(ch);
+}
+
+TEST_F(ObjSave, RentIsRefusedWhenTheFileCannotBeWritten) {
+    char_data *ch = make_player("Bob");
+    obj_to_char(load(GEM), ch);
+    std::filesystem::remove_all("plrobjs/a-b");
+    testing::internal::CaptureStderr();
+    do_rent(ch, "", 0, 1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_NE(ch->carrying, nullptr); // kept
+    EXPECT_EQ(ch->desc->connected, CON_PLAYING);
+    EXPECT_NE(output_of(ch).find("could not be saved"), std::string::npos);
+}
+
+TEST_F(ObjSave, UnknownTagEndsTheLoadKeepingWhatWasPlaced) {
+    Bytes b;
+    auto rec = [&](int vnum) { b.tag(9001).i32(vnum).tag(9011).i32(-1).tag(9003).i32(0); };
+    b.tag(9012).i16(4);
+    rec(GEM);
+    rec(9999); // no such prototype: dropped
+    rec(SWORD);
+    rec(GEM);
+    b.tag(4242);
+    Bytes f;
+    f.i32(1).i16(4).i16(0).i32(16).i32(16);
+    put_file("plrobjs/a-b/bob", f.s + b.s);
+    char_data *ch = make_player("", true, -1);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(LoadCharV4("Bob", ch, LOAD_OBJECTS), 0);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Unknown tag encountered during object file read: 4242"), std::string::npos);
+    ASSERT_EQ(list_len(ch->carrying), 2); // the gem in construction is destroyed
+    EXPECT_EQ(vnum_of(ch->carrying), SWORD);
+}
+
+TEST_F(ObjSave, ListRentChecksThePlayerAndLeavesNothingBehind) {
+    char_data *owner = make_player("Bob");
+    owner->player.level = 20;
+    obj_data *bag = load(BAG);
+    obj_to_char(bag, owner);
+    obj_to_obj(load(GEM), bag);
+    ASSERT_EQ(SaveCharV4(owner, 3, 0, -1), 1);
+    char_data *imm = make_player("Ivy");
+    imm->player.level = 31;
+    testing::internal::CaptureStderr();
+    ListRent(imm, "Nobody");
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(output_of(imm), "There is no such player.\n\r");
+    clear_output(imm);
+
+    int objects_before = 0;
+    for (obj_data *o = object_list; o; o = o->next)
+        ++objects_before;
+    ListRent(imm, "Bob");
+    EXPECT_EQ(output_of(imm).rfind("\nUsing:\n\r\nCarrying:\n\r", 0), 0u);
+    release_extracted();
+    int objects_after = 0;
+    for (obj_data *o = object_list; o; o = o->next)
+        ++objects_after;
+    EXPECT_EQ(objects_after, objects_before);
+
+    clear_output(imm);
+    imm->player.level = 10;
+    ListRent(imm, "Bob");
+    EXPECT_EQ(output_of(imm), "Sorry, you can't do that.\n\r");
+}
+
+} // namespace
