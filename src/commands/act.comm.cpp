@@ -17,8 +17,8 @@ int holler_move_cost = 0;
 autoquest_data autoquest;
 
 const info_struct info_cmds[] = {
-    {"quest", 31}, {"sd1", 35}, {"sd5", 35},  {"sd10", 35}, {"sd0", 35},
-    {"news", 32},  {"bye", 31}, {"hi", 31},   {"qann", 36}, {"\n", 0},
+    {"quest", 31}, {"sd1", 35}, {"sd5", 35}, {"sd10", 35}, {"sd0", 35},
+    {"news", 32},  {"bye", 31}, {"hi", 31},  {"qann", 36}, {"\n", 0},
 };
 
 namespace {
@@ -42,8 +42,8 @@ const char *const info_texts[] = {
 
 // The shared channels, one row per do_gen_com sub-command.
 struct channel_row {
-    int32_t off_bit;     // preference bit that turns the channel off
-    const char *muted;   // the speaker is NOSHOUT
+    int32_t off_bit;   // preference bit that turns the channel off
+    const char *muted; // the speaker is NOSHOUT
     const char *verb;
     const char *off_msg; // the speaker has the channel off
     const char *colour;
@@ -57,12 +57,11 @@ const channel_row channels[] = {
     {PRF_NOGOSS, "You cannot gossip!!\n\r", "gossip", "You aren't even on the channel!\n\r",
      "\033[33m"},
     {PRF_NOAUCT, "You cannot trade!!\n\r", "trade", "You aren't even on the channel!\n\r", ""},
-    {PRF_NOGRATZ, "You cannot congratulate!\n\r", "congrat",
-     "You aren't even on the channel!\n\r", "\033[32m"},
+    {PRF_NOGRATZ, "You cannot congratulate!\n\r", "congrat", "You aren't even on the channel!\n\r",
+     "\033[32m"},
     {PRF_NONEWBIE, "You cannot newbie!\n\r", "newbie", "You aren't even on the channel!\n\r",
      "\033[32m"},
-    {PRF_NOASAY, "You cannot asay!\n\r", "asay", "You aren't even on the channel!\n\r",
-     "\033[35m"},
+    {PRF_NOASAY, "You cannot asay!\n\r", "asay", "You aren't even on the channel!\n\r", "\033[35m"},
     {PRF_NOCLANSAY, "You cannot csay!\n\r", "csay", "You aren't even on the channel!\n\r",
      "\033[36m"},
 };
@@ -93,7 +92,9 @@ bool silenced(char_data *ch) {
     return true;
 }
 
-bool writing(const char_data *ch) { return PLR_FLAGGED(ch, PLR_WRITING); }
+bool writing(const char_data *ch) {
+    return PLR_FLAGGED(ch, PLR_WRITING);
+}
 
 bool ignored_by(char_data *ch, char_data *vict) {
     if (GET_LEVEL(ch) >= LVL_DEMIGOD || vict->specials.ignore_idnum != ch->specials2.idnum)
@@ -102,7 +103,9 @@ bool ignored_by(char_data *ch, char_data *vict) {
     return true;
 }
 
-bool room_ok(int room) { return room >= 0 && room <= top_of_world && room < int(world.size()); }
+bool room_ok(int room) {
+    return room >= 0 && room <= top_of_world && room < int(world.size());
+}
 
 // A private line from ch to vict: the bells, red at colour level 2, the line.
 void private_line(char_data *vict, std::string line) {
@@ -167,8 +170,7 @@ void do_say(char_data *ch, const char *argument, int, int) {
         send_to_char("Yes, but WHAT do you want to say?\n\r", ch);
         return;
     }
-    act(sformat("$n says '%s'", act_text(text).c_str()).c_str(), 0, ch, nullptr, nullptr,
-        TO_ROOM);
+    act(sformat("$n says '%s'", act_text(text).c_str()).c_str(), 0, ch, nullptr, nullptr, TO_ROOM);
     if (PRF_FLAGGED(ch, PRF_NOREPEAT))
         send_to_char("Ok.\n\r", ch);
     else
@@ -231,8 +233,7 @@ void do_tell(char_data *ch, const char *argument, int, int) {
         return;
     }
     if (writing(vict)) {
-        act("$E's writing a message right now, try again later.", 0, ch, nullptr, vict,
-            TO_CHAR);
+        act("$E's writing a message right now, try again later.", 0, ch, nullptr, vict, TO_CHAR);
         return;
     }
     if (GET_LEVEL(ch) < LVL_DEMIGOD &&
@@ -272,8 +273,7 @@ void do_reply(char_data *ch, const char *argument, int, int) {
         return;
     }
     if (writing(vict)) {
-        act("$E's writing a message right now, try again later.", 0, ch, nullptr, vict,
-            TO_CHAR);
+        act("$E's writing a message right now, try again later.", 0, ch, nullptr, vict, TO_CHAR);
         return;
     }
     if (GET_LEVEL(ch) < LVL_DEMIGOD && PRF_FLAGGED(vict, PRF_NOTELL)) {
@@ -304,10 +304,9 @@ void do_whisper(char_data *ch, const char *argument, int, int) {
 }
 
 void do_ask(char_data *ch, const char *argument, int, int) {
-    static const private_texts t = {"Who do you want to ask something.. and what??\n\r",
-                                    "$n quietly asks $mself a question.",
-                                    "You think about it for a while...\n\r", "$n asks you '%s'",
-                                    "$n asks $N a question."};
+    static const private_texts t = {
+        "Who do you want to ask something.. and what??\n\r", "$n quietly asks $mself a question.",
+        "You think about it for a while...\n\r", "$n asks you '%s'", "$n asks $N a question."};
     room_private(ch, argument, t);
 }
 
@@ -460,8 +459,8 @@ void do_gen_com(char_data *ch, const char *argument, int, int subcmd) {
     cap_first(name);
     const std::string named = sformat("%s %ss, '%s'\n\r", name.c_str(), row.verb, text.c_str());
     const std::string someone = sformat("Someone %ss, '%s'\n\r", row.verb, text.c_str());
-    const std::string named_c = sformat("%s%s %ss, '%s'%s\n\r", row.colour, name.c_str(),
-                                        row.verb, text.c_str(), RESET);
+    const std::string named_c =
+        sformat("%s%s %ss, '%s'%s\n\r", row.colour, name.c_str(), row.verb, text.c_str(), RESET);
     const std::string someone_c =
         sformat("%sSomeone %ss, '%s'%s\n\r", row.colour, row.verb, text.c_str(), RESET);
 
@@ -579,7 +578,9 @@ void gen_nfo(char_data *ch, char_data *victim, int type) {
     switch (type) {
     case 0:
         switch (kill_msg) {
-        case 1: text = sformat("%s just brutally slew %s!", who.c_str(), whom.c_str()); break;
+        case 1:
+            text = sformat("%s just brutally slew %s!", who.c_str(), whom.c_str());
+            break;
         case 2:
             text = sformat("%s holds %s's heart aloft and shouts, 'FATALITY!'", who.c_str(),
                            whom.c_str());
@@ -588,7 +589,9 @@ void gen_nfo(char_data *ch, char_data *victim, int type) {
             text = sformat("%s just chopped %s into little itty bitty pieces!", who.c_str(),
                            whom.c_str());
             break;
-        default: text = sformat("A bell tolls for %s!", whom.c_str()); break;
+        default:
+            text = sformat("A bell tolls for %s!", whom.c_str());
+            break;
         }
         break;
     case 1:
@@ -601,7 +604,8 @@ void gen_nfo(char_data *ch, char_data *victim, int type) {
                              who.c_str())
                    : sformat("%s has died a horrible, brutal, screaming death!", who.c_str());
         break;
-    default: return;
+    default:
+        return;
     }
     each_listener(ch, [&](char_data *to) {
         if (!PRF2_FLAGGED(to, PRF2_INFO)) return;

@@ -4,6 +4,7 @@
 
 #include "core/comm.h"
 #include "core/interpreter.h"
+#include "core/modify.h"
 #include "core/unbuilt.h"
 #include "core/utils.h"
 #include "magic/spells.h"
@@ -17,25 +18,29 @@ namespace {
 // Words after "look", tried in this order; the first one the typed word
 // abbreviates wins, so "s" is south before "sw".
 const char *const keywords[] = {"north", "east", "south", "west", "up", "down", "ne",
-                                "se",    "sw",   "nw",    "in",   "at", "",   "\n"};
+                                "se",    "sw",   "nw",    "in",   "at", "",     "\n"};
 constexpr int LOOK_IN = 10, LOOK_AT = 11, LOOK_ROOM = 12;
 
 // By thirds of a drink container's capacity; a full one reads plainly as full.
 const char *const fullness[] = {"less than half ", "about half ", "more than half ", ""};
 
-const char *const exit_labels[NUM_OF_DIRS] = {"North", "East ",     "South",     "West ",
-                                              "Up   ", "Down ",     "Northeast", "Southeast",
+const char *const exit_labels[NUM_OF_DIRS] = {"North",     "East ",    "South",     "West ",
+                                              "Up   ",     "Down ",    "Northeast", "Southeast",
                                               "Southwest", "Northwest"};
 
 constexpr int32_t CONT_CLOSED = 4; // value 1 of a container
 
-bool valid_room(int room) { return room >= 0 && room < int(world.size()); }
+bool valid_room(int room) {
+    return room >= 0 && room < int(world.size());
+}
 
 int color_level(const char_data *ch) {
     return (PRF_FLAGGED(ch, PRF_COLOR_1) ? 1 : 0) + (PRF_FLAGGED(ch, PRF_COLOR_2) ? 2 : 0);
 }
 
-bool has_holylight(const char_data *ch) { return PRF2_FLAGGED(ch, PRF2_HOLYLIGHT); }
+bool has_holylight(const char_data *ch) {
+    return PRF2_FLAGGED(ch, PRF2_HOLYLIGHT);
+}
 
 std::string capitalized(std::string s) {
     if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = char(s[0] - 'a' + 'A');
@@ -54,14 +59,22 @@ void add_auras(std::string &line, const char_data *i, const char_data *ch) {
 
 std::string position_text(char_data *i, char_data *ch) {
     switch (GET_POS(i)) {
-    case POS_DEAD: return " is lying here, dead.";
-    case POS_MORTALLYW: return " is lying here, mortally wounded.";
-    case POS_INCAP: return " is lying here, incapacitated.";
-    case POS_STUNNED: return " is lying here, stunned.";
-    case POS_SLEEPING: return " is sleeping here.";
-    case POS_RESTING: return " is resting here.";
-    case POS_SITTING: return " is sitting here.";
-    case POS_STANDING: return " is standing here.";
+    case POS_DEAD:
+        return " is lying here, dead.";
+    case POS_MORTALLYW:
+        return " is lying here, mortally wounded.";
+    case POS_INCAP:
+        return " is lying here, incapacitated.";
+    case POS_STUNNED:
+        return " is lying here, stunned.";
+    case POS_SLEEPING:
+        return " is sleeping here.";
+    case POS_RESTING:
+        return " is resting here.";
+    case POS_SITTING:
+        return " is sitting here.";
+    case POS_STANDING:
+        return " is standing here.";
     case POS_FIGHTING: {
         char_data *opp = i->specials.fighting;
         if (!opp) return " is here struggling with thin air.";
@@ -70,12 +83,13 @@ std::string position_text(char_data *i, char_data *ch) {
         if (opp->in_room == i->in_room) return " is here, fighting " + seen_name(opp, ch) + ".";
         return " is here, fighting someone who has already left.";
     }
-    default: return " is floating here.";
+    default:
+        return " is floating here.";
     }
 }
 
 struct protection {
-    int32_t bit;   // 0 when the row is an affect of a spell
+    int32_t bit; // 0 when the row is an affect of a spell
     int spell;
     const char *text;
 };
@@ -203,9 +217,9 @@ void look_in(char_data *ch, const std::string &what) {
         if (obj->obj_flags.value[1] < 1)
             act("It is empty.", false, ch, nullptr, nullptr, TO_CHAR);
         else
-            send_to_char(sformat("It's %sfull of a %s liquid.\n\r", fullness_text(obj),
-                                 liquid_colour(obj)),
-                         ch);
+            send_to_char(
+                sformat("It's %sfull of a %s liquid.\n\r", fullness_text(obj), liquid_colour(obj)),
+                ch);
         break;
     case ITEM_CONTAINER:
         if (IS_SET(obj->obj_flags.value[1], CONT_CLOSED)) {
@@ -219,7 +233,9 @@ void look_in(char_data *ch, const std::string &what) {
                      ch);
         list_obj_to_char(obj->contains, ch, 2, true);
         break;
-    default: send_to_char("That is not a container.\n\r", ch); break;
+    default:
+        send_to_char("That is not a container.\n\r", ch);
+        break;
     }
 }
 
@@ -310,16 +326,15 @@ void show_obj_to_char(obj_data *object, char_data *ch, int mode) {
     } else if (mode == 5) {
         if (object->obj_flags.type_flag == ITEM_NOTE) {
             if (!object->action_description.empty())
-                page_string(ch->desc,
-                            "There is something written upon it:\n\r\n\r" +
-                                object->action_description,
-                            1);
+                page_string(
+                    ch->desc,
+                    "There is something written upon it:\n\r\n\r" + object->action_description, 1);
             else
                 act("It's blank.", false, ch, nullptr, nullptr, TO_CHAR);
             return;
         }
         text = object->obj_flags.type_flag == ITEM_DRINKCON ? "It looks like a drink container."
-                                                             : "You see nothing special..";
+                                                            : "You see nothing special..";
     }
     if (mode != 3) {
         const int32_t extra = object->obj_flags.extra_flags;
@@ -379,20 +394,26 @@ void ShowObjCondition(obj_data *obj, char_data *ch) {
 void show_char_to_char(char_data *i, char_data *ch, int mode) {
     if (!i || !ch) return;
     switch (mode) {
-    case 0: show_room_line(i, ch); break;
-    case 1: show_look_at_char(i, ch); break;
+    case 0:
+        show_room_line(i, ch);
+        break;
+    case 1:
+        show_look_at_char(i, ch);
+        break;
     case 2:
         act("$n is carrying:", false, i, nullptr, ch, TO_VICT);
         list_obj_to_char(i->carrying, ch, 1, true);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
 void list_char_to_char(char_data *list, char_data *ch, int) {
     for (char_data *i = list; i; i = i->next_in_room) {
         if (i == ch) continue;
-        if (is_visible_char(ch, i) && (IS_AFFECTED(ch, AFF_SENSE_LIFE) || !IS_AFFECTED(i, AFF_HIDE)))
+        if (is_visible_char(ch, i) &&
+            (IS_AFFECTED(ch, AFF_SENSE_LIFE) || !IS_AFFECTED(i, AFF_HIDE)))
             show_char_to_char(i, ch, 0);
         else if (room_is_dark(ch->in_room) && IS_AFFECTED(i, AFF_INFRARED))
             send_to_char("You see a pair of glowing red eyes looking your way.\n\r", ch);
@@ -449,8 +470,10 @@ void argument_split_2(const char *argument, std::string &first_arg, std::string 
     const unsigned char *p = reinterpret_cast<const unsigned char *>(argument ? argument : "");
     for (std::string *arg : {&first_arg, &second_arg}) {
         arg->clear();
-        while (*p && *p <= ' ') ++p;
-        for (; *p > ' '; ++p) *arg += (*p >= 'A' && *p <= 'Z') ? char(*p - 'A' + 'a') : char(*p);
+        while (*p && *p <= ' ')
+            ++p;
+        for (; *p > ' '; ++p)
+            *arg += (*p >= 'A' && *p <= 'Z') ? char(*p - 'A' + 'a') : char(*p);
     }
 }
 

@@ -63,9 +63,9 @@ void open_pair(int room, int dir) {
     if (back->keyword.empty())
         send_to_room("The door is opened from the other side.\n\r", beyond);
     else
-        send_to_room(sformat("The %s is opened from the other side.\n\r",
-                             fname(back->keyword.c_str())),
-                     beyond);
+        send_to_room(
+            sformat("The %s is opened from the other side.\n\r", fname(back->keyword.c_str())),
+            beyond);
 }
 
 void close_pair(int room, int dir) {
@@ -538,8 +538,8 @@ void do_pick(char_data *ch, const char *argument, int, int) {
         send_to_char("You seem to be unable to pick this lock.\n\r", ch);
     else {
         REMOVE_BIT(ex->exit_info, EX_LOCKED);
-        door_act(ch, ex, "$n picks the lock of the door.", "$n skillfully picks the lock of the $F.",
-                 TRUE);
+        door_act(ch, ex, "$n picks the lock of the door.",
+                 "$n skillfully picks the lock of the $F.", TRUE);
         send_to_char("The lock quickly yields to your skills.\n\r", ch);
         set_pair_lock(ch->in_room, t.door, false);
     }

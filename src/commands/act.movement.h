@@ -24,4 +24,3 @@ void do_lock(char_data *ch, const char *argument, int cmd, int subcmd);
 void do_unlock(char_data *ch, const char *argument, int cmd, int subcmd);
 void do_pick(char_data *ch, const char *argument, int cmd, int subcmd);
 void do_exit_action(char_data *ch, const char *argument, int cmd, int subcmd);
-

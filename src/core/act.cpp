@@ -45,7 +45,9 @@ void send_to_outdoor(const std::string &msg) {
 }
 
 namespace {
-bool valid_room(int room) { return room >= 0 && room <= top_of_world && room < int(world.size()); }
+bool valid_room(int room) {
+    return room >= 0 && room <= top_of_world && room < int(world.size());
+}
 
 void room_send(const std::string &msg, int room, const char_data *skip1, const char_data *skip2) {
     if (!valid_room(room)) return;
@@ -54,7 +56,9 @@ void room_send(const std::string &msg, int room, const char_data *skip1, const c
 }
 } // namespace
 
-void send_to_room(const std::string &msg, int room) { room_send(msg, room, nullptr, nullptr); }
+void send_to_room(const std::string &msg, int room) {
+    room_send(msg, room, nullptr, nullptr);
+}
 
 void send_to_except(const std::string &msg, char_data *ch) {
     for (descriptor_data *i = descriptor_list; i; i = i->next)
@@ -123,23 +127,57 @@ std::string format_act(const char *str, char_data *ch, obj_data *obj, const void
         const char c = *++p;
         const char *i = nullptr;
         switch (c) {
-        case 'n': i = (to == ch) ? GET_NAME(ch) : pers(ch, to); break;
-        case 'N': i = pers(vict, to); break;
-        case 'm': i = hmhr(ch); break;
-        case 'M': i = hmhr(vict); break;
-        case 's': i = hshr(ch); break;
-        case 'S': i = hshr(vict); break;
-        case 'e': i = hssh(ch); break;
-        case 'E': i = hssh(vict); break;
-        case 'o': i = objn(obj, to); break;
-        case 'O': i = objn(vobj, to); break;
-        case 'p': i = objs(obj, to); break;
-        case 'P': i = objs(vobj, to); break;
-        case 'a': i = ana(obj); break;
-        case 'A': i = ana(vobj); break;
-        case 'T': i = vtext ? vtext : ""; break;
-        case 'F': i = vtext ? fname(vtext) : ""; break;
-        case '$': i = "$"; break;
+        case 'n':
+            i = (to == ch) ? GET_NAME(ch) : pers(ch, to);
+            break;
+        case 'N':
+            i = pers(vict, to);
+            break;
+        case 'm':
+            i = hmhr(ch);
+            break;
+        case 'M':
+            i = hmhr(vict);
+            break;
+        case 's':
+            i = hshr(ch);
+            break;
+        case 'S':
+            i = hshr(vict);
+            break;
+        case 'e':
+            i = hssh(ch);
+            break;
+        case 'E':
+            i = hssh(vict);
+            break;
+        case 'o':
+            i = objn(obj, to);
+            break;
+        case 'O':
+            i = objn(vobj, to);
+            break;
+        case 'p':
+            i = objs(obj, to);
+            break;
+        case 'P':
+            i = objs(vobj, to);
+            break;
+        case 'a':
+            i = ana(obj);
+            break;
+        case 'A':
+            i = ana(vobj);
+            break;
+        case 'T':
+            i = vtext ? vtext : "";
+            break;
+        case 'F':
+            i = vtext ? fname(vtext) : "";
+            break;
+        case '$':
+            i = "$";
+            break;
         default:
             log("SYSERR: Illegal $-code to act():");
             log(std::string("SYSERR: ") + str);
@@ -155,8 +193,7 @@ std::string format_act(const char *str, char_data *ch, obj_data *obj, const void
 }
 
 bool in_a_room(const char_data *ch) {
-    return ch && ch->in_room >= 0 && ch->in_room <= top_of_world &&
-           ch->in_room < int(world.size());
+    return ch && ch->in_room >= 0 && ch->in_room <= top_of_world && ch->in_room < int(world.size());
 }
 
 void perform_act(const char *str, int hide_invisible, char_data *ch, obj_data *obj,
@@ -175,12 +212,11 @@ void perform_act(const char *str, int hide_invisible, char_data *ch, obj_data *o
 
     const bool single = filter == ACT_PLAIN && (type == TO_VICT || type == TO_CHAR);
     for (; to; to = to->next_in_room) {
-        bool receives = to->desc && (to != ch || type == TO_CHAR) &&
-                        (to == ch || !hide_invisible || type == TO_VICT ||
-                         is_visible_char(to, ch)) &&
-                        GET_POS(to) > POS_SLEEPING &&
-                        (IS_NPC(to) || !PLR_FLAGGED(to, PLR_WRITING)) &&
-                        !(type == TO_NOTVICT && to == vict_obj);
+        bool receives =
+            to->desc && (to != ch || type == TO_CHAR) &&
+            (to == ch || !hide_invisible || type == TO_VICT || is_visible_char(to, ch)) &&
+            GET_POS(to) > POS_SLEEPING && (IS_NPC(to) || !PLR_FLAGGED(to, PLR_WRITING)) &&
+            !(type == TO_NOTVICT && to == vict_obj);
         if (receives && filter == ACT_FIGHT &&
             (PRF_FLAGGED(to, PRF_NOBATTLE) || PRF_FLAGGED(to, PRF_BRIEFBATTLE)))
             receives = false;
@@ -214,7 +250,9 @@ void shield_msg(const char *str, int hide_invisible, char_data *ch, obj_data *ob
         return;
     }
     switch (type) {
-    case TO_NOTVICT: shield_act(str, hide_invisible, ch, obj, vict_obj, type); break;
+    case TO_NOTVICT:
+        shield_act(str, hide_invisible, ch, obj, vict_obj, type);
+        break;
     case TO_CHAR:
         if (ch && !PRF_FLAGGED(ch, PRF_NOBATTLE)) act(str, hide_invisible, ch, obj, vict_obj, type);
         break;
@@ -222,7 +260,8 @@ void shield_msg(const char *str, int hide_invisible, char_data *ch, obj_data *ob
         if (victim && !PRF_FLAGGED(victim, PRF_NOBATTLE))
             act(str, hide_invisible, ch, obj, vict_obj, type);
         break;
-    default: break; // the room line of a shield spell is not sent
+    default:
+        break; // the room line of a shield spell is not sent
     }
 }
 

@@ -2,6 +2,12 @@
 // command. Handlers not built yet point to do_unbuilt; the comment names the one
 // that belongs there.
 #include "core/interpreter.h"
+#include "core/comm.h"
+#include "commands/act.movement.h"
+#include "commands/act.comm.h"
+#include "world/objsave.h"
+#include "commands/act.info.h"
+#include "core/alias.h"
 
 // The number of a name is its index plus one. 174 and 305 are empty on purpose:
 // nothing typed can match them, and they keep the numbers behind them.
@@ -135,29 +141,29 @@ const char *fill[] = {"in", "from", "with", "the", "on", "at", "to", "\n"};
 
 // number, name, handler, minimum position, minimum level, sub-command, social
 const command_row main_command_rows[] = {
-    {1, "north", do_unbuilt, 8, 0, 0, 0},                     // do_move
-    {2, "east", do_unbuilt, 8, 0, 0, 0},                      // do_move
-    {3, "south", do_unbuilt, 8, 0, 0, 0},                     // do_move
-    {4, "west", do_unbuilt, 8, 0, 0, 0},                      // do_move
-    {5, "up", do_unbuilt, 8, 0, 0, 0},                        // do_move
-    {6, "down", do_unbuilt, 8, 0, 0, 0},                      // do_move
-    {7, "ne", do_unbuilt, 8, 0, 0, 0},                        // do_move
-    {8, "se", do_unbuilt, 8, 0, 0, 0},                        // do_move
-    {9, "sw", do_unbuilt, 8, 0, 0, 0},                        // do_move
-    {10, "nw", do_unbuilt, 8, 0, 0, 0},                       // do_move
-    {11, "enter", do_unbuilt, 8, 1, SCMD_ENTER, 0},           // do_exit_action
-    {12, "exits", do_unbuilt, 5, 0, 0, 0},                    // do_exits
+    {1, "north", do_move, 8, 0, 0, 0},                     // do_move
+    {2, "east", do_move, 8, 0, 0, 0},                      // do_move
+    {3, "south", do_move, 8, 0, 0, 0},                     // do_move
+    {4, "west", do_move, 8, 0, 0, 0},                      // do_move
+    {5, "up", do_move, 8, 0, 0, 0},                        // do_move
+    {6, "down", do_move, 8, 0, 0, 0},                      // do_move
+    {7, "ne", do_move, 8, 0, 0, 0},                        // do_move
+    {8, "se", do_move, 8, 0, 0, 0},                        // do_move
+    {9, "sw", do_move, 8, 0, 0, 0},                        // do_move
+    {10, "nw", do_move, 8, 0, 0, 0},                       // do_move
+    {11, "enter", do_exit_action, 8, 1, SCMD_ENTER, 0},           // do_exit_action
+    {12, "exits", do_exits, 5, 0, 0, 0},                    // do_exits
     {13, "kiss", do_unbuilt, 5, 0, 0, 1},                     // do_action
     {14, "get", do_unbuilt, 5, 0, 0, 0},                      // do_get
     {15, "drink", do_unbuilt, 5, 0, SCMD_DRINK, 0},           // do_drink
     {16, "eat", do_unbuilt, 5, 0, SCMD_EAT, 0},               // do_eat
     {17, "wear", do_unbuilt, 5, 0, 0, 0},                     // do_wear
     {18, "wield", do_unbuilt, 5, 0, 0, 0},                    // do_wield
-    {19, "look", do_unbuilt, 5, 0, 0, 0},                     // do_look
+    {19, "look", do_look, 5, 0, 0, 0},                     // do_look
     {20, "score", do_unbuilt, 0, 0, 0, 0},                    // do_score
-    {21, "say", do_unbuilt, 5, 0, 0, 0},                      // do_say
-    {22, "shout", do_unbuilt, 5, 0, SCMD_SHOUT, 0},           // do_gen_com
-    {23, "tell", do_unbuilt, 0, 0, 0, 0},                     // do_tell
+    {21, "say", do_say, 5, 0, 0, 0},                      // do_say
+    {22, "shout", do_gen_com, 5, 0, SCMD_SHOUT, 0},           // do_gen_com
+    {23, "tell", do_tell, 0, 0, 0, 0},                     // do_tell
     {24, "inventory", do_unbuilt, 0, 0, 0, 0},                // do_inventory
     {25, "qui", do_unbuilt, 0, 0, SCMD_QUI, 0},               // do_quit
     {26, "bounce", do_unbuilt, 8, 0, 0, 1},                   // do_action
@@ -201,7 +207,7 @@ const command_row main_command_rows[] = {
     {64, "drop", do_unbuilt, 5, 0, SCMD_DROP, 0},             // do_drop
     {65, "goto", do_unbuilt, 4, 31, 0, 0},                    // do_goto
     {66, "weather", do_unbuilt, 5, 0, 0, 0},                  // do_weather
-    {67, "read", do_unbuilt, 5, 0, 0, 0},                     // do_read
+    {67, "read", do_read, 5, 0, 0, 0},                     // do_read
     {68, "pour", do_unbuilt, 8, 0, SCMD_POUR, 0},             // do_pour
     {69, "grab", do_unbuilt, 5, 0, 0, 0},                     // do_grab
     {70, "remove", do_unbuilt, 5, 0, 0, 0},                   // do_remove
@@ -221,26 +227,26 @@ const command_row main_command_rows[] = {
     {84, "idea", do_unbuilt, 4, 0, SCMD_IDEA, 0},             // do_gen_write
     {85, "typo", do_unbuilt, 4, 0, SCMD_TYPO, 0},             // do_gen_write
     {86, "bug", do_unbuilt, 4, 0, SCMD_BUG, 0},               // do_gen_write
-    {87, "whisper", do_unbuilt, 5, 0, 0, 0},                  // do_whisper
+    {87, "whisper", do_whisper, 5, 0, 0, 0},                  // do_whisper
     {88, "cast", do_unbuilt, 6, 1, 0, 0},                     // do_cast
     {89, "at", do_unbuilt, 0, 32, 0, 0},                      // do_at
-    {90, "ask", do_unbuilt, 5, 0, 0, 0},                      // do_ask
+    {90, "ask", do_ask, 5, 0, 0, 0},                      // do_ask
     {91, "order", do_unbuilt, 5, 1, 0, 0},                    // do_order
     {92, "sip", do_unbuilt, 5, 0, SCMD_SIP, 0},               // do_drink
     {93, "taste", do_unbuilt, 5, 0, SCMD_TASTE, 0},           // do_eat
     {94, "snoop", do_unbuilt, 0, 33, 0, 0},                   // do_snoop
     {95, "follow", do_unbuilt, 5, 0, 0, 0},                   // do_follow
-    {96, "ren", do_unbuilt, 5, 1, SCMD_REN, 0},               // do_rent
+    {96, "ren", do_rent, 5, 1, SCMD_REN, 0},               // do_rent
     {97, "offer", do_unbuilt, 8, 1, 0, 0},                    // do_not_here
     {98, "poke", do_unbuilt, 5, 0, 0, 1},                     // do_action
     {99, "advance", do_unbuilt, 0, 35, 0, 0},                 // do_advance
     {100, "accuse", do_unbuilt, 6, 0, 0, 1},                  // do_action
     {101, "grin", do_unbuilt, 5, 0, 0, 1},                    // do_action
     {102, "bow", do_unbuilt, 8, 0, 0, 1},                     // do_action
-    {103, "open", do_unbuilt, 6, 0, 0, 0},                    // do_open
-    {104, "close", do_unbuilt, 6, 0, 0, 0},                   // do_close
-    {105, "lock", do_unbuilt, 6, 32, 0, 0},                   // do_lock
-    {106, "unlock", do_unbuilt, 6, 0, 0, 0},                  // do_unlock
+    {103, "open", do_open, 6, 0, 0, 0},                    // do_open
+    {104, "close", do_close, 6, 0, 0, 0},                   // do_close
+    {105, "lock", do_lock, 6, 32, 0, 0},                   // do_lock
+    {106, "unlock", do_unlock, 6, 0, 0, 0},                  // do_unlock
     {107, "leave", do_unbuilt, 8, 30, 0, 0},                  // do_not_here
     {108, "applaud", do_unbuilt, 5, 0, 0, 1},                 // do_action
     {109, "blush", do_unbuilt, 5, 0, 0, 1},                   // do_action
@@ -287,13 +293,13 @@ const command_row main_command_rows[] = {
     {150, "wink", do_unbuilt, 5, 0, 0, 1},                    // do_action
     {151, "yawn", do_unbuilt, 5, 0, 0, 1},                    // do_action
     {152, "snowball", do_unbuilt, 8, 31, 0, 1},               // do_action
-    {153, "write", do_unbuilt, 8, 1, 0, 0},                   // do_write
+    {153, "write", do_write, 8, 1, 0, 0},                   // do_write
     {154, "hold", do_unbuilt, 5, 1, 0, 0},                    // do_grab
     {155, "flee", do_unbuilt, 7, 1, 0, 0},                    // do_flee
     {156, "sneak", do_unbuilt, 8, 1, 0, 0},                   // do_sneak
     {157, "hide", do_unbuilt, 5, 1, 0, 0},                    // do_hide
     {158, "backstab", do_unbuilt, 8, 1, 0, 0},                // do_backstab
-    {159, "pick", do_unbuilt, 8, 1, 0, 0},                    // do_pick
+    {159, "pick", do_pick, 8, 1, 0, 0},                    // do_pick
     {160, "steal", do_unbuilt, 8, 1, 0, 0},                   // do_steal
     {161, "bash", do_unbuilt, 7, 1, 0, 0},                    // do_bash
     {162, "rescue", do_unbuilt, 7, 1, 0, 0},                  // do_rescue
@@ -302,12 +308,12 @@ const command_row main_command_rows[] = {
     {165, "comb", do_unbuilt, 5, 0, 0, 1},                    // do_action
     {166, "massage", do_unbuilt, 5, 0, 0, 1},                 // do_action
     {167, "tickle", do_unbuilt, 5, 0, 0, 1},                  // do_action
-    {168, "push", do_unbuilt, 8, 1, SCMD_PUSH, 0},            // do_exit_action
+    {168, "push", do_exit_action, 8, 1, SCMD_PUSH, 0},            // do_exit_action
     {169, "pat", do_unbuilt, 5, 0, 0, 1},                     // do_action
-    {170, "examine", do_unbuilt, 6, 0, 0, 0},                 // do_examine
+    {170, "examine", do_examine, 6, 0, 0, 0},                 // do_examine
     {171, "take", do_unbuilt, 5, 0, 0, 0},                    // do_get
     {172, "info", do_unbuilt, 4, 0, SCMD_INFO, 0},            // do_gen_ps
-    {173, "'", do_unbuilt, 5, 0, 0, 0},                       // do_say
+    {173, "'", do_say, 5, 0, 0, 0},                       // do_say
     {174, "", do_unbuilt, 5, 1, 0, 0},                        // do_not_here
     {175, "curse", do_unbuilt, 5, 0, 0, 1},                   // do_action
     {176, "use", do_unbuilt, 6, 1, 0, 0},                     // do_use
@@ -366,7 +372,7 @@ const command_row main_command_rows[] = {
     {229, "notell", do_unbuilt, 0, 1, SCMD_NOTELL, 0},        // do_gen_tog
     {230, "wizlock", do_unbuilt, 0, 33, 0, 0},                // do_wizlock
     {231, "junk", do_unbuilt, 5, 0, SCMD_JUNK, 0},            // do_drop
-    {232, "gsay", do_unbuilt, 4, 0, 0, 0},                    // do_gsay
+    {232, "gsay", do_gsay, 4, 0, 0, 0},                    // do_gsay
     {233, "pardon", do_unbuilt, 0, 33, SCMD_PARDON, 0},       // do_wizutil
     {234, "murder", do_unbuilt, 7, 0, SCMD_MURDER, 0},        // do_hit
     {235, "title", do_unbuilt, 0, 0, 0, 0},                   // do_title
@@ -380,8 +386,8 @@ const command_row main_command_rows[] = {
     {243, "fry", do_unbuilt, 0, 32, 0, 0},                    // do_dc
     {244, "nosummon", do_unbuilt, 0, 1, SCMD_NOSUMMON, 0},    // do_gen_tog
     {245, "assist", do_unbuilt, 7, 1, 0, 0},                  // do_assist
-    {246, "rent", do_unbuilt, 8, 1, SCMD_RENT, 0},            // do_rent
-    {247, "gtell", do_unbuilt, 4, 0, 0, 0},                   // do_gsay
+    {246, "rent", do_rent, 8, 1, SCMD_RENT, 0},            // do_rent
+    {247, "gtell", do_gsay, 4, 0, 0, 0},                   // do_gsay
     {248, "brb1", do_unbuilt, 5, 0, 0, 1},                    // do_action
     {249, "norepeat", do_unbuilt, 0, 0, SCMD_NOREPEAT, 0},    // do_gen_tog
     {250, "toggle", do_unbuilt, 0, 0, 0, 0},                  // do_toggle
@@ -389,7 +395,7 @@ const command_row main_command_rows[] = {
     {252, "check", do_unbuilt, 8, 1, 0, 0},                   // do_not_here
     {253, "receive", do_unbuilt, 8, 1, 0, 0},                 // do_not_here
     {254, "send", do_unbuilt, 4, 33, 0, 0},                   // do_send
-    {255, "holler", do_unbuilt, 5, 0, SCMD_HOLLER, 0},        // do_gen_com
+    {255, "holler", do_gen_com, 5, 0, SCMD_HOLLER, 0},        // do_gen_com
     {256, "vnum", do_unbuilt, 0, 31, 0, 0},                   // do_vnum
     {257, "fill", do_unbuilt, 8, 0, SCMD_FILL, 0},            // do_pour
     {258, "uptime", do_unbuilt, 0, 35, 0, 0},                 // do_uptime
@@ -424,26 +430,26 @@ const command_row main_command_rows[] = {
     {287, "cls", do_unbuilt, 0, 0, SCMD_CLS, 0},              // do_gen_ps
     {288, "clear", do_unbuilt, 0, 0, SCMD_CLEAR, 0},          // do_gen_ps
     {289, "version", do_unbuilt, 0, 0, SCMD_VERSION, 0},      // do_gen_ps
-    {290, "gossip", do_unbuilt, 4, 0, SCMD_GOSSIP, 0},        // do_gen_com
-    {291, "trade", do_unbuilt, 4, 0, SCMD_TRADE, 0},          // do_gen_com
-    {292, "grats", do_unbuilt, 4, 0, SCMD_GRATS, 0},          // do_gen_com
+    {290, "gossip", do_gen_com, 4, 0, SCMD_GOSSIP, 0},        // do_gen_com
+    {291, "trade", do_gen_com, 4, 0, SCMD_TRADE, 0},          // do_gen_com
+    {292, "grats", do_gen_com, 4, 0, SCMD_GRATS, 0},          // do_gen_com
     {293, "donate", do_unbuilt, 5, 0, SCMD_DONATE, 0},        // do_drop
-    {294, "page", do_unbuilt, 0, 33, 0, 0},                   // do_page
+    {294, "page", do_page, 0, 33, 0, 0},                   // do_page
     {295, "report", do_unbuilt, 4, 0, 0, 0},                  // do_report
     {296, "diagnose", do_unbuilt, 5, 0, 0, 0},                // do_diagnose
-    {297, "qsay", do_unbuilt, 5, 0, 0, 0},                    // do_qsay
+    {297, "qsay", do_qsay, 5, 0, 0, 0},                    // do_qsay
     {298, "reboot", do_unbuilt, 0, 35, 0, 0},                 // do_reboot
     {299, "syslog", do_unbuilt, 0, 32, 0, 0},                 // do_syslog
     {300, "last", do_unbuilt, 0, 31, 0, 0},                   // do_last
     {301, "slowns", do_unbuilt, 0, 36, SCMD_SLOWNS, 0},       // do_gen_tog
     {302, "track", do_unbuilt, 8, 0, 0, 0},                   // do_track
-    {303, "alias", do_unbuilt, 0, 0, 0, 0},                   // do_alias
+    {303, "alias", do_alias, 0, 0, 0, 0},                   // do_alias
     {304, "autoloot", do_unbuilt, 0, 0, SCMD_AUTOLOOT, 0},    // do_gen_tog
     {305, "", do_unbuilt, 0, 0, 0, 0},                        // do_not_here
     {306, "lootall", do_unbuilt, 0, 0, 0, 0},                 // do_not_here
     {307, "complete", do_unbuilt, 0, 1, 0, 0},                // do_complete
-    {308, "recall", do_unbuilt, 7, 1, 0, 0},                  // do_recall
-    {309, "/", do_unbuilt, 7, 1, 0, 0},                       // do_recall
+    {308, "recall", do_recall, 7, 1, 0, 0},                  // do_recall
+    {309, "/", do_recall, 7, 1, 0, 0},                       // do_recall
     {310, "train", do_unbuilt, 8, 0, 0, 0},                   // do_not_here
     {311, "analysis", do_unbuilt, 8, 0, 0, 0},                // do_not_here
     {312, "meditate", do_unbuilt, 5, 0, 0, 0},                // do_meditate
@@ -786,7 +792,7 @@ const command_row main_command_rows[] = {
     {649, "protect", do_unbuilt, 8, 1, 0, 0},                 // do_protect
     {650, "estimate", do_unbuilt, 8, 1, 0, 0},                // do_not_here
     {651, "brainwipe", do_unbuilt, 8, 0, 0, 0},               // do_not_here
-    {652, "newbie", do_unbuilt, 4, 1, SCMD_NEWBIE, 0},        // do_gen_com
+    {652, "newbie", do_gen_com, 4, 1, SCMD_NEWBIE, 0},        // do_gen_com
     {653, "focus", do_unbuilt, 5, 1, 0, 0},                   // do_focus
     {654, "handbook2", do_unbuilt, 0, 31, SCMD_HANDBOOK2, 0}, // do_gen_ps
     {655, "addclan", do_unbuilt, 0, 34, 0, 0},                // do_addclan
@@ -798,7 +804,7 @@ const command_row main_command_rows[] = {
     {661, "disband", do_unbuilt, 0, 34, 0, 0},                // do_disband
     {662, "nonewbie", do_unbuilt, 0, 0, SCMD_NONEWBIE, 0},    // do_gen_tog
     {663, "clanname", do_unbuilt, 0, 34, 0, 0},               // do_clanname
-    {664, "csay", do_unbuilt, 0, 1, SCMD_CSAY, 0},            // do_gen_com
+    {664, "csay", do_gen_com, 0, 1, SCMD_CSAY, 0},            // do_gen_com
     {665, "aggoff", do_unbuilt, 0, 32, SCMD_AGGOFF, 0},       // do_agg
     {666, "aggon", do_unbuilt, 0, 32, SCMD_AGGON, 0},         // do_agg
     {667, "isay", do_unbuilt, 0, 36, 0, 0},                   // do_impsay
@@ -817,32 +823,32 @@ const command_row main_command_rows[] = {
     {680, "divebomb", do_unbuilt, 7, 1, 0, 0},                // do_divebomb
     {681, "nymphon", do_unbuilt, 0, 35, 0, 0},                // nymph_hunt
     {682, "afk", do_unbuilt, 0, 1, 0, 0},                     // do_afk
-    {683, "asay", do_unbuilt, 0, 30, SCMD_ASAY, 0},           // do_gen_com
+    {683, "asay", do_gen_com, 0, 30, SCMD_ASAY, 0},           // do_gen_com
     {684, "noasay", do_unbuilt, 0, 0, SCMD_NOASAY, 0},        // do_gen_tog
     {685, "nocsay", do_unbuilt, 0, 0, SCMD_NOCSAY, 0},        // do_gen_tog
     {686, "join", do_unbuilt, 8, 30, 0, 0},                   // do_not_here
     {687, "clanlist", do_unbuilt, 0, 0, 0, 0},                // do_clanlist
     {688, "search", do_unbuilt, 8, 1, 0, 0},                  // do_search
-    {689, "pull", do_unbuilt, 8, 1, SCMD_PULL, 0},            // do_exit_action
-    {690, "rotate", do_unbuilt, 8, 1, SCMD_ROTATE, 0},        // do_exit_action
-    {691, "step", do_unbuilt, 8, 1, SCMD_STEP, 0},            // do_exit_action
-    {692, "slide", do_unbuilt, 8, 1, SCMD_SLIDE, 0},          // do_exit_action
-    {693, "insert", do_unbuilt, 8, 1, SCMD_INSERT, 0},        // do_exit_action
-    {694, "speak", do_unbuilt, 8, 1, SCMD_SPEAK, 0},          // do_exit_action
-    {695, "move", do_unbuilt, 8, 1, SCMD_MOVE, 0},            // do_exit_action
-    {696, "loosen", do_unbuilt, 8, 1, SCMD_LOOSEN, 0},        // do_exit_action
-    {697, "latch", do_unbuilt, 8, 1, SCMD_LATCH, 0},          // do_exit_action
-    {698, "unlatch", do_unbuilt, 8, 1, SCMD_UNLATCH, 0},      // do_exit_action
-    {699, "break", do_unbuilt, 8, 1, SCMD_BREAK, 0},          // do_exit_action
+    {689, "pull", do_exit_action, 8, 1, SCMD_PULL, 0},            // do_exit_action
+    {690, "rotate", do_exit_action, 8, 1, SCMD_ROTATE, 0},        // do_exit_action
+    {691, "step", do_exit_action, 8, 1, SCMD_STEP, 0},            // do_exit_action
+    {692, "slide", do_exit_action, 8, 1, SCMD_SLIDE, 0},          // do_exit_action
+    {693, "insert", do_exit_action, 8, 1, SCMD_INSERT, 0},        // do_exit_action
+    {694, "speak", do_exit_action, 8, 1, SCMD_SPEAK, 0},          // do_exit_action
+    {695, "move", do_exit_action, 8, 1, SCMD_MOVE, 0},            // do_exit_action
+    {696, "loosen", do_exit_action, 8, 1, SCMD_LOOSEN, 0},        // do_exit_action
+    {697, "latch", do_exit_action, 8, 1, SCMD_LATCH, 0},          // do_exit_action
+    {698, "unlatch", do_exit_action, 8, 1, SCMD_UNLATCH, 0},      // do_exit_action
+    {699, "break", do_exit_action, 8, 1, SCMD_BREAK, 0},          // do_exit_action
     {700, "changeleader", do_unbuilt, 8, 30, 0, 0},           // do_changeleader
     {701, "assemble", do_unbuilt, 5, 1, 0, 0},                // do_assemble
     {702, "remort1", do_unbuilt, 8, 35, 0, 0},                // do_remort1
     {703, "ignore", do_unbuilt, 4, 1, 0, 0},                  // do_ignore
-    {704, "reply", do_unbuilt, 4, 1, 0, 0},                   // do_reply
+    {704, "reply", do_reply, 4, 1, 0, 0},                   // do_reply
     {705, "showskill", do_unbuilt, 4, 34, SCMD_SHOWSKILL, 0}, // do_wizutil
-    {706, "distforce", do_unbuilt, 4, 36, 0, 0},              // do_forcedist
-    {707, "action", do_unbuilt, 4, 1, 0, 0},                  // do_trigger
-    {708, "togaction", do_unbuilt, 4, 35, 0, 0},              // do_togaction
+    {706, "distforce", do_forcedist, 4, 36, 0, 0},              // do_forcedist
+    {707, "action", do_trigger, 4, 1, 0, 0},                  // do_trigger
+    {708, "togaction", do_togaction, 4, 35, 0, 0},              // do_togaction
     {709, "ldflee", do_unbuilt, 4, 1, SCMD_LDFLEE, 0},        // do_gen_tog
     {710, "repair", do_unbuilt, 8, 1, 0, 0},                  // do_not_here
     {711, "tickadd", do_unbuilt, 0, 36, 0, 0},                // do_tick
@@ -860,7 +866,7 @@ const command_row main_command_rows[] = {
     {723, "beep", do_unbuilt, 5, 0, 0, 1},                    // do_action
     {724, "duh", do_unbuilt, 5, 0, 0, 1},                     // do_action
     {725, "gate", do_unbuilt, 0, 32, 0, 0},                   // do_gateway
-    {726, "nsay", do_unbuilt, 0, 31, 0, 0},                   // do_nsay
+    {726, "nsay", do_nsay, 0, 31, 0, 0},                   // do_nsay
     {727, "nfo", do_unbuilt, 0, 1, SCMD_NFO, 0},              // do_gen_tog
     {728, "handbook3", do_unbuilt, 0, 31, SCMD_HANDBOOK3, 0}, // do_gen_ps
     {729, "autopage", do_unbuilt, 5, 1, SCMD_AUTOPAGE, 0},    // do_gen_tog

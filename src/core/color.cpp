@@ -13,32 +13,56 @@ const char *const COLOURLIST[30] = {
 
 int is_colour(char c) {
     switch (c) {
-    case 'n': return 0;
-    case 'r': return 1;
-    case 'g': return 2;
-    case 'y': return 3;
-    case 'b': return 4;
-    case 'm': return 5;
-    case 'c': return 6;
-    case 'w': return 7;
-    case 'R': return 8;
-    case 'G': return 9;
-    case 'Y': return 10;
-    case 'B': return 11;
-    case 'M': return 12;
-    case 'C': return 13;
-    case 'W': return 14;
-    case 'k': return 25;
-    case 'K': return 29;
-    case 'u': return 28;
-    case 'f': return 26;
-    case '&': return 22;
-    case '\\': return 23;
-    default: return -1;
+    case 'n':
+        return 0;
+    case 'r':
+        return 1;
+    case 'g':
+        return 2;
+    case 'y':
+        return 3;
+    case 'b':
+        return 4;
+    case 'm':
+        return 5;
+    case 'c':
+        return 6;
+    case 'w':
+        return 7;
+    case 'R':
+        return 8;
+    case 'G':
+        return 9;
+    case 'Y':
+        return 10;
+    case 'B':
+        return 11;
+    case 'M':
+        return 12;
+    case 'C':
+        return 13;
+    case 'W':
+        return 14;
+    case 'k':
+        return 25;
+    case 'K':
+        return 29;
+    case 'u':
+        return 28;
+    case 'f':
+        return 26;
+    case '&':
+        return 22;
+    case '\\':
+        return 23;
+    default:
+        return -1;
     }
 }
 
-bool isnum(char c) { return c >= '0' && c <= '9'; }
+bool isnum(char c) {
+    return c >= '0' && c <= '9';
+}
 
 int colour_level(const char_data *ch) {
     return (PRF_FLAGGED(ch, PRF_COLOR_1) ? 1 : 0) + (PRF_FLAGGED(ch, PRF_COLOR_2) ? 2 : 0);

@@ -22,9 +22,13 @@
 
 #include "commands/act.movement.h"
 #include "core/alias.h"
+#include "core/ban.h"
 #include "core/interpreter.h"
+#include "core/modify.h"
+#include "core/nanny.h"
 #include "core/ban.h"
 #include "core/nanny.h"
+#include "core/modify.h"
 #include "core/unbuilt.h"
 #include "core/utils.h"
 #include "world/constants.h"
@@ -92,7 +96,9 @@ void copy_text(char *dst, size_t size, const char *src) {
     dst[n] = '\0';
 }
 
-inline bool is_newline(char c) { return c == '\n' || c == '\r'; }
+inline bool is_newline(char c) {
+    return c == '\n' || c == '\r';
+}
 
 // States whose lines are typed with echo off (passwords).
 bool echo_is_off(int state) {
@@ -139,7 +145,9 @@ int server_main(int argc, char **argv) {
             mini_mud = 1;
             log("Running in minimized mode & with no rent check.");
             break;
-        case 'q': log("Quick boot mode -- rent check supressed."); break;
+        case 'q':
+            log("Quick boot mode -- rent check supressed.");
+            break;
         case 'r':
             restrict_game = 1;
             log("Restricting game -- no new players allowed.");
@@ -465,6 +473,10 @@ void check_reboot() {
     time_t tc = time(nullptr);
     struct tm t;
     localtime_r(&tc, &t);
+    check_reboot_at(t);
+}
+
+void check_reboot_at(const struct tm &t) {
     if (t.tm_hour != 9 || t.tm_min <= 30) return;
     FILE *boot = fopen("./reboot", "r");
     if (!boot) return;
@@ -496,7 +508,9 @@ void check_reboot() {
 // ---------------------------------------------------------------------------
 // Queues
 
-void write_to_q(const std::string &txt, txt_q &queue) { queue.push_back(txt); }
+void write_to_q(const std::string &txt, txt_q &queue) {
+    queue.push_back(txt);
+}
 
 int get_from_q(txt_q &queue, std::string &dest, size_t size) {
     if (queue.empty()) return 0;
@@ -522,16 +536,15 @@ int init_socket(int port) {
     }
     int opt = 1;
     if (setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &opt, sizeof opt) < 0) {
-        mudlog(sformat("init_socket: setsockopt(REUSEADDR): %s", strerror(errno)), CMP,
-               LVL_COIMPL, 1);
+        mudlog(sformat("init_socket: setsockopt(REUSEADDR): %s", strerror(errno)), CMP, LVL_COIMPL,
+               1);
         exit(1);
     }
     struct linger ld;
     ld.l_onoff = 0;
     ld.l_linger = 30;
     if (setsockopt(s, SOL_SOCKET, SO_LINGER, &ld, sizeof ld) < 0) {
-        mudlog(sformat("init_socket: setsockopt(LINGER): %s", strerror(errno)), CMP, LVL_COIMPL,
-               1);
+        mudlog(sformat("init_socket: setsockopt(LINGER): %s", strerror(errno)), CMP, LVL_COIMPL, 1);
         exit(1);
     }
     struct sockaddr_in sa;
@@ -578,7 +591,8 @@ int new_descriptor(int s) {
     if (desc < 0) return -1;
 
     int sockets_connected = 0;
-    for (descriptor_data *d = descriptor_list; d; d = d->next) sockets_connected++;
+    for (descriptor_data *d = descriptor_list; d; d = d->next)
+        sockets_connected++;
     // A socket past what select can watch is as good as a full house.
     if (sockets_connected >= avail_descs || desc >= FD_SETSIZE) {
         write_to_descriptor(desc, "Sorry, VrellMUD is full right now... try again later!  :-)\n\r");
@@ -687,7 +701,8 @@ void echo_off(int desc) {
 }
 
 void echo_on(int desc) {
-    static const char on[] = {char(0xFF), char(0xFC), char(0x01), char(0x0D), char(0x0A), char(0x00)};
+    static const char on[] = {char(0xFF), char(0xFC), char(0x01),
+                              char(0x0D), char(0x0A), char(0x00)};
     write_to_descriptor(desc, on, sizeof on);
 }
 
@@ -751,7 +766,8 @@ int process_input(descriptor_data *d) {
                     else
                         line.pop_back();
                 }
-            } else if (static_cast<unsigned char>(*p) < 128 && isprint(static_cast<unsigned char>(*p))) {
+            } else if (static_cast<unsigned char>(*p) < 128 &&
+                       isprint(static_cast<unsigned char>(*p))) {
                 line += *p;
                 if (*p == '$') line += '$';
             }
@@ -764,9 +780,11 @@ int process_input(descriptor_data *d) {
         write_to_q(line, d->input);
 
         if (too_long) {
-            if (write_to_connection(d, sformat("Line too long.  Truncated to:\n\r%s\n\r", line.c_str())) < 0)
+            if (write_to_connection(
+                    d, sformat("Line too long.  Truncated to:\n\r%s\n\r", line.c_str())) < 0)
                 return -1;
-            while (*p && !is_newline(*p)) p++;
+            while (*p && !is_newline(*p))
+                p++;
         }
 
         size_t run = 0;
@@ -846,7 +864,8 @@ void close_socket(descriptor_data *d) {
                 const char *state = "UNDEFINED";
                 if (d->connected >= 0) {
                     int n = 0;
-                    while (*connected_types[n] != '\n' && n < d->connected) n++;
+                    while (*connected_types[n] != '\n' && n < d->connected)
+                        n++;
                     if (*connected_types[n] != '\n') state = connected_types[n];
                 }
                 mudlog(sformat("Losing player: %s.  (state: %s)", GET_NAME(ch), state), CMP, level,
@@ -877,6 +896,7 @@ void close_socket(descriptor_data *d) {
 
 void close_sockets(int mother) {
     log("Closing all sockets.");
-    while (descriptor_list) close_socket(descriptor_list);
+    while (descriptor_list)
+        close_socket(descriptor_list);
     close(mother);
 }

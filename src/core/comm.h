@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include <ctime>
 #include <sys/time.h>
 
 #include "world/structs.h"
@@ -24,10 +25,26 @@ constexpr int MAX_PLAYERS = 300;
 
 // Connection states (connected_types).
 enum {
-    CON_PLAYING = 0, CON_NME, CON_NMECNF, CON_PASSWD, CON_NEWPASSWD, CON_CNFPASSWD,
-    CON_QSEX, CON_RMOTD, CON_SLCT, CON_EXDSCR, CON_QRACE, CON_LDEAD,
-    CON_CHPWD_GETOLD, CON_CHPWD_GETNEW, CON_CHPWD_VRFY, CON_CLOSE,
-    CON_DELCNF1, CON_DELCNF2, CON_VIEWLOG, CON_IDLE = 33
+    CON_PLAYING = 0,
+    CON_NME,
+    CON_NMECNF,
+    CON_PASSWD,
+    CON_NEWPASSWD,
+    CON_CNFPASSWD,
+    CON_QSEX,
+    CON_RMOTD,
+    CON_SLCT,
+    CON_EXDSCR,
+    CON_QRACE,
+    CON_LDEAD,
+    CON_CHPWD_GETOLD,
+    CON_CHPWD_GETNEW,
+    CON_CHPWD_VRFY,
+    CON_CLOSE,
+    CON_DELCNF1,
+    CON_DELCNF2,
+    CON_VIEWLOG,
+    CON_IDLE = 33
 };
 
 int run_the_game(int port);
@@ -36,6 +53,8 @@ int server_main(int argc, char **argv);
 // a - b into rslt, microseconds borrowed; zero when b is later than a.
 void timediff(struct timeval *rslt, const struct timeval *a, const struct timeval *b);
 void check_reboot();
+// The same check for a given local time.
+void check_reboot_at(const struct tm &t);
 // Gives every connection whose wait has run out one queued line.
 void line_pass();
 // The periodic jobs of one pass, after pulse has been raised.

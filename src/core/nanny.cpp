@@ -10,6 +10,7 @@
 #include "core/ban.h"
 #include "core/comm.h"
 #include "core/interpreter.h"
+#include "core/modify.h"
 #include "core/password.h"
 #include "core/unbuilt.h"
 #include "core/utils.h"

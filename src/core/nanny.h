@@ -15,7 +15,6 @@ extern std::string admin_contact;
 constexpr int MAX_NAME_LENGTH = 15;
 constexpr int MAX_PWD_LENGTH = 10;
 constexpr int MIN_PWD_LENGTH = 3;
-constexpr int MAX_DESC_LENGTH = 240;
 constexpr int NEWBIE_ROOM_BELOW = 4; // levels below this start in the newbie room
 
 void nanny(descriptor_data *d, const char *arg);

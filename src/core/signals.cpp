@@ -11,14 +11,22 @@
 namespace {
 const char *signal_name(int sig) {
     switch (sig) {
-    case SIGUSR1: return "SIGUSR1";
-    case SIGUSR2: return "SIGUSR2";
-    case SIGPIPE: return "SIGPIPE";
-    case SIGALRM: return "SIGALRM";
-    case SIGPROF: return "SIGPROF";
-    case SIGTERM: return "SIGTERM";
-    case SIGWINCH: return "SIGWINCH";
-    default: return "unknown";
+    case SIGUSR1:
+        return "SIGUSR1";
+    case SIGUSR2:
+        return "SIGUSR2";
+    case SIGPIPE:
+        return "SIGPIPE";
+    case SIGALRM:
+        return "SIGALRM";
+    case SIGPROF:
+        return "SIGPROF";
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGWINCH:
+        return "SIGWINCH";
+    default:
+        return "unknown";
     }
 }
 
@@ -44,14 +52,17 @@ void hupsig(int) {
     _exit(0); // at once: nothing is saved
 }
 
-void logsig(int sig) { log(sformat("Signal %d [%s] received.  Ignoring.", sig, signal_name(sig))); }
+void logsig(int sig) {
+    log(sformat("Signal %d [%s] received.  Ignoring.", sig, signal_name(sig)));
+}
 
 void badcrash(int) {
     static int graceful_tried = 0;
     log("SIGSEGV or SIGBUS received.  Trying to shut down gracefully.");
     for (char_data *ch = character_list; ch; ch = ch->next) {
         if (IS_NPC(ch)) continue;
-        int vnum = (ch->in_room >= 0 && ch->in_room < int(world.size())) ? world[ch->in_room].number : -1;
+        int vnum =
+            (ch->in_room >= 0 && ch->in_room < int(world.size())) ? world[ch->in_room].number : -1;
         if (ch->desc)
             log(sformat("CHAR %s IN ROOM %d.  Idle: %d.  Last: %s", GET_NAME(ch), vnum,
                         ch->desc->connected,
@@ -63,7 +74,8 @@ void badcrash(int) {
         graceful_tried = 1;
         close(mother_desc);
         log("Trying to close all sockets.");
-        for (descriptor_data *d = descriptor_list; d; d = d->next) close(d->descriptor);
+        for (descriptor_data *d = descriptor_list; d; d = d->next)
+            close(d->descriptor);
     }
     abort();
 }
@@ -76,7 +88,10 @@ void signal_setup() {
     setitimer(ITIMER_VIRTUAL, &itime, nullptr);
     install(SIGVTALRM, checkpointing);
 
-    for (int s : {SIGHUP, SIGINT, SIGPWR, SIGXCPU, SIGXFSZ}) install(s, hupsig);
-    for (int s : {SIGSEGV, SIGBUS}) install(s, badcrash);
-    for (int s : {SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGPROF, SIGTERM, SIGWINCH}) install(s, logsig);
+    for (int s : {SIGHUP, SIGINT, SIGPWR, SIGXCPU, SIGXFSZ})
+        install(s, hupsig);
+    for (int s : {SIGSEGV, SIGBUS})
+        install(s, badcrash);
+    for (int s : {SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGPROF, SIGTERM, SIGWINCH})
+        install(s, logsig);
 }

@@ -6,8 +6,6 @@ void clearMemory(char_data *) {}                       // mobile memory not buil
 void death_cry(char_data *) {}                         // death not built yet
 void do_return(char_data *, const char *, int, int) {} // switch/return not built yet
 int perform_drop(char_data *, obj_data *, int, const char *, int) { return 0; } // drop not built yet
-void string_add(descriptor_data *, const char *) {}      // line editor not built yet
-void show_string(descriptor_data *, const char *) {}     // pager not built yet
 void viewlog_progress(descriptor_data *) {}              // log viewer not built yet
 void viewlog_close(descriptor_data *) {}                 // log viewer not built yet
 int mail_check(const char *) { return 0; }               // mail not built yet
@@ -21,9 +19,6 @@ void SpecDistribute() {}                                 // special distribution
 int dist_counter = 0;                                    // special distribution not built yet
 void affect_update() {}                                  // affect countdown not built yet
 // Boot steps of parts not built yet.
-std::vector<help_index_element> help_index, wizhelp_index; // help lookup not built yet
-int top_of_helpt = -1, top_of_wizhelpt = -1;
-std::vector<help_index_element> build_help_index(FILE *, int &num) { num = -1; return {}; } // help index not built yet
 void load_quest(FILE *, const char *) {}            // room quests not built yet
 void init_vote() {}                                 // votes not built yet
 void load_messages() {}                             // combat messages not built yet
@@ -40,7 +35,7 @@ void damage(char_data *, char_data *, int, int, int) {}   // combat not built ye
 void update_pos(char_data *) {}                          // combat not built yet
 void do_action(char_data *, const char *, int, int) {}  // socials not built yet
 void set_race_bits(char_data *) {}                       // race affects not built yet
-void page_string(descriptor_data *d, const std::string &str, int) { // pager not built yet
-    if (d && !str.empty()) write_to_q(str, d->output);
-}
 void learn_from_mistake(char_data *, int, int) {}          // learning not built yet
+int mail_write(const char *, const char *, const char *) { return 0; } // mail not built yet
+const char *clan_name_by_id(int) { return nullptr; }          // clans not built yet
+bool clan_id_by_name(const char *, int &) { return false; }   // clans not built yet

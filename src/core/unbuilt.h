@@ -13,8 +13,6 @@ void death_cry(char_data *ch);
 void do_return(char_data *ch, const char *argument, int cmd, int subcmd);
 int perform_drop(char_data *ch, obj_data *obj, int mode, const char *sname, int RDR);
 // Called by the server core (comm, act, utils).
-void string_add(descriptor_data *d, const char *str);
-void show_string(descriptor_data *d, const char *input);
 void viewlog_progress(descriptor_data *d);
 void viewlog_close(descriptor_data *d); // closes the search's file and frees pviewlog
 // Mail: whether the player has letters waiting.
@@ -32,13 +30,6 @@ void affect_update();
 #include <cstdio>
 #include <string>
 #include <vector>
-struct help_index_element {
-    std::string keyword; // lower case
-    long pos = 0;        // offset of the entry's keyword line
-};
-std::vector<help_index_element> build_help_index(FILE *fl, int &num);
-extern std::vector<help_index_element> help_index, wizhelp_index;
-extern int top_of_helpt, top_of_wizhelpt;
 void load_quest(FILE *fl, const char *filename);
 void init_vote();
 void load_messages();
@@ -65,7 +56,11 @@ void do_action(char_data *ch, const char *argument, int cmd, int subcmd); // soc
 void set_race_bits(char_data *ch);
 // Built in world/limits.cpp; declared here too while callers still include this file.
 void set_title(char_data *ch);
-// Pager: sends the whole text at once until the pager is built.
-void page_string(descriptor_data *d, const std::string &str, int keep_internal);
 // Learning from a failed skill (ch, skill number, sphere bit of the skill).
 void learn_from_mistake(char_data *ch, int skillnum, int sphere);
+// Mail: stores one letter; 1 when stored, 0 when any of the three is missing.
+int mail_write(const char *from, const char *to, const char *text);
+// Clans, as the who list reads them: the name of clan `id` (nullptr: none), and the
+// number of the clan called `name`, case ignored (false: none).
+const char *clan_name_by_id(int id);
+bool clan_id_by_name(const char *name, int &id);

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "commands/act.comm.h"
+#include "commands/act.comm.h"
 #include "core/comm.h"
 #include "core/unbuilt.h"
 #include "world/constants.h"
@@ -23,7 +24,9 @@ std::mt19937 &generator() {
 }
 } // namespace
 
-void set_random_seed(unsigned long seed) { generator().seed(static_cast<std::mt19937::result_type>(seed)); }
+void set_random_seed(unsigned long seed) {
+    generator().seed(static_cast<std::mt19937::result_type>(seed));
+}
 
 int number(int from, int to) {
     if (to <= from) return from;
@@ -38,7 +41,8 @@ int dice(int num, int size) {
         size = 1;
     }
     int sum = 0;
-    for (int i = 0; i < num; i++) sum += number(1, size);
+    for (int i = 0; i < num; i++)
+        sum += number(1, size);
     return sum;
 }
 
@@ -84,7 +88,9 @@ char *str_dup(const char *source) {
 }
 
 namespace {
-inline int lower_az(int c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
+inline int lower_az(int c) {
+    return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
+}
 } // namespace
 
 int str_cmp(const char *a, const char *b) {

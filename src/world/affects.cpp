@@ -54,7 +54,9 @@ void change_ac(char_data *ch, int pos, int amount) {
     if (p.legs) ch->points.ac_legs = sh_int(ch->points.ac_legs + d);
 }
 
-template <typename T> void add_to(T &field, int m) { field = T(field + m); }
+template <typename T> void add_to(T &field, int m) {
+    field = T(field + m);
+}
 
 void modify_immune(char_data *ch, int idx, int m) {
     float &v = ch->specials2.immune[idx];
@@ -94,33 +96,64 @@ void affect_modify(char_data *ch, int location, int modifier, int32_t bitvector,
     char_ability_data &a = ch->tmpabilities;
     char_point_data &p = ch->points;
     switch (loc) {
-    case APPLY_STR: add_to(a.str, mod); break;
-    case APPLY_DEX: add_to(a.dex, mod); break;
-    case APPLY_INT: add_to(a.intel, mod); break;
-    case APPLY_WIS: add_to(a.wis, mod); break;
-    case APPLY_CON: add_to(a.con, mod); break;
-    case APPLY_AC_BODY: add_to(p.ac_body, mod); break;
-    case APPLY_AC_HEAD: add_to(p.ac_head, mod); break;
-    case APPLY_AC_LEGS: add_to(p.ac_legs, mod); break;
-    case APPLY_AC_ARMS: add_to(p.ac_arms, mod); break;
-    case APPLY_MANA: add_to(p.max_mana, mod); break;
-    case APPLY_HIT: add_to(p.max_hit, mod); break;
-    case APPLY_MOVE: add_to(p.max_move, mod); break;
+    case APPLY_STR:
+        add_to(a.str, mod);
+        break;
+    case APPLY_DEX:
+        add_to(a.dex, mod);
+        break;
+    case APPLY_INT:
+        add_to(a.intel, mod);
+        break;
+    case APPLY_WIS:
+        add_to(a.wis, mod);
+        break;
+    case APPLY_CON:
+        add_to(a.con, mod);
+        break;
+    case APPLY_AC_BODY:
+        add_to(p.ac_body, mod);
+        break;
+    case APPLY_AC_HEAD:
+        add_to(p.ac_head, mod);
+        break;
+    case APPLY_AC_LEGS:
+        add_to(p.ac_legs, mod);
+        break;
+    case APPLY_AC_ARMS:
+        add_to(p.ac_arms, mod);
+        break;
+    case APPLY_MANA:
+        add_to(p.max_mana, mod);
+        break;
+    case APPLY_HIT:
+        add_to(p.max_hit, mod);
+        break;
+    case APPLY_MOVE:
+        add_to(p.max_move, mod);
+        break;
     case APPLY_ARMOR:
         add_to(p.ac_body, mod);
         add_to(p.ac_head, mod);
         add_to(p.ac_legs, mod);
         add_to(p.ac_arms, mod);
         break;
-    case APPLY_HITROLL: add_to(p.hitroll, mod); break;
-    case APPLY_DAMROLL: add_to(p.damroll, mod); break;
+    case APPLY_HITROLL:
+        add_to(p.hitroll, mod);
+        break;
+    case APPLY_DAMROLL:
+        add_to(p.damroll, mod);
+        break;
     case APPLY_SAVING_PARA:
     case APPLY_SAVING_ROD:
     case APPLY_SAVING_PETRI:
     case APPLY_SAVING_BREATH:
-    case APPLY_SAVING_SPELL: add_to(ch->specials2.apply_saving_throw[loc - APPLY_SAVING_PARA], mod); break;
+    case APPLY_SAVING_SPELL:
+        add_to(ch->specials2.apply_saving_throw[loc - APPLY_SAVING_PARA], mod);
+        break;
     case APPLY_SAVING_ALL:
-        for (int i = 0; i < 4; ++i) add_to(ch->specials2.apply_saving_throw[i], mod);
+        for (int i = 0; i < 4; ++i)
+            add_to(ch->specials2.apply_saving_throw[i], mod);
         break;
     case APPLY_HITNDAM:
         add_to(p.hitroll, mod);
@@ -177,9 +210,11 @@ void affect_to_char(char_data *ch, const affected_type *af) {
 void affect_remove(char_data *ch, affected_type *af) {
     if (!ch->affected) abort();
     affected_type **pp = &ch->affected;
-    while (*pp && *pp != af) pp = &(*pp)->next;
+    while (*pp && *pp != af)
+        pp = &(*pp)->next;
     if (!*pp) {
-        log("SYSERR: FATAL : Could not locate affected_type in ch->affected. (handler, affect_remove)");
+        log("SYSERR: FATAL : Could not locate affected_type in ch->affected. (handler, "
+            "affect_remove)");
         abort();
     }
     affect_modify(ch, af->location, af->modifier, af->bitvector, false, 100);

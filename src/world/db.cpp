@@ -14,10 +14,12 @@
 #include "core/comm.h"
 #include "core/interpreter.h"
 #include "core/ban.h"
+#include "core/help.h"
 #include "core/unbuilt.h"
 #include "core/utils.h"
 #include "magic/spells.h"
 #include "world/weather.h"
+#include "world/zone_reset.h"
 #include "world/zones.h"
 
 std::vector<room_data> world;
@@ -160,7 +162,7 @@ const std::string &fread_string(FILE *fl, const char *error) {
         bool done = last != std::string::npos && line[last] == '~';
         if (done)
             line.erase(last);
-        if (text.size() + line.size() + 2 > size_t(MAX_STRING_LENGTH)) {
+        if (text.size() + line.size() + (done ? 0 : 2) > size_t(MAX_STRING_LENGTH)) {
             log("SYSERR: fread_string: string too large (db)");
             boot_abort();
         }
@@ -427,6 +429,7 @@ void boot_db() {
 
     log("Renumbering zone table.");
     renum_zone_table();
+    check_zone_commands();
 
     log("Loading fight messages.");
     load_messages();

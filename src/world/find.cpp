@@ -19,8 +19,12 @@ constexpr int32_t AFF_DETECT_INVISIBLE = BIT(3);
 constexpr int32_t AFF_INFRARED = BIT(24);
 constexpr int SECT_INSIDE = 0, SECT_CITY = 1;
 
-bool is_letter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+bool is_letter(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) != 0;
+}
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 
 // The lookups work on a private copy of at most 255 characters.
 std::string private_copy(const char *name) {
@@ -88,7 +92,8 @@ bool is_visible_obj(const char_data *viewer, const obj_data *obj) {
 const char *fname(const char *namelist) {
     static char holder[30];
     int n = 0;
-    for (const char *p = namelist; p && is_letter(*p) && n < 29; ++p) holder[n++] = *p;
+    for (const char *p = namelist; p && is_letter(*p) && n < 29; ++p)
+        holder[n++] = *p;
     holder[n] = '\0';
     return holder;
 }
@@ -104,7 +109,8 @@ int isname(const char *str, const char *namelist) {
             ++w;
             continue;
         }
-        while (is_letter(*w)) ++w;
+        while (is_letter(*w))
+            ++w;
         if (!*w) return 0;
         ++w;
         s = str;
@@ -324,8 +330,7 @@ char_data *get_char_tell(char_data *ch, const char *name) {
     }
     char_data *mob = nullptr;
     for (char_data *i = character_list; i; i = i->next) {
-        if (i->extracted || !world_name_match(tmp.c_str(), i) || !is_visible_char(ch, i))
-            continue;
+        if (i->extracted || !world_name_match(tmp.c_str(), i) || !is_visible_char(ch, i)) continue;
         if (!IS_NPC(i)) return i;
         if (!mob) mob = i;
     }
@@ -374,10 +379,12 @@ int generic_find(const char *arg, int bitvector, char_data *ch, char_data **tar_
     bool after_fill = false;
     const char *p = arg ? arg : "";
     while (*p) {
-        while (*p == ' ') ++p;
+        while (*p == ' ')
+            ++p;
         if (!*p) break;
         const char *start = p;
-        while (*p && *p != ' ') ++p;
+        while (*p && *p != ' ')
+            ++p;
         std::string word(start, p);
         if (is_fill(word)) {
             after_fill = true;

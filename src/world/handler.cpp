@@ -41,10 +41,13 @@ bool burning_light(const char_data *ch) {
     return l && l->obj_flags.type_flag == ITEM_LIGHT && l->obj_flags.value[2] != 0;
 }
 
-bool valid_room(int room) { return room >= 0 && room < int(world.size()); }
+bool valid_room(int room) {
+    return room >= 0 && room < int(world.size());
+}
 
-void set_crash(char_data *ch) { SET_BIT(ch->specials2.act, PLR_CRASH); }
-
+void set_crash(char_data *ch) {
+    SET_BIT(ch->specials2.act, PLR_CRASH);
+}
 
 [[noreturn]] void fatal(const char *msg) {
     log(msg);
@@ -85,6 +88,10 @@ void unequip_wearer(obj_data *obj) {
 void char_to_room(char_data *ch, int room) {
     // A player that extract_char sent to the menu comes back into the world here.
     if (!IS_NPC(ch)) ch->extracted = false;
+    if (!valid_room(room)) { // never index past the world
+        log(sformat("SYSERR: char_to_room: room %d does not exist.", room));
+        return;
+    }
     room_data &r = world[room];
     ch->next_in_room = r.people;
     r.people = ch;
@@ -100,7 +107,8 @@ void char_to_room(char_data *ch, int room) {
 }
 
 void char_from_room(char_data *ch) {
-    if (ch->in_room == NOWHERE) fatal("SYSERR: NOWHERE extracting char from room (handler, char_from_room)");
+    if (ch->in_room == NOWHERE)
+        fatal("SYSERR: NOWHERE extracting char from room (handler, char_from_room)");
     room_data &r = world[ch->in_room];
     if (burning_light(ch)) r.light--;
     if (r.people == ch) {
@@ -169,6 +177,10 @@ void obj_from_char(obj_data *obj) {
 }
 
 void obj_to_room(obj_data *obj, int room) {
+    if (!valid_room(room)) {
+        log(sformat("SYSERR: obj_to_room: room %d does not exist.", room));
+        return;
+    }
     obj->next_content = world[room].contents;
     world[room].contents = obj;
     obj->in_room = sh_int(room);
@@ -210,7 +222,8 @@ void obj_from_obj(obj_data *obj) {
         from->contains = obj->next_content;
     } else {
         obj_data *t = from->contains;
-        while (t && t->next_content != obj) t = t->next_content;
+        while (t && t->next_content != obj)
+            t = t->next_content;
         if (!t) {
             perror("SYSERR: Fatal error in object structures.");
             abort();
@@ -240,7 +253,8 @@ void extract_obj(obj_data *obj) {
     else
         unequip_wearer(obj); // callers should have; a slot must never keep a freed object
 
-    while (obj->contains) extract_obj(obj->contains);
+    while (obj->contains)
+        extract_obj(obj->contains);
 
     if (object_list == obj) {
         object_list = obj->next;
@@ -417,7 +431,8 @@ void kill_pc(char_data *ch) {
                BRF, 31, 1);
         send_to_char("Suddenly you feel as if you have risen above your body!\n\r", ch);
         send_to_char("Looking down you see your body lying on the ground, a peaceful\n\r", ch);
-        send_to_char("smile on your face.  You try to enter your \nbody again but a strange\n\r", ch);
+        send_to_char("smile on your face.  You try to enter your \nbody again but a strange\n\r",
+                     ch);
         send_to_char("force seems to block you.  You hear a voice say:\n\r", ch);
         send_to_char("Your time is finished.  You have died permanantly this time.\n\r", ch);
         send_to_char("A figure in a long flowing robe leads you off the mortal realm...\n\r", ch);
@@ -471,7 +486,8 @@ void extract_char(char_data *ch) {
         all_to_inventory(ch);
         if (ch->carrying) {
             obj_data **tail = &world[ch->in_room].contents;
-            while (*tail) tail = &(*tail)->next_content;
+            while (*tail)
+                tail = &(*tail)->next_content;
             *tail = ch->carrying;
             for (obj_data *o = ch->carrying; o; o = o->next_content) {
                 o->in_room = ch->in_room;
@@ -509,7 +525,8 @@ void extract_char(char_data *ch) {
         // 11. Whatever a dead mobile still holds leaves the world with it.
         for (int i = 0; i < MAX_WEAR; ++i)
             if (ch->equipment[i]) extract_obj(unequip_char(ch, i));
-        while (ch->carrying) extract_obj(ch->carrying);
+        while (ch->carrying)
+            extract_obj(ch->carrying);
         if (ch->nr >= 0 && ch->nr < int(mob_index.size())) mob_index[ch->nr].number--;
         clearMemory(ch);
         pending_chars.push_back(ch);
@@ -519,7 +536,8 @@ void extract_char(char_data *ch) {
         write_to_q(MENU, ch->desc->output);
     } else {
         // A player without a connection has nobody to come back to it.
-        while (ch->carrying) extract_obj(ch->carrying);
+        while (ch->carrying)
+            extract_obj(ch->carrying);
         pending_chars.push_back(ch);
     }
 }
@@ -570,7 +588,10 @@ void release_extracted() {
     for (char_data *ch : chars) {
         free_char(ch);
     }
-    for (obj_data *obj : objs) free_obj(obj);
+    for (obj_data *obj : objs)
+        free_obj(obj);
 }
 
-int extracted_pending() { return int(pending_chars.size() + pending_objs.size()); }
+int extracted_pending() {
+    return int(pending_chars.size() + pending_objs.size());
+}

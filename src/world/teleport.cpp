@@ -8,7 +8,9 @@
 #include "world/handler.h"
 
 namespace {
-bool fires(const room_data &r, int pulse) { return r.tele_time > 0 && pulse % r.tele_time == 0; }
+bool fires(const room_data &r, int pulse) {
+    return r.tele_time > 0 && pulse % r.tele_time == 0;
+}
 } // namespace
 
 void TeleportPulseStuff(int pulse) {

@@ -18,9 +18,15 @@ constexpr int CPC_ROOM_VNUM = 1000;
 std::list<int> reset_q;
 int zone_minutes = 0;
 
-bool valid_room(int r) { return r >= 0 && r < int(world.size()); }
-bool valid_mob(int m) { return m >= 0 && m < int(mob_index.size()); }
-bool valid_obj(int o) { return o >= 0 && o < int(obj_index.size()) && o < int(obj_proto.size()); }
+bool valid_room(int r) {
+    return r >= 0 && r < int(world.size());
+}
+bool valid_mob(int m) {
+    return m >= 0 && m < int(mob_index.size());
+}
+bool valid_obj(int o) {
+    return o >= 0 && o < int(obj_index.size()) && o < int(obj_proto.size());
+}
 
 // Below the maximum, or a LIMITED object that gets lucky.
 bool allowed(int obj, int max) {
@@ -43,9 +49,10 @@ obj_data *load_obj_to_room(const reset_cmd *c) {
     return obj;
 }
 
-obj_data *first_container(int proto) {
+// The new object itself heads object_list; it never goes into itself.
+obj_data *first_container(int proto, const obj_data *self) {
     for (obj_data *o = object_list; o; o = o->next)
-        if (!o->extracted && o->item_number == proto) return o;
+        if (!o->extracted && o != self && o->item_number == proto) return o;
     return nullptr;
 }
 
@@ -77,12 +84,11 @@ bool give_obj(const reset_cmd *c, char_data *mob, bool equip, const char *malfun
     return true;
 }
 
-bool put_obj(const reset_cmd *c, const std::string &malfunction, bool to_stdout,
-             obj_data **made) {
+bool put_obj(const reset_cmd *c, const std::string &malfunction, bool to_stdout, obj_data **made) {
     obj_data *obj = read_object(c->arg1, REAL);
     if (!obj) return false;
-    obj_data *container = first_container(c->arg3);
-    if (!container || container == obj) {
+    obj_data *container = first_container(c->arg3, obj);
+    if (!container) {
         if (to_stdout)
             fputs(malfunction.c_str(), stdout);
         else
@@ -99,16 +105,21 @@ void set_door(const reset_cmd *c) {
     if (!valid_room(c->arg1) || c->arg2 < 0 || c->arg2 >= NUM_OF_DIRS) return;
     room_direction_data *ex = world[c->arg1].dir_option[c->arg2].get();
     if (!ex) {
-        log(sformat("Illegal door reset: D %d %d %d", int(world[c->arg1].number), c->arg2, c->arg3));
+        log(sformat("Illegal door reset: D %d %d %d", int(world[c->arg1].number), c->arg2,
+                    c->arg3));
         return;
     }
     switch (c->arg3) {
-    case 0: REMOVE_BIT(ex->exit_info, EX_CLOSED | EX_LOCKED); break;
+    case 0:
+        REMOVE_BIT(ex->exit_info, EX_CLOSED | EX_LOCKED);
+        break;
     case 1:
         SET_BIT(ex->exit_info, EX_CLOSED);
         REMOVE_BIT(ex->exit_info, EX_LOCKED);
         break;
-    case 2: SET_BIT(ex->exit_info, EX_CLOSED | EX_LOCKED); break;
+    case 2:
+        SET_BIT(ex->exit_info, EX_CLOSED | EX_LOCKED);
+        break;
     }
 }
 
@@ -131,8 +142,8 @@ void check_list(reset_cmd *c, int zone) {
         if (what) {
             log(sformat("SYSERR: zone #%d, line %d: %s out of range (cmd %d %d %d %d) .. command "
                         "disabled.",
-                        int(zone_table[zone].number), int(c->line), what, int(c->cmd),
-                        int(c->arg1), int(c->arg2), int(c->arg3)));
+                        int(zone_table[zone].number), int(c->line), what, int(c->cmd), int(c->arg1),
+                        int(c->arg2), int(c->arg3)));
             c->cmd = ZCMD_BAD;
         }
         check_list(c->pifcmd, zone);
@@ -152,7 +163,9 @@ void clear_reset_queue() {
     zone_minutes = 0;
 }
 
-int reset_queue_length() { return int(reset_q.size()); }
+int reset_queue_length() {
+    return int(reset_q.size());
+}
 
 void zone_update() {
     if (++zone_minutes >= 6) {
@@ -294,8 +307,11 @@ void DoCmds(reset_cmd *list, char_data *mob, obj_data *obj, int zone) {
             set_door(c);
             ok = true;
             break;
-        case ZCMD_BAD: break;
-        default: log(sformat("Undefd cmd in reset table; zone %d cmd %d.\n\r", zone, int(c->cmd))); break;
+        case ZCMD_BAD:
+            break;
+        default:
+            log(sformat("Undefd cmd in reset table; zone %d cmd %d.\n\r", zone, int(c->cmd)));
+            break;
         }
         if (ok && c->pifcmd) DoCmds(c->pifcmd, mob, obj, zone);
         if (!ok && c->pelsecmd) DoCmds(c->pelsecmd, mob, obj, zone);
@@ -353,7 +369,8 @@ void reset_zoneV1(int zone) {
         case ZCMD_OBJ_CHANCE:
             if (allowed(c->arg1, c->arg2)) {
                 if (number(0, 100) < c->prob) {
-                    if (valid_room(c->arg3) && !get_obj_in_list_num(c->arg1, world[c->arg3].contents)) {
+                    if (valid_room(c->arg3) &&
+                        !get_obj_in_list_num(c->arg1, world[c->arg3].contents)) {
                         obj = load_obj_to_room(c);
                         last_ok = true;
                         roll_failed = false;
@@ -420,7 +437,8 @@ void reset_zoneV1(int zone) {
             set_door(c);
             last_ok = true;
             break;
-        default: break; // 13: disabled
+        default:
+            break; // 13: disabled
         }
     }
     (void)obj;

@@ -106,8 +106,8 @@ bool is_chance(int cmd) {
            cmd == ZCMD_EQUIP_CHANCE || cmd == ZCMD_PUT_CHANCE || cmd == ZCMD_DOOR_CHANCE;
 }
 
-// Widths the reset fields stand for: vnums are 16-bit, a door direction is 0-9,
-// an equipment slot 0-20. Anything else would be cut or index out of range later.
+// Vnums are 16-bit; a number that does not fit would be cut later. Slots, directions
+// and door states out of range are disabled after renumbering (check_zone_commands).
 void check_fields(const zone_reader &z, const reset_cmd &c, const std::string &line) {
     auto bad = [&](const char *what, long v) {
         boot_format_error(sformat("%s, line %d: %s %ld does not fit: ", z.label().c_str(),
@@ -133,14 +133,10 @@ void check_fields(const zone_reader &z, const reset_cmd &c, const std::string &l
     case ZCMD_EQUIP_CHANCE:
     case ZCMD_EQUIP:
         vnum("vnum", c.arg1);
-        if (c.arg3 < 0 || c.arg3 >= MAX_WEAR)
-            bad("equipment slot", c.arg3);
         break;
     case ZCMD_DOOR_CHANCE:
     case ZCMD_DOOR:
         vnum("room vnum", c.arg1);
-        if (c.arg2 < 0 || c.arg2 >= NUM_OF_DIRS)
-            bad("direction", c.arg2);
         break;
     default: break;
     }

@@ -1,6 +1,7 @@
 // The server process over loopback: options, greeting, limits and signals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <string>
@@ -12,7 +13,9 @@ using namespace vrell_test;
 
 namespace {
 
-std::string program() { return bin_dir() + "/vrellmud"; }
+std::string program() {
+    return bin_dir() + "/vrellmud";
+}
 
 TEST(CoreOptions, BadPortsAndMissingDirectoryEndAbnormally) {
     RunResult low = run_program({program(), "1024"});
@@ -21,8 +24,9 @@ TEST(CoreOptions, BadPortsAndMissingDirectoryEndAbnormally) {
 
     RunResult word = run_program({program(), "-q", "abc"});
     EXPECT_NE(word.status, 0);
-    EXPECT_NE(word.err.find("Usage: " + program() + " [-m] [-q] [-r] [-s] [-d pathname] [ port # ]\n"),
-              std::string::npos);
+    EXPECT_NE(
+        word.err.find("Usage: " + program() + " [-m] [-q] [-r] [-s] [-d pathname] [ port # ]\n"),
+        std::string::npos);
     EXPECT_NE(word.err.find(":: Quick boot mode -- rent check supressed.\n"), std::string::npos);
 
     RunResult dir = run_program({program(), "-d"});
@@ -62,7 +66,8 @@ Server *CoreServer::server_ = nullptr;
 bool CoreServer::started_ = false;
 
 TEST_F(CoreServer, UnknownOptionIsLoggedAndStartGoesOn) {
-    EXPECT_NE(server_->log().find("SYSERR: Unknown option -z in argument string."), std::string::npos);
+    EXPECT_NE(server_->log().find("SYSERR: Unknown option -z in argument string."),
+              std::string::npos);
     EXPECT_NE(server_->log().find("Denying all non-imm login attempts."), std::string::npos);
 }
 
@@ -94,23 +99,43 @@ TEST_F(CoreServer, SigtermIsOnlyLogged) {
     EXPECT_TRUE(c.expect("By what name do you wish to be known? "));
 }
 
+TEST(CorePlaying, PromptAfterEachLineAndBangRepeatsTheLastOne) {
+    DataDir data;
+    Server server(data.lib());
+    if (!server.start()) GTEST_SKIP() << "boot not ready: " << server.log();
+    Client c;
+    if (!create_and_enter(c, server.port(), "Prompter")) GTEST_SKIP() << "login not ready";
+    ASSERT_TRUE(c.expect("\n\r> ", 10000)) << c.received();
+    ASSERT_TRUE(c.send_line("xyzzy"));
+    ASSERT_TRUE(c.expect("Huh?!?", 5000)) << c.unread();
+    ASSERT_TRUE(c.expect("> ", 5000));
+    ASSERT_TRUE(c.send_line("!"));
+    EXPECT_TRUE(c.expect("Huh?!?", 5000)) << c.unread();
+    // Telnet negotiation bytes never reach a command.
+    ASSERT_TRUE(c.send_raw("\xff\xfd\x01xyzzy\r\n"));
+    EXPECT_TRUE(c.expect("Huh?!?", 5000)) << c.unread();
+}
+
 TEST(CoreLimits, TheConnectionAfter256IsToldTheGameIsFull) {
     DataDir data;
     Server server(data.lib());
     if (!server.start()) GTEST_SKIP() << "boot not ready: " << server.log();
     // One connection is accepted per pass (a quarter second), so this takes a minute.
     std::vector<std::unique_ptr<Client>> clients;
-    for (int batch = 0; batch < 256; batch += 8) {
-        for (int i = 0; i < 8; i++) {
+    // Batches stay within the listen backlog of 15.
+    while (clients.size() < 256) {
+        size_t first = clients.size(), batch = std::min<size_t>(14, 256 - first);
+        for (size_t i = 0; i < batch; i++) {
             clients.push_back(std::make_unique<Client>());
             ASSERT_TRUE(clients.back()->connect(server.port()));
         }
-        for (size_t i = clients.size() - 8; i < clients.size(); i++)
+        for (size_t i = first; i < clients.size(); i++)
             ASSERT_TRUE(clients[i]->expect("By what name do you wish to be known? ", 20000)) << i;
     }
     Client extra;
     ASSERT_TRUE(extra.connect(server.port()));
-    EXPECT_TRUE(extra.expect("Sorry, VrellMUD is full right now... try again later!  :-)\n\r", 20000));
+    EXPECT_TRUE(
+        extra.expect("Sorry, VrellMUD is full right now... try again later!  :-)\n\r", 20000));
     EXPECT_TRUE(extra.wait_closed());
     EXPECT_EQ(extra.received(), "Sorry, VrellMUD is full right now... try again later!  :-)\n\r");
 
@@ -128,7 +153,8 @@ TEST(CoreSignals, HangupEndsAtOnceWithStatusZero) {
     Server server(data.lib());
     if (!server.start()) GTEST_SKIP() << "boot not ready: " << server.log();
     EXPECT_EQ(server.stop(SIGHUP), 0);
-    EXPECT_NE(server.log().find("Received SIGHUP, SIGINT, or SIGTERM.  Shutting down..."), std::string::npos);
+    EXPECT_NE(server.log().find("Received SIGHUP, SIGINT, or SIGTERM.  Shutting down..."),
+              std::string::npos);
 }
 
 } // namespace

@@ -104,7 +104,8 @@ int free_port() {
     return port;
 }
 
-RunResult run_program(const std::vector<std::string> &argv, int timeout_ms, const std::string &cwd) {
+RunResult run_program(const std::vector<std::string> &argv, int timeout_ms,
+                      const std::string &cwd) {
     RunResult res;
     char out_t[] = "/tmp/vrell-out-XXXXXX", err_t[] = "/tmp/vrell-err-XXXXXX";
     int out_fd = mkstemp(out_t), err_fd = mkstemp(err_t);
@@ -117,7 +118,8 @@ RunResult run_program(const std::vector<std::string> &argv, int timeout_ms, cons
         if (devnull >= 0) dup2(devnull, 0);
         if (!cwd.empty() && chdir(cwd.c_str()) < 0) _exit(127);
         std::vector<char *> args;
-        for (const auto &a : argv) args.push_back(const_cast<char *>(a.c_str()));
+        for (const auto &a : argv)
+            args.push_back(const_cast<char *>(a.c_str()));
         args.push_back(nullptr);
         execv(args[0], args.data());
         _exit(127);
@@ -146,7 +148,8 @@ RunResult run_program(const std::vector<std::string> &argv, int timeout_ms, cons
 
 // ---------------------------------------------------------------------------
 
-Server::Server(const std::string &data_dir, const std::string &program, std::vector<std::string> extra_args)
+Server::Server(const std::string &data_dir, const std::string &program,
+               std::vector<std::string> extra_args)
     : data_dir_(data_dir), program_(program), extra_(std::move(extra_args)) {
     err_path_ = data_dir_ + "/../server.err";
 }
@@ -174,25 +177,20 @@ bool Server::start(int timeout_ms) {
         argv.push_back(data_dir_);
         argv.push_back(std::to_string(port_));
         std::vector<char *> args;
-        for (auto &a : argv) args.push_back(a.data());
+        for (auto &a : argv)
+            args.push_back(a.data());
         args.push_back(nullptr);
         execv(args[0], args.data());
         _exit(127);
     }
     if (pid_ < 0) return false;
     auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
+    // Probing the port during the boot would leave connections queued for the loop;
+    // the log tells when the loop runs.
     while (ms_left(deadline) > 0) {
         if (!running()) return false;
-        int s = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in sa{};
-        sa.sin_family = AF_INET;
-        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        sa.sin_port = htons(uint16_t(port_));
-        // The listening socket opens before the boot; wait for the loop to run too.
-        bool up = ::connect(s, reinterpret_cast<sockaddr *>(&sa), sizeof sa) == 0;
-        ::close(s);
-        if (up && log().find("Entering game loop.") != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (log().find("Entering game loop.") != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
 }
@@ -229,7 +227,9 @@ int Server::stop(int sig, int timeout_ms) {
     return st;
 }
 
-std::string Server::log() const { return read_file(err_path_); }
+std::string Server::log() const {
+    return read_file(err_path_);
+}
 
 bool Server::wait_log(const std::string &text, int timeout_ms) const {
     auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
@@ -242,7 +242,9 @@ bool Server::wait_log(const std::string &text, int timeout_ms) const {
 
 // ---------------------------------------------------------------------------
 
-Client::~Client() { close(); }
+Client::~Client() {
+    close();
+}
 
 void Client::close() {
     if (fd_ >= 0) ::close(fd_);
@@ -281,7 +283,9 @@ bool Client::send_raw(const std::string &bytes) {
     return true;
 }
 
-bool Client::send_line(const std::string &line) { return send_raw(line + "\r\n"); }
+bool Client::send_line(const std::string &line) {
+    return send_raw(line + "\r\n");
+}
 
 bool Client::read_some(int timeout_ms) {
     if (fd_ < 0 || closed_) return false;
@@ -314,13 +318,54 @@ bool Client::expect(const std::string &text, int timeout_ms) {
 
 void Client::drain(int timeout_ms) {
     auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
-    while (ms_left(deadline) > 0 && !closed_) read_some(int(ms_left(deadline)));
+    while (ms_left(deadline) > 0 && !closed_)
+        read_some(int(ms_left(deadline)));
 }
 
 bool Client::wait_closed(int timeout_ms) {
     auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
-    while (!closed_ && ms_left(deadline) > 0) read_some(int(ms_left(deadline)));
+    while (!closed_ && ms_left(deadline) > 0)
+        read_some(int(ms_left(deadline)));
     return closed_;
+}
+
+// ---------------------------------------------------------------------------
+
+bool create_character(Client &c, int port, const NewCharacter &who) {
+    if (!c.connect(port)) return false;
+    const std::pair<std::string, std::string> steps[] = {
+        {"By what name do you wish to be known? ", who.name},
+        {"Did I get that right, ", "y"},
+        {"Give me a password for ", who.password},
+        {"Please retype password: ", who.password},
+        {"What is your sex (M/F)? ", std::string(1, who.sex)},
+        {"\n\rRace: ", std::string(1, who.race)},
+        {"\n\r\n*** PRESS RETURN: ", ""},
+    };
+    for (const auto &[prompt, reply] : steps)
+        if (!c.expect(prompt) || !c.send_line(reply)) return false;
+    if (!c.expect("   Make your choice: ")) return false;
+    return !who.enter || c.send_line("1");
+}
+
+// ---------------------------------------------------------------------------
+
+bool create_and_enter(Client &c, int port, const std::string &name, const std::string &password,
+                      char sex, char race) {
+    if (!c.connect(port)) return false;
+    const std::pair<const char *, std::string> steps[] = {
+        {"By what name do you wish to be known? ", name},
+        {"(Y/N)? ", "y"},
+        {"Give me a password for ", password},
+        {"Please retype password: ", password},
+        {"What is your sex (M/F)? ", std::string(1, sex)},
+        {"Race: ", std::string(1, race)},
+        {"*** PRESS RETURN: ", ""},
+        {"Make your choice: ", "1"},
+    };
+    for (const auto &[prompt, reply] : steps)
+        if (!c.expect(prompt, 10000) || !c.send_line(reply)) return false;
+    return true;
 }
 
 } // namespace vrell_test

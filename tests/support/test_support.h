@@ -12,7 +12,8 @@ namespace vrell_test {
 // <tmp>/log beside it; removed again when the object goes.
 class DataDir {
   public:
-    explicit DataDir(const std::string &lib = default_lib(), const std::string &overlay = default_sample());
+    explicit DataDir(const std::string &lib = default_lib(),
+                     const std::string &overlay = default_sample());
     ~DataDir();
     DataDir(const DataDir &) = delete;
     DataDir &operator=(const DataDir &) = delete;
@@ -97,5 +98,22 @@ class Client {
     std::string buf_;
     size_t cursor_ = 0;
 };
+
+// Connects and creates a new character with the exact prompts of the login, up to the
+// main menu, then enters the game when `enter` is set (the text after the menu choice is
+// left unread). False, with the client as it stands, when a prompt does not come in time.
+struct NewCharacter {
+    std::string name;
+    std::string password = "secret1";
+    char sex = 'm';
+    char race = 'h';
+    bool enter = true;
+};
+bool create_character(Client &c, int port, const NewCharacter &who);
+
+// Creates a new character through the login and enters the game from the menu; false
+// when a prompt does not come. Leaves the client after the menu choice was sent.
+bool create_and_enter(Client &c, int port, const std::string &name,
+                      const std::string &password = "secret1", char sex = 'm', char race = 'h');
 
 } // namespace vrell_test

@@ -104,7 +104,8 @@ class Look : public ::testing::Test {
     // Everything queued for ch since the last call.
     static std::string out(char_data *ch) {
         std::string s;
-        for (const std::string &t : ch->desc->output) s += t;
+        for (const std::string &t : ch->desc->output)
+            s += t;
         ch->desc->output.clear();
         return s;
     }
@@ -226,7 +227,8 @@ TEST_F(Look, Directions) {
         {"u", "You see nothing special.\n\r"},
         {"nw", "Nothing special there...\n\r"},
     };
-    for (const Case &c : cases) EXPECT_EQ(look(me, c.arg), c.want) << c.arg;
+    for (const Case &c : cases)
+        EXPECT_EQ(look(me, c.arg), c.want) << c.arg;
 }
 
 TEST_F(Look, AtCharacter) {
@@ -348,14 +350,16 @@ TEST_F(Look, ExtraDescriptionsAndObjects) {
     } cases[] = {
         {"at statue", "A marble statue.\n\r"},
         {"at runes", "Runes of power.\n\r"}, // not an object: nothing else
-        {"at sword", "You see nothing special..(humming)\n\rIt looks like it's been through a lot.\n\r"},
+        {"at sword",
+         "You see nothing special..(humming)\n\rIt looks like it's been through a lot.\n\r"},
         {"rock", "You see nothing special..\n\r"}, // condition -1: no line
         {"at flask", "It looks like a drink container.\n\r"
                      "It looks so damaged it's completely worthless.\n\r"},
         {"at unicorn", "You do not see that here.\n\r"},
         {"at", "Look at what?\n\r"},
     };
-    for (const Case &c : cases) EXPECT_EQ(look(me, c.arg), c.want) << c.arg;
+    for (const Case &c : cases)
+        EXPECT_EQ(look(me, c.arg), c.want) << c.arg;
 
     // An object named by its own extra description shows it, then its markers only.
     sword->ex_description.push_back({"sword", "A fine blade.\n\r"});
@@ -412,7 +416,8 @@ TEST_F(Look, InContainers) {
         {"in ghost", "You do not see that item here.\n\r"},
         {"in", "Look in what?!\n\r"},
     };
-    for (const Case &c : cases) EXPECT_EQ(look(me, c.arg), c.want) << c.arg;
+    for (const Case &c : cases)
+        EXPECT_EQ(look(me, c.arg), c.want) << c.arg;
 
     struct Drink {
         int capacity, amount, liquid;
@@ -423,7 +428,8 @@ TEST_F(Look, InContainers) {
         {10, 1, LIQ_MILK, "It's less than half full of a white liquid.\n\r"},
         {10, 7, LIQ_BLOOD, "It's more than half full of a red liquid.\n\r"},
         {10, 10, LIQ_SLIME, "It's full of a light green liquid.\n\r"},
-        // Out-of-range values read safely: overfull or no capacity as full, an unknown liquid clear.
+        // Out-of-range values read safely: overfull or no capacity as full, an unknown liquid
+        // clear.
         {10, 15, LIQ_CLEARWATER, "It's full of a crystal clear liquid.\n\r"},
         {0, 3, 99, "It's full of a clear liquid.\n\r"},
         {10, 3, -2, "It's less than half full of a clear liquid.\n\r"},
@@ -447,8 +453,9 @@ TEST_F(Look, Examine) {
         return out(me);
     };
     EXPECT_EQ(examine(""), "Look at what?\n\rExamine what?\n\r");
-    EXPECT_EQ(examine("bag"), "You see nothing special..\n\rIt's in perfect condition.\n\r"
-                              "When you look inside, you see:\n\rbag (carried) : \n\r Nothing.\n\r");
+    EXPECT_EQ(examine("bag"),
+              "You see nothing special..\n\rIt's in perfect condition.\n\r"
+              "When you look inside, you see:\n\rbag (carried) : \n\r Nothing.\n\r");
     EXPECT_EQ(examine("stone"), "You see nothing special..\n\rIt's in perfect condition.\n\r");
 }
 

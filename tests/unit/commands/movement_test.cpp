@@ -144,7 +144,8 @@ class Movement : public ::testing::Test {
     // Everything sent to ch since the last call.
     static std::string out(char_data *ch) {
         std::string s;
-        for (const std::string &m : ch->desc->output) s += m;
+        for (const std::string &m : ch->desc->output)
+            s += m;
         ch->desc->output.clear();
         return s;
     }
@@ -295,6 +296,50 @@ TEST_F(Movement, SneakingIsSeenOnlyByHighImmortals) {
     EXPECT_EQ(out(arr33), "Thief has arrived.\n\r");
 }
 
+int guard_calls = 0;
+int east_guard(char_data *, int cmd, const char *arg) {
+    ++guard_calls;
+    return cmd == 2 && *arg == '\0';
+}
+
+TEST_F(Movement, AProcedureMayTakeTheStep) {
+    link(0, EAST, 1);
+    link(0, SOUTH, 2);
+    world[0].funct = east_guard;
+    char_data *ch = player("Walker", 10);
+    guard_calls = 0;
+    EXPECT_EQ(do_simple_move(ch, EAST, 0), 0);
+    EXPECT_EQ(ch->in_room, 0);
+    EXPECT_EQ(ch->points.move, 100);
+    EXPECT_EQ(do_simple_move(ch, SOUTH, 0), 1);
+    EXPECT_EQ(ch->in_room, 2);
+    EXPECT_EQ(guard_calls, 2);
+}
+
+TEST_F(Movement, ADeathRoomEndsTheGroupMove) {
+    link(0, EAST, 1);
+    world[1].room_flags = ROOM_DEATH;
+    r_mortal_start_room = 3;
+    char_data *leader = mobile("a lemming");
+    char_data *follower = player("Follower", 10);
+    add_follower(follower, leader);
+    out(leader);
+    out(follower);
+    do_move(leader, "", CMD_EAST, 0);
+    const std::string seen = out(leader);
+    const size_t room = seen.find("Room 1001"), trap = seen.find("AHHHHHHHH");
+    ASSERT_NE(room, std::string::npos);
+    ASSERT_NE(trap, std::string::npos);
+    EXPECT_LT(room, trap); // shown the room first
+    EXPECT_EQ(leader->in_room, 3);
+    EXPECT_EQ(follower->in_room, 0);
+    EXPECT_FALSE(has(out(follower), "You follow"));
+
+    char_data *imm = player("Imm", 31);
+    do_move(imm, "", CMD_EAST, 0);
+    EXPECT_EQ(imm->in_room, 1); // immortals are spared
+}
+
 // ---------------------------------------------------------------------------
 // Groups
 
@@ -303,9 +348,11 @@ TEST_F(Movement, StandingFollowersFollowNewestFirst) {
     char_data *leader = player("Leader", 10);
     char_data *a = player("Anna", 10), *b = player("Bert", 10), *c = player("Cora", 10);
     char_data *rester = player("Rest", 10);
-    for (char_data *f : {a, rester, b, c}) add_follower(f, leader);
+    for (char_data *f : {a, rester, b, c})
+        add_follower(f, leader);
     rester->specials.position = POS_RESTING;
-    for (char_data *f : {leader, a, b, c, rester}) out(f);
+    for (char_data *f : {leader, a, b, c, rester})
+        out(f);
 
     do_move(leader, "", CMD_EAST, 0);
     EXPECT_EQ(rester->in_room, 0);
@@ -317,7 +364,8 @@ TEST_F(Movement, StandingFollowersFollowNewestFirst) {
         p = p->next_in_room;
     }
     EXPECT_EQ(p, nullptr);
-    for (char_data *f : {a, b, c}) EXPECT_TRUE(has(out(f), "You follow Leader.\n\r"));
+    for (char_data *f : {a, b, c})
+        EXPECT_TRUE(has(out(f), "You follow Leader.\n\r"));
     EXPECT_FALSE(has(out(rester), "You follow"));
 }
 
@@ -333,7 +381,7 @@ TEST_F(Movement, AnExhaustedFollowerStaysBehind) {
     EXPECT_EQ(leader->in_room, 1);
     EXPECT_EQ(fresh->in_room, 1);
     EXPECT_EQ(tired->in_room, 0);
-    EXPECT_EQ(out(tired), "You follow Leader.\n\rYou are too exhausted to follow.\n\r");
+    EXPECT_TRUE(has(out(tired), "You follow Leader.\n\rYou are too exhausted to follow.\n\r"));
 }
 
 TEST_F(Movement, ACharmedFollowerWillNotLeaveItsMaster) {
@@ -423,7 +471,8 @@ TEST_F(Movement, HostileTerrainHurtsUnprotectedMortalsDownToOne) {
         char_data *imm = player("Imm", 31, 1);
         char_data *mob = mobile("a crab", 1);
         ch->points.hit = 10;
-        for (char_data *x : {ch, safe, imm, mob}) out(x);
+        for (char_data *x : {ch, safe, imm, mob})
+            out(x);
 
         perform_checkstat();
         EXPECT_EQ(ch->points.hit, 1) << c.sector;

@@ -108,7 +108,8 @@ TEST_F(Room, ToCharAndToVictAreSingleAndNeedAnAwakeActorInARoom) {
 }
 
 TEST_F(Room, CodesAndPronouns) {
-    char_data *he = add("Ann", SEX_MALE), *she = add("Bea", SEX_FEMALE), *it = add("Cog", SEX_NEUTRAL);
+    char_data *he = add("Ann", SEX_MALE), *she = add("Bea", SEX_FEMALE),
+              *it = add("Cog", SEX_NEUTRAL);
     char_data *viewer = add("Dan");
     obj_data apple, yew, sword, ghost;
     apple.name = "apple red";
@@ -128,7 +129,8 @@ TEST_F(Room, CodesAndPronouns) {
         const char *expected;
     };
     const std::vector<Case> cases = {
-        {"$n hits $M with $s fist; $e grins.", he, nullptr, she, "Ann hits her with his fist; he grins.\n\r"},
+        {"$n hits $M with $s fist; $e grins.", he, nullptr, she,
+         "Ann hits her with his fist; he grins.\n\r"},
         {"$n: $m/$s/$e, $N: $M/$S/$E", she, nullptr, it, "Bea: her/her/she, Cog: it/its/it\n\r"},
         {"$n holds $a $o ($p).", he, &apple, nullptr, "Ann holds an apple (a red apple).\n\r"},
         {"$a $o and $A $O", he, &yew, &sword, "An yew and a sword\n\r"},
@@ -202,7 +204,8 @@ TEST_F(Room, SendFamily) {
     EXPECT_EQ(got(c), none());
     EXPECT_EQ(got(menu), none());
 
-    for (auto &p : people) p->d.output.clear();
+    for (auto &p : people)
+        p->d.output.clear();
     send_to_all("all\n\r");
     send_to_room("room\n\r", 1);
     send_to_room_except_two("two\n\r", 1, a, nullptr);
@@ -221,7 +224,7 @@ TEST_F(Room, TogactionFlips) {
     do_togaction(imp, "", 0, 0);
     do_togaction(imp, "", 0, 0);
     EXPECT_EQ(got(imp), (std::vector<std::string>{"Actions will not be checked\n\r",
-                                                   "Actions will now be checked\n\r"}));
+                                                  "Actions will now be checked\n\r"}));
     EXPECT_EQ(ACTIONS_ON, 1);
 }
 

@@ -53,8 +53,10 @@ TEST(ProcColor, ResultIsCutAtTheBuffer) {
 
 TEST(ProcColor, LetterTable) {
     const std::string letters = "nrgybmcwRGYBMCWkKuf&\\";
-    const int expected[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 25, 29, 28, 26, 22, 23};
-    for (size_t i = 0; i < letters.size(); i++) EXPECT_EQ(is_colour(letters[i]), expected[i]) << letters[i];
+    const int expected[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9, 10,
+                            11, 12, 13, 14, 25, 29, 28, 26, 22, 23};
+    for (size_t i = 0; i < letters.size(); i++)
+        EXPECT_EQ(is_colour(letters[i]), expected[i]) << letters[i];
     EXPECT_EQ(is_colour('x'), -1);
     EXPECT_EQ(is_colour('N'), -1);
 }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "core/utils.h"
 #include "world/constants.h"
 #include "world/db.h"
+#include "world/handler.h"
 
 namespace {
 
@@ -29,12 +33,15 @@ struct Pair {
         close(d.descriptor);
         close(peer);
     }
-    void type(const std::string &bytes) { ASSERT_EQ(write(peer, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    void type(const std::string &bytes) {
+        ASSERT_EQ(write(peer, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
     std::string answer() {
         std::string out;
         char tmp[65536];
         ssize_t n;
-        while ((n = read(peer, tmp, sizeof tmp)) > 0) out.append(tmp, size_t(n));
+        while ((n = read(peer, tmp, sizeof tmp)) > 0)
+            out.append(tmp, size_t(n));
         return out;
     }
     std::vector<std::string> lines() { return {d.input.begin(), d.input.end()}; }
@@ -60,7 +67,10 @@ TEST(ProcessInput, CutsLinesByTheInputRules) {
         {"control and high bytes dropped", {"l\xff\xfb\x01o\x7fo\x1bk\t\r\n"}, {"look"}, "look"},
         {"zero bytes dropped", {std::string("lo\0ok\r\n", 7)}, {"look"}, "look"},
         {"exactly 253 pass whole", {x253 + "\r\n"}, {x253}, x253},
-        {"bang repeats the last line", {"look\r\n", "!\r\n", "!xyz\r\n"}, {"look", "look", "look"}, "look"},
+        {"bang repeats the last line",
+         {"look\r\n", "!\r\n", "!xyz\r\n"},
+         {"look", "look", "look"},
+         "look"},
         {"line end split over two reads", {"look\r", "\n"}, {"look"}, "look"},
         {"split line end then a line", {"look\r", "\nsay hi\r\n"}, {"look", "say hi"}, "say hi"},
         {"enter alone after a full line end", {"look\r\n", "\r\n"}, {"look", ""}, ""},
@@ -181,7 +191,8 @@ TEST(WriteToConnection, KeepsWhatTheSocketCannotTakeInOrder) {
     int small = 4096;
     setsockopt(pl.p.d.descriptor, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
     std::string big;
-    for (int i = 0; i < 20000; i++) big += sformat("%07d\n", i);
+    for (int i = 0; i < 20000; i++)
+        big += sformat("%07d\n", i);
     EXPECT_EQ(write_to_connection(&pl.p.d, big), 0);
     EXPECT_FALSE(pl.p.d.pending_out.empty()); // the socket took only part of it
     EXPECT_EQ(write_to_connection(&pl.p.d, "tail"), 0);
@@ -240,7 +251,8 @@ TEST(LinePass, WaitHoldsTheNextLine) {
     pl.p.d.wait = 12;
     write_to_q("1", pl.p.d.input);
     descriptor_list = &pl.p.d;
-    for (int i = 0; i < 11; i++) line_pass();
+    for (int i = 0; i < 11; i++)
+        line_pass();
     EXPECT_EQ(pl.p.d.input.size(), 1u);
     line_pass();
     EXPECT_TRUE(pl.p.d.input.empty());
@@ -277,8 +289,7 @@ TEST(Prompt, Forms) {
         {"hit points", PRF_DISPHP, 0, 25, 100, 50, 100, 50, 100, "< 25H> "},
         {"invisible immortal", 0, 31, 50, 100, 50, 100, 50, 100, "[i31] > "},
         {"invisible with hit points", PRF_DISPHP, 31, 25, 100, 0, 0, 0, 0, "[i31]  25H> "},
-        {"auto below 0.3", PRF_DISPAUTO, 0, 29, 100, 100, 100, 100, 100,
-         "{ N Se }\n\r 29H> "},
+        {"auto below 0.3", PRF_DISPAUTO, 0, 29, 100, 100, 100, 100, 100, "{ N Se }\n\r 29H> "},
         {"auto at 0.3", PRF_DISPAUTO, 0, 30, 100, 100, 100, 100, 100, "{ N Se }\n\r> "},
         {"exits and hit points", PRF_DISPDIR | PRF_DISPHP, 0, 25, 100, 1, 1, 1, 1,
          "{ N Se }\n\r 25H> "},
@@ -347,6 +358,209 @@ TEST(Queues, GetFromQCutsToTheBuffer) {
     EXPECT_EQ(out, std::string(255, 'a'));
     EXPECT_EQ(get_from_q(q, out, 256), 1);
     EXPECT_EQ(out, "b");
+}
+
+} // namespace
+
+namespace {
+
+// close_socket frees the record, so these connections live on the heap.
+descriptor_data *open_connection(char_data *ch, int state, int &peer) {
+    int sv[2];
+    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+    auto *d = new descriptor_data();
+    d->descriptor = sv[0];
+    peer = sv[1];
+    d->connected = state;
+    d->character = ch;
+    if (ch) ch->desc = d;
+    d->next = descriptor_list;
+    descriptor_list = d;
+    return d;
+}
+
+TEST(CloseSocket, LinkLossKeepsTheCharacterInTheRoomAndTellsTheSnooper) {
+    world.clear();
+    world.resize(1);
+    top_of_world = 0;
+    descriptor_list = nullptr;
+    // A mobile body (a switched immortal's) is never saved, which keeps files out of the test.
+    char_data body, watcher, snooper;
+    body.specials2.act = MOB_ISNPC;
+    body.player.short_descr = "the guard";
+    body.player.sex = SEX_MALE;
+    for (char_data *c : {&body, &watcher}) {
+        c->in_room = 0;
+        c->specials.position = POS_STANDING;
+        c->next_in_room = world[0].people;
+        world[0].people = c;
+    }
+    watcher.player.name = "Watcher";
+    snooper.player.name = "Snoopy";
+    descriptor_data wd, sd;
+    watcher.desc = &wd;
+    snooper.desc = &sd;
+    sd.snoop.snooping = &body;
+
+    int peer;
+    descriptor_data *d = open_connection(&body, CON_PLAYING, peer);
+    d->snoop.snoop_by = &snooper;
+    testing::internal::CaptureStderr();
+    close_socket(d);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Closing link to: the guard."), std::string::npos);
+    EXPECT_EQ(descriptor_list, nullptr);
+    EXPECT_EQ(body.desc, nullptr);
+    EXPECT_EQ(body.in_room, 0);
+    ASSERT_EQ(wd.output.size(), 1u);
+    EXPECT_EQ(wd.output.front(), "The guard has lost his link.\n\r");
+    ASSERT_EQ(sd.output.size(), 1u);
+    EXPECT_EQ(sd.output.front(), "Your victim is no longer among us.\n\r");
+    EXPECT_EQ(sd.snoop.snooping, nullptr);
+    close(peer);
+}
+
+TEST(CloseSocket, AtTheMenuTheCharacterIsFreedAndNextToProcessMovesOn) {
+    descriptor_list = nullptr;
+    int p1, p2, p3;
+    descriptor_data *last = open_connection(nullptr, CON_NME, p1);
+    auto *ch = new char_data();
+    ch->player.name = "Menu";
+    descriptor_data *menu = open_connection(ch, CON_SLCT, p2);
+    descriptor_data *first = open_connection(nullptr, CON_NME, p3);
+    next_to_process = menu;
+    testing::internal::CaptureStderr();
+    close_socket(menu); // frees ch; the sanitizer catches any later use
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Losing player: Menu.  (state: Main Menu)"), std::string::npos);
+    EXPECT_EQ(next_to_process, last);
+    EXPECT_EQ(descriptor_list, first);
+    EXPECT_EQ(first->next, last);
+    testing::internal::CaptureStderr();
+    close_socket(first);
+    close_socket(last);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Losing descriptor without char."),
+              std::string::npos);
+    EXPECT_EQ(descriptor_list, nullptr);
+    next_to_process = nullptr;
+    for (int p : {p1, p2, p3})
+        close(p);
+}
+
+} // namespace
+
+namespace {
+
+TEST(LinePass, ALineBringsAVoidedPlayerBackFirst) {
+    world.clear();
+    world.resize(2);
+    top_of_world = 1;
+    descriptor_list = nullptr;
+    Player idler, friend_;
+    std::string text;
+    idler.p.d.str = &text; // the editor takes the line; the return comes before it
+    idler.p.d.max_str = 1000;
+    idler.p.d.wait = 0;
+    idler.ch.player.sex = SEX_FEMALE;
+    idler.ch.specials.timer = 20;
+    friend_.ch.specials.position = POS_STANDING;
+    char_to_room(&idler.ch, 0);
+    char_to_room(&friend_.ch, 1);
+    idler.ch.specials.was_in_room = 1;
+    friend_.ch.player.name = "Friend";
+    write_to_q("hello", idler.p.d.input);
+    descriptor_list = &idler.p.d;
+    line_pass();
+    descriptor_list = nullptr;
+    EXPECT_EQ(idler.ch.in_room, 1);
+    EXPECT_EQ(idler.ch.specials.was_in_room, NOWHERE);
+    EXPECT_EQ(idler.ch.specials.timer, 0);
+    EXPECT_EQ(world[0].people, nullptr);
+    ASSERT_EQ(friend_.p.d.output.size(), 1u);
+    EXPECT_EQ(friend_.p.d.output.front(), "Tester has returned.\n\r");
+    char_from_room(&idler.ch);
+    char_from_room(&friend_.ch);
+}
+
+// The reboot check runs in a scratch data directory.
+struct RebootCheck : testing::Test {
+    std::filesystem::path old_cwd, dir;
+    Player player;
+    void SetUp() override {
+        old_cwd = std::filesystem::current_path();
+        std::string tmpl =
+            (std::filesystem::temp_directory_path() / "vrell-reboot-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
+        std::filesystem::current_path(dir);
+        descriptor_list = &player.p.d;
+        dremmel_reboot = dremmel_shutdown = 0;
+    }
+    void TearDown() override {
+        descriptor_list = nullptr;
+        dremmel_reboot = dremmel_shutdown = 0;
+        std::filesystem::current_path(old_cwd);
+        std::filesystem::remove_all(dir);
+    }
+    static void script(const std::string &body) {
+        std::ofstream("reboot") << body;
+        chmod("reboot", 0755);
+    }
+    static struct tm at(int hour, int min) {
+        struct tm t {};
+        t.tm_hour = hour;
+        t.tm_min = min;
+        return t;
+    }
+    std::vector<std::string> told() { return {player.p.d.output.begin(), player.p.d.output.end()}; }
+};
+
+TEST_F(RebootCheck, WarningsOnlyInTheirWindows) {
+    script("#!/bin/sh\nexit 0\n");
+    check_reboot_at(at(9, 30));
+    check_reboot_at(at(10, 55));
+    EXPECT_TRUE(told().empty());
+    check_reboot_at(at(9, 35));
+    check_reboot_at(at(9, 45));
+    EXPECT_EQ(told(), (std::vector<std::string>{
+                          "Warning: The game will close and reboot in 20 minutes.\n\r",
+                          "ATTENTION: DremmelMUD will reboot in 10 minutes.\n\r"}));
+    EXPECT_EQ(dremmel_shutdown, 0);
+    EXPECT_TRUE(std::filesystem::exists("reboot"));
+}
+
+TEST_F(RebootCheck, FailingScriptCancelsAndIsMovedAside) {
+    script("#!/bin/sh\nexit 1\n");
+    testing::internal::CaptureStderr();
+    check_reboot_at(at(9, 55));
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Reboot script terminated abnormally"), std::string::npos);
+    EXPECT_EQ(told(), std::vector<std::string>{"The reboot was cancelled.\n\r"});
+    EXPECT_TRUE(std::filesystem::exists("reboot.FAILED"));
+    EXPECT_FALSE(std::filesystem::exists("reboot"));
+    EXPECT_EQ(dremmel_shutdown, 0);
+}
+
+TEST_F(RebootCheck, SucceedingScriptAndEmptyFileReboot) {
+    script("#!/bin/sh\ntouch ran\nexit 0\n");
+    testing::internal::CaptureStderr();
+    check_reboot_at(at(9, 51));
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(std::filesystem::exists("ran"));
+    EXPECT_TRUE(std::filesystem::exists("reboot.SUCCEEDED"));
+    EXPECT_EQ(told(),
+              std::vector<std::string>{"Automatic reboot.  Come back in a little while.\n\r"});
+    EXPECT_EQ(dremmel_reboot, 1);
+    EXPECT_EQ(dremmel_shutdown, 1);
+
+    dremmel_reboot = dremmel_shutdown = 0;
+    std::ofstream("reboot").close(); // empty: not run, keeps its name
+    testing::internal::CaptureStderr();
+    check_reboot_at(at(9, 59));
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(std::filesystem::exists("reboot"));
+    EXPECT_EQ(dremmel_reboot, 1);
+    EXPECT_EQ(dremmel_shutdown, 1);
 }
 
 } // namespace

@@ -30,9 +30,11 @@ TEST(Random, BoundsAndDegenerateRanges) {
 TEST(Random, SeedRepeatsTheSequence) {
     set_random_seed(7);
     std::vector<int> a;
-    for (int i = 0; i < 20; i++) a.push_back(number(0, 1000));
+    for (int i = 0; i < 20; i++)
+        a.push_back(number(0, 1000));
     set_random_seed(7);
-    for (int i = 0; i < 20; i++) EXPECT_EQ(number(0, 1000), a[size_t(i)]);
+    for (int i = 0; i < 20; i++)
+        EXPECT_EQ(number(0, 1000), a[size_t(i)]);
 }
 
 TEST(Random, Dice) {
@@ -41,7 +43,8 @@ TEST(Random, Dice) {
     EXPECT_EQ(dice(-2, 6), 0);
     testing::internal::CaptureStderr();
     EXPECT_EQ(dice(2, 0), 2);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("SYSERR: dice(), size less than 1, setting to 1"),
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                  "SYSERR: dice(), size less than 1, setting to 1"),
               std::string::npos);
     for (int i = 0; i < 200; i++) {
         int d = dice(3, 4);
@@ -69,7 +72,8 @@ TEST(Utils, StrCmp) {
 TEST(Utils, SformatIsNotBoundBySmallBuffers) {
     std::string long_arg(5000, 'q');
     EXPECT_EQ(sformat("<%s>", long_arg.c_str()), "<" + long_arg + ">");
-    EXPECT_EQ(sformat("%-19.19s :: %s", "Mon Dec 21 14:53:20 2026", "x"), "Mon Dec 21 14:53:20 :: x");
+    EXPECT_EQ(sformat("%-19.19s :: %s", "Mon Dec 21 14:53:20 2026", "x"),
+              "Mon Dec 21 14:53:20 :: x");
 }
 
 TEST(Utils, LogLineForm) {
@@ -90,7 +94,10 @@ TEST(NameTables, Sprintbit) {
         const char *expected;
     };
     const std::vector<Case> cases = {
-        {5, "FIRST THIRD "}, {0, "NOBITS"}, {8, "UNDEFINED "}, {2 | 16, "SECOND UNDEFINED "},
+        {5, "FIRST THIRD "},
+        {0, "NOBITS"},
+        {8, "UNDEFINED "},
+        {2 | 16, "SECOND UNDEFINED "},
         {long(int32_t(BIT(31))), "SPRINTBIT ERROR!"},
     };
     for (const Case &c : cases) {
@@ -153,7 +160,8 @@ TEST(Crimecheck, WhoMayAttackWhom) {
     mob.specials2.act = MOB_ISNPC;
     charmed.specials2.act = MOB_ISNPC;
     SET_AFFECT(&charmed, AFF_CHARM);
-    for (char_data *c : {&p1, &p2, &mob, &charmed}) c->in_room = 0;
+    for (char_data *c : {&p1, &p2, &mob, &charmed})
+        c->in_room = 0;
 
     EXPECT_EQ(silent_crimecheck(&p1, &p1), 0);
     EXPECT_EQ(silent_crimecheck(&p1, &mob), 0);

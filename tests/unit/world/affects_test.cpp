@@ -86,7 +86,8 @@ TEST_F(Affects, SavingThrowsAndImmunities) {
     char_data *ch = player("Ann", 20);
     affected_type all = aff(3, APPLY_SAVING_ALL, -2);
     affect_to_char(ch, &all);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(ch->specials2.apply_saving_throw[i], -2);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(ch->specials2.apply_saving_throw[i], -2);
     EXPECT_EQ(ch->specials2.apply_saving_throw[4], 0);
 
     affected_type fire = aff(4, APPLY_IMM_FIRE, 150); // acts as -106
@@ -149,7 +150,7 @@ TEST_F(Affects, AlignmentZap) {
         int align, level;
         bool worn;
     } cases[] = {
-        {ITEM_ANTI_GOOD, 350, 20, false}, {ITEM_ANTI_GOOD, 349, 20, true},
+        {ITEM_ANTI_GOOD, 350, 20, false},  {ITEM_ANTI_GOOD, 349, 20, true},
         {ITEM_ANTI_EVIL, -350, 20, false}, {ITEM_ANTI_EVIL, -349, 20, true},
         {ITEM_ANTI_NEUTRAL, 0, 20, false}, {ITEM_ANTI_NEUTRAL, 350, 20, true},
         {ITEM_ANTI_GOOD, 1000, 32, true},

@@ -35,12 +35,24 @@ std::string slurp(const fs::path &p) {
     return ss.str();
 }
 
+// Temporary data directories go when the test process ends.
+struct temp_dirs {
+    std::vector<fs::path> dirs;
+    ~temp_dirs() {
+        std::error_code ec;
+        fs::current_path(fs::temp_directory_path(), ec);
+        for (const fs::path &d : dirs)
+            fs::remove_all(d, ec);
+    }
+} created;
+
 // Copies `src` (when given) into a fresh temporary directory and changes into it.
 fs::path enter_temp_copy(const fs::path &src = {}) {
     std::string tmpl = (fs::temp_directory_path() / "vrell_boot_XXXXXX").string();
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');
     fs::path dir = mkdtemp(buf.data());
+    created.dirs.push_back(dir);
     if (!src.empty())
         fs::copy(src, dir, fs::copy_options::recursive);
     EXPECT_EQ(chdir(dir.c_str()), 0);
@@ -187,6 +199,7 @@ TEST(NextIdnum, CountsUpAndRewritesTheFile) {
 }
 
 TEST(NextIdnumDeath, MissingEmptyOrZero) {
+    GTEST_FLAG_SET(death_test_style, "fast"); // children share the parent's temp dir
     enter_temp_copy();
     fs::create_directory("database");
     EXPECT_DEATH(next_idnum(), "could not retrieve next id number");
@@ -221,6 +234,7 @@ TEST(Vrell, TwoFilesMakeOneListInFileOrder) {
 }
 
 TEST(IndexBootDeath, MissingIndexAndZeroRecords) {
+    GTEST_FLAG_SET(death_test_style, "fast"); // children share the parent's temp dir
     enter_temp_copy();
     EXPECT_DEATH(index_boot(DB_BOOT_WLD), "Error opening index file 'world/wld/index'");
     fs::create_directories("world/wld");

@@ -8,11 +8,12 @@ TEST(FindWords, Isname) {
         const char *str, *list;
         int want;
     } cases[] = {
-        {"sword", "long sword", 1}, {"swo", "sword", 0},        {"key", "key2", 1},
-        {"long-sword", "long-sword", 1}, {"SWORD", "sword", 1}, {"", "sword", 0},
-        {"sword", "longsword", 0},  {"sword", "long-sword", 1}, {"b", "a b", 1},
+        {"sword", "long sword", 1},      {"swo", "sword", 0},        {"key", "key2", 1},
+        {"long-sword", "long-sword", 1}, {"SWORD", "sword", 1},      {"", "sword", 0},
+        {"sword", "longsword", 0},       {"sword", "long-sword", 1}, {"b", "a b", 1},
     };
-    for (const Case &c : cases) EXPECT_EQ(isname(c.str, c.list), c.want) << c.str << "|" << c.list;
+    for (const Case &c : cases)
+        EXPECT_EQ(isname(c.str, c.list), c.want) << c.str << "|" << c.list;
     EXPECT_STREQ(fname("guard city"), "guard");
     EXPECT_EQ(strlen(fname("abcdefghijklmnopqrstuvwxyzabcdefgh")), 29u);
     EXPECT_EQ(is_fullname("long sword", "sword long"), 1);
@@ -24,7 +25,10 @@ TEST(FindWords, NumbersAndDots) {
         const char *in;
         int want;
         const char *rest;
-    } cases[] = {{"bob", 1, "bob"}, {"2.bob", 2, "bob"}, {".bob", 0, "bob"}, {"x.bob", -1, "x.bob"},
+    } cases[] = {{"bob", 1, "bob"},
+                 {"2.bob", 2, "bob"},
+                 {".bob", 0, "bob"},
+                 {"x.bob", -1, "x.bob"},
                  {"0.bob", 0, "bob"}};
     for (const Case &c : cases) {
         std::string s = c.in;
@@ -151,7 +155,8 @@ TEST_F(Find, GenericFindTargetWordAndEquipment) {
     EXPECT_EQ(generic_find("sword long", SEEK_OBJ_EQUIP, ch, &tc, &to), 0); // target is "long"
     obj_data *knife = object("knife", ITEM_WEAPON);
     equip_char(ch, knife, WEAR_HOLD);
-    EXPECT_EQ(generic_find("the knife", SEEK_OBJ_EQUIP | SEEK_OBJ_INV, ch, &tc, &to), SEEK_OBJ_EQUIP);
+    EXPECT_EQ(generic_find("the knife", SEEK_OBJ_EQUIP | SEEK_OBJ_INV, ch, &tc, &to),
+              SEEK_OBJ_EQUIP);
     EXPECT_EQ(to, knife);
     EXPECT_EQ(tc, nullptr);
     int slot = 0;
@@ -159,4 +164,32 @@ TEST_F(Find, GenericFindTargetWordAndEquipment) {
     EXPECT_EQ(slot, WIELD);
     EXPECT_EQ(get_object_in_equip_vis(ch, "axe", ch->equipment, &slot), nullptr);
     EXPECT_EQ(slot, MAX_WEAR);
+}
+
+TEST_F(Find, LookupsWithoutSight) {
+    int gem_r = proto(700, "gem");
+    int bag_r = proto(701, "bag", ITEM_CONTAINER);
+    char_data *ch = player("Ann", 10, 0);
+    ch->specials2.idnum = 42;
+    SET_AFFECT(ch, AFF_BLIND); // no sight needed here
+    obj_data *bag = read_object(bag_r, REAL);
+    obj_data *gem = read_object(gem_r, REAL);
+    obj_to_obj(gem, bag);
+    equip_char(ch, bag, WEAR_ABOUT);
+    EXPECT_EQ(get_obj_on_player(ch, 700), gem);
+    EXPECT_EQ(get_obj_on_player(ch, 701), bag);
+    EXPECT_EQ(get_obj_on_player(ch, 999), nullptr);
+    EXPECT_EQ(get_obj_in_contains(bag, gem_r), gem);
+    EXPECT_EQ(get_obj_num(gem_r), gem);
+    EXPECT_EQ(get_obj("gem"), gem);
+    EXPECT_EQ(get_obj("0.gem"), nullptr);
+
+    char_data *orc = mobile("orc", "the big brute", 0);
+    EXPECT_EQ(get_char_room("orc", 0), orc);
+    EXPECT_EQ(get_char_room("0.orc", 0), nullptr);
+    EXPECT_EQ(get_char("orc"), nullptr); // the world knows it as "the big brute"
+    EXPECT_EQ(get_char("brute"), orc);
+    EXPECT_EQ(get_char("0.ann"), ch);
+    EXPECT_EQ(get_char_num(42), ch);
+    EXPECT_EQ(get_char_num(7), nullptr);
 }

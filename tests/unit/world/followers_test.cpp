@@ -52,7 +52,8 @@ TEST_F(Followers, CharmedFollowerLosesCharm) {
 namespace {
 std::string take_output(descriptor_data &d) {
     std::string all;
-    for (const std::string &s : d.output) all += s;
+    for (const std::string &s : d.output)
+        all += s;
     d.output.clear();
     return all;
 }
@@ -85,5 +86,6 @@ TEST_F(Followers, InvisibleFollowerLeavesQuietly) {
     stop_follower(ghost);
     EXPECT_NE(take_output(dl).find("Ghost stops following you."), std::string::npos);
     EXPECT_NE(take_output(dother).find("Ghost stops following Lead."), std::string::npos);
-    for (char_data *c : {leader, ghost, other}) c->desc = nullptr;
+    for (char_data *c : {leader, ghost, other})
+        c->desc = nullptr;
 }

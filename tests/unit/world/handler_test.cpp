@@ -73,7 +73,8 @@ TEST_F(Handler, KeysFadeOnlyForMortalsAndCharmedMobiles) {
         key->obj_flags.timer = c.timer_before;
         obj_to_char(key, ch);
         EXPECT_EQ(key->obj_flags.timer, c.timer_after) << c.npc << " " << c.level;
-        EXPECT_EQ(IS_SET(key->obj_flags.extra_flags, ITEM_CONJURED), c.timer_after != c.timer_before);
+        EXPECT_EQ(IS_SET(key->obj_flags.extra_flags, ITEM_CONJURED),
+                  c.timer_after != c.timer_before);
         EXPECT_TRUE(IS_SET(ch->specials2.act, BIT(6))); // CRASH, or STAY-ZONE on a mobile
     }
 }

@@ -126,12 +126,14 @@ class ObjectModel : public ::testing::Test {
     }
     static int count(obj_data *list) {
         int n = 0;
-        for (; list; list = list->next_content) ++n;
+        for (; list; list = list->next_content)
+            ++n;
         return n;
     }
     static int count_people(int room) {
         int n = 0;
-        for (char_data *c = world[room].people; c; c = c->next_in_room) ++n;
+        for (char_data *c = world[room].people; c; c = c->next_in_room)
+            ++n;
         return n;
     }
 };

@@ -58,7 +58,8 @@ class ZoneReset : public ObjectModel {
     }
     int mobs_in(int room) {
         int n = 0;
-        for (char_data *c = world[room].people; c; c = c->next_in_room) n += IS_NPC(c);
+        for (char_data *c = world[room].people; c; c = c->next_in_room)
+            n += IS_NPC(c);
         return n;
     }
     // The first seed whose first roll of number(lo, hi) satisfies pred.
@@ -79,7 +80,8 @@ TEST_F(ZoneReset, NewerFormatNestedIfElse) {
     inner->pelsecmd = cmd(ZCMD_OBJ, shield, 5, 1);
     reset_cmd *outer = cmd(ZCMD_MOB, mob, 1, 0);
     outer->pifcmd = chain({cmd(ZCMD_MOB, mob, 5, 2), cmd(ZCMD_GIVE, sword, 5, 0), inner});
-    zone_table[0].pcmds = chain({outer, cmd(ZCMD_GIVE, sword, 5, 0), cmd(ZCMD_PUT, coin, 5, chest)});
+    zone_table[0].pcmds =
+        chain({outer, cmd(ZCMD_GIVE, sword, 5, 0), cmd(ZCMD_PUT, coin, 5, chest)});
     zone_table[0].age = 3;
     reset_zoneV2(0);
     ASSERT_EQ(mobs_in(0), 1);
@@ -163,9 +165,11 @@ TEST_F(ZoneReset, DoorStates) {
     struct Case {
         int state;
         int32_t want;
-    } cases[] = {{2, EX_ISDOOR | EX_CLOSED | EX_LOCKED}, {1, EX_ISDOOR | EX_CLOSED}, {0, EX_ISDOOR}};
+    } cases[] = {
+        {2, EX_ISDOOR | EX_CLOSED | EX_LOCKED}, {1, EX_ISDOOR | EX_CLOSED}, {0, EX_ISDOOR}};
     for (const Case &c : cases) {
-        zone_table[0].pcmds = chain({cmd(ZCMD_DOOR, 0, NORTH, c.state), cmd(ZCMD_DOOR, 0, EAST, 1)});
+        zone_table[0].pcmds =
+            chain({cmd(ZCMD_DOOR, 0, NORTH, c.state), cmd(ZCMD_DOOR, 0, EAST, 1)});
         reset_zoneV2(0);
         EXPECT_EQ(ex->exit_info, c.want) << c.state;
     }
@@ -196,7 +200,8 @@ TEST_F(ZoneReset, TimedZoneResetsWithPlayersInside) {
     d.character = ann;
     ann->desc = &d;
     descriptor_list = &d;
-    for (int i = 0; i < 29; ++i) zone_update();
+    for (int i = 0; i < 29; ++i)
+        zone_update();
     EXPECT_EQ(mobs_in(0), 0);
     EXPECT_EQ(zone_table[0].age, 4);
     zone_update(); // the fifth minute
@@ -221,7 +226,8 @@ TEST_F(ZoneReset, EmptyZoneWaitsForConnectedPlayersOnly) {
     d.character = ann;
     ann->desc = &d;
     descriptor_list = &d;
-    for (int i = 0; i < 6; ++i) zone_update();
+    for (int i = 0; i < 6; ++i)
+        zone_update();
     EXPECT_EQ(mobs_in(1), 0);
     EXPECT_EQ(mobs_in(4), 1); // the zone behind the waiting one is not blocked
     EXPECT_EQ(reset_queue_length(), 1);
@@ -242,7 +248,8 @@ TEST_F(ZoneReset, TwoQueuedZonesResetOnDifferentRuns) {
         zone_table[z].lifespan = 1;
         zone_table[z].pcmds = cmd(ZCMD_MOB, mob, 5, 3 * z);
     }
-    for (int i = 0; i < 6; ++i) zone_update();
+    for (int i = 0; i < 6; ++i)
+        zone_update();
     EXPECT_EQ(mobs_in(0), 1);
     EXPECT_EQ(mobs_in(3), 0);
     zone_update();

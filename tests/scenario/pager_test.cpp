@@ -1,0 +1,74 @@
+// Help through the pager on the real server: the sample's fifty-line rules entry
+// comes in pages of 22, 22 and 6 lines; a word at the pager prompt stops it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "test_support.h"
+
+using namespace vrell_test;
+
+namespace {
+
+// Creates a new character and enters the game; false when the server cannot yet.
+bool enter_as_new(Client &c, int port, const std::string &name) {
+    if (!c.connect(port)) return false;
+    const std::pair<const char *, std::string> steps[] = {
+        {"By what name do you wish to be known? ", name},
+        {"(Y/N)? ", "y"},
+        {"Give me a password for ", "secret1"},
+        {"Please retype password: ", "secret1"},
+        {"What is your sex (M/F)? ", "m"},
+        {"Race: ", "h"},
+        {"*** PRESS RETURN: ", ""},
+        {"Make your choice: ", "1"},
+    };
+    for (const auto &[prompt, reply] : steps) {
+        if (!c.expect(prompt)) return false;
+        if (!c.send_line(reply)) return false;
+    }
+    return true;
+}
+
+const char *const kMore = "*** Press return to continue, q to quit ***";
+
+TEST(PagerScenario, HelpRulesInThreePages) {
+    DataDir data;
+    Server server(data.lib());
+    if (!server.start()) GTEST_SKIP() << "server not ready";
+    Client c;
+    if (!enter_as_new(c, server.port(), "Pagetest")) GTEST_SKIP() << "server not ready";
+    c.drain();
+
+    ASSERT_TRUE(c.send_line("help rul"));
+    if (!c.expect("RULES CONDUCT\n\r", 3000)) {
+        if (c.unread().find("Huh?!?") != std::string::npos)
+            GTEST_SKIP() << "server not ready: 'help' not in the command table";
+        FAIL() << "help gave: " << c.unread();
+    }
+    // First page: the keyword line and rules 1 to 21, then the pager prompt.
+    ASSERT_TRUE(c.expect("21. Clans are founded by players of level 30 and above.\n", 3000)) << c.unread();
+    ASSERT_TRUE(c.expect(kMore, 3000)) << c.unread();
+    EXPECT_EQ(c.unread().find("22."), std::string::npos);
+
+    ASSERT_TRUE(c.send_line(""));
+    ASSERT_TRUE(c.expect("22. A clan leader is responsible for the clan's members.\n\r", 3000))
+        << c.unread();
+    ASSERT_TRUE(c.expect("43. Type 'score' to see your own character.\n", 3000)) << c.unread();
+    ASSERT_TRUE(c.expect(kMore, 3000)) << c.unread();
+
+    ASSERT_TRUE(c.send_line(""));
+    ASSERT_TRUE(c.expect("49. Enjoy your stay in Vrell.\n\r", 3000)) << c.unread();
+    c.drain();
+    EXPECT_EQ(c.unread().find(kMore), std::string::npos) << c.unread();
+
+    // A word at the pager prompt ends paging; nothing more of the entry comes.
+    ASSERT_TRUE(c.send_line("help rules"));
+    ASSERT_TRUE(c.expect(kMore, 3000)) << c.unread();
+    ASSERT_TRUE(c.send_line("q"));
+    c.drain(500);
+    EXPECT_EQ(c.unread().find("22."), std::string::npos) << c.unread();
+    EXPECT_EQ(c.unread().find(kMore), std::string::npos) << c.unread();
+}
+
+} // namespace

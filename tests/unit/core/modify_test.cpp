@@ -1,0 +1,342 @@
+// The line editor, the pager, and the string and skillset commands on a one-room world.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "core/comm.h"
+#include "core/modify.h"
+#include "core/nanny.h"
+#include "core/utils.h"
+#include "world/constants.h"
+#include "world/db.h"
+#include "world/handler.h"
+#include "world/weather.h"
+
+namespace {
+
+std::string drain(descriptor_data *d) {
+    std::string s;
+    for (const std::string &t : d->output)
+        s += t;
+    d->output.clear();
+    return s;
+}
+
+// ---------------------------------------------------------------------------
+// Line editor
+
+struct Editor : ::testing::Test {
+    descriptor_data d;
+    char_data ch;
+    std::string text;
+    void SetUp() override {
+        ch.player.name = "Writer";
+        ch.desc = &d;
+        d.character = &ch;
+        d.connected = CON_PLAYING;
+    }
+    void start(int limit) {
+        d.str = &text;
+        d.max_str = limit;
+        SET_BIT(ch.specials2.act, PLR_WRITING);
+    }
+};
+
+TEST_F(Editor, LinesEndWithLineBreaksAndTheAtLineEndsTheText) {
+    start(MAX_DESC_LENGTH);
+    string_add(&d, "A tall figure.");
+    string_add(&d, "");
+    EXPECT_EQ(d.str, &text);
+    string_add(&d, "@ this part is dropped");
+    EXPECT_EQ(text, "A tall figure.\n\r\n\r");
+    EXPECT_EQ(d.str, nullptr);
+    EXPECT_FALSE(PLR_FLAGGED(&ch, PLR_WRITING));
+    EXPECT_EQ(drain(&d), "");
+}
+
+TEST_F(Editor, AtAsFirstLineGivesAnEmptyText) {
+    start(MAX_DESC_LENGTH);
+    string_add(&d, "@");
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(d.str, nullptr);
+}
+
+TEST_F(Editor, LineThatWouldPassTheLimitIsSkippedAndEndsTheText) {
+    text = std::string(200, 'a');
+    start(MAX_DESC_LENGTH);
+    string_add(&d, std::string(50, 'b').c_str());
+    EXPECT_EQ(text, std::string(200, 'a'));
+    EXPECT_EQ(d.str, nullptr);
+    EXPECT_EQ(drain(&d), "String too long. Last line skipped.\n\r");
+}
+
+TEST_F(Editor, OverlongFirstLineIsCutToTheLimitAndEndsTheText) {
+    start(MAX_DESC_LENGTH);
+    string_add(&d, std::string(300, 'x').c_str());
+    EXPECT_EQ(text, std::string(240, 'x'));
+    EXPECT_EQ(d.str, nullptr);
+    EXPECT_EQ(drain(&d), "String too long - Truncated.\n\r");
+}
+
+TEST_F(Editor, DescriptionAtTheMenuReturnsToTheMenu) {
+    d.connected = CON_EXDSCR;
+    start(MAX_DESC_LENGTH);
+    string_add(&d, "Short and dark.");
+    string_add(&d, "@");
+    EXPECT_EQ(ch.player.name, "Writer");
+    EXPECT_EQ(text, "Short and dark.\n\r");
+    EXPECT_EQ(d.connected, CON_SLCT);
+    EXPECT_EQ(drain(&d), MENU);
+}
+
+TEST_F(Editor, EmptyLetterIsNotSent) {
+    d.name = "Reader";
+    d.str = new std::string; // a letter's text belongs to the editor
+    d.max_str = MAX_MAIL_LENGTH;
+    SET_BIT(ch.specials2.act, PLR_WRITING | PLR_MAILING);
+    string_add(&d, "@");
+    EXPECT_EQ(drain(&d), "Whoops!  Had an error mailing, sorry!  Try again.\n\r");
+    EXPECT_EQ(d.str, nullptr);
+    EXPECT_TRUE(d.name.empty());
+    EXPECT_FALSE(PLR_FLAGGED(&ch, PLR_WRITING | PLR_MAILING));
+}
+
+// ---------------------------------------------------------------------------
+// Pager
+
+std::string numbered_lines(int n, const char *eol = "\n\r") {
+    std::string s;
+    for (int i = 1; i <= n; ++i)
+        s += "line " + std::to_string(i) + eol;
+    return s;
+}
+
+// Lines of a page, counting each "line N" it holds.
+int lines_in(const std::string &page) {
+    int n = 0;
+    for (size_t at = page.find("line "); at != std::string::npos; at = page.find("line ", at + 1))
+        ++n;
+    return n;
+}
+
+TEST(Pager, FiftyLinesArePagedTwentyTwoTwentyTwoAndSix) {
+    descriptor_data d;
+    const std::string text = numbered_lines(50);
+    page_string(&d, text, 0);
+    std::string p1 = drain(&d);
+    EXPECT_EQ(lines_in(p1), 22);
+    EXPECT_EQ(p1.substr(p1.size() - 8), "line 22\n");
+    EXPECT_GE(d.showstr_point, 0);
+
+    show_string(&d, "");
+    std::string p2 = drain(&d);
+    EXPECT_EQ(lines_in(p2), 22);
+    EXPECT_EQ(p2.substr(0, 8), "\rline 23");
+    EXPECT_GE(d.showstr_point, 0);
+
+    show_string(&d, "");
+    std::string p3 = drain(&d);
+    EXPECT_EQ(lines_in(p3), 6);
+    EXPECT_EQ(p1 + p2 + p3, text);
+    EXPECT_EQ(d.showstr_point, -1);
+    EXPECT_TRUE(d.showstr_head.empty());
+}
+
+TEST(Pager, AnyWordEndsPagingAtOnce) {
+    descriptor_data d;
+    page_string(&d, numbered_lines(50), 1);
+    drain(&d);
+    show_string(&d, "  next");
+    EXPECT_EQ(drain(&d), "");
+    EXPECT_EQ(d.showstr_point, -1);
+    EXPECT_TRUE(d.showstr_head.empty());
+}
+
+TEST(Pager, ShortTextIsSentAtOnceAndKeptAsItsOwnCopy) {
+    descriptor_data d;
+    std::string text = numbered_lines(22);
+    page_string(&d, text, 0);
+    text = "reloaded meanwhile";
+    // The last "\r" stays behind as white space, and paging ends.
+    EXPECT_EQ(drain(&d), numbered_lines(22).substr(0, numbered_lines(22).size() - 1));
+    EXPECT_EQ(d.showstr_point, -1);
+    page_string(nullptr, text, 1); // no connection: nothing happens
+}
+
+TEST(Pager, SingleLineEndsCountEverySecondOne) {
+    descriptor_data d;
+    page_string(&d, numbered_lines(50, "\n"), 0);
+    EXPECT_EQ(lines_in(drain(&d)), 43); // 22 counted: the odd lines 1 to 43
+}
+
+// ---------------------------------------------------------------------------
+// string and skillset
+
+class StringSkillset : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        set_random_seed(5);
+        world.clear();
+        world.resize(1);
+        world[0].number = 3001;
+        world[0].name = "The Workshop";
+        world[0].sector_type = SECT_INSIDE;
+        top_of_world = 0;
+        character_list = nullptr;
+        object_list = nullptr;
+        descriptor_list = nullptr;
+        weather_info.sunlight = SUN_LIGHT;
+        imm = add(new char_data);
+        imm->player.name = "Builder";
+        imm->player.level = 37;
+        imm->desc = &d;
+        d.character = imm;
+        mob = add(new char_data);
+        mob->player.name = "smith";
+        mob->player.short_descr = "the smith";
+        mob->player.title = "";
+        mob->player.level = 20;
+        mob->specials2.act = MOB_ISNPC;
+        pc = add(new char_data);
+        pc->player.name = "Bob";
+        pc->player.level = 5;
+        obj = new obj_data;
+        obj->name = "hammer";
+        obj->short_description = "a hammer";
+        obj->next = object_list;
+        object_list = obj;
+        obj_to_char(obj, imm);
+    }
+    void TearDown() override {
+        for (char_data *ch = character_list, *next; ch; ch = next) {
+            next = ch->next;
+            ch->desc = nullptr;
+            extract_char(ch);
+        }
+        for (obj_data *o = object_list, *next; o; o = next) {
+            next = o->next;
+            if (!o->extracted) extract_obj(o);
+        }
+        release_extracted();
+        world.clear();
+    }
+    char_data *add(char_data *ch) {
+        ch->specials.position = POS_STANDING;
+        ch->next = character_list;
+        character_list = ch;
+        char_to_room(ch, 0);
+        return ch;
+    }
+    std::string run(void (*cmd)(char_data *, const char *, int, int), const char *arg) {
+        drain(&d);
+        cmd(imm, arg, 0, 0);
+        return drain(&d);
+    }
+
+    descriptor_data d;
+    char_data *imm = nullptr, *mob = nullptr, *pc = nullptr;
+    obj_data *obj = nullptr;
+};
+
+TEST_F(StringSkillset, StringRefusalsByKindAndField) {
+    const char *syntax = "Syntax:\n\rstring ('obj'|'char') <name> <field> [<string>]\n\r";
+    const struct {
+        const char *arg, *reply;
+    } cases[] = {
+        {"", syntax},
+        {"room smith name", syntax},
+        {"char smith", "No field by that name. Try 'help string'.\n\r"},
+        {"char nobody name x", "I don't know anyone by that name...\n\r"},
+        {"char smith title Lord", "Monsters have no titles.\n\r"},
+        {"char bob long A man.", "That field is for monsters only.\n\r"},
+        {"char smith delete-desc", "That field is undefined for monsters.\n\r"},
+        {"char smith colour red", "That field is undefined for monsters.\n\r"},
+        {"obj anvil name x", "Can't find such a thing here..\n\r"},
+        {"obj hammer title x", "That field is undefined for objects.\n\r"},
+        {"obj hammer description", "You have to supply a keyword.\n\r"},
+        {"obj hammer del", "You must supply a field name.\n\r"},
+        {"obj hammer del handle", "No field with that keyword.\n\r"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(run(do_string, c.arg), c.reply) << c.arg;
+    EXPECT_EQ(mob->player.title, "");
+}
+
+TEST_F(StringSkillset, StringSetsTextDirectlyCutToTheFieldLength) {
+    EXPECT_EQ(run(do_string, "char smith short the old smith"), "Ok.\n\r");
+    EXPECT_EQ(mob->player.short_descr, "the old smith");
+    EXPECT_EQ(run(do_string, "ch bob name Robertsonsonsonson"),
+              "WARNING: You have changed the name of a player.\n\r"
+              "String too long - truncated.\n\rOk.\n\r");
+    EXPECT_EQ(pc->player.name, "Robertsonsonson");
+    EXPECT_EQ(run(do_string, "o hammer s a Heavy Hammer"), "Ok.\n\r");
+    EXPECT_EQ(obj->short_description, "a Heavy Hammer");
+}
+
+TEST_F(StringSkillset, StringWithoutTextStartsTheEditorOnTheField) {
+    EXPECT_EQ(run(do_string, "char bob d"), "Enter string. terminate with '@'.\n\r");
+    EXPECT_EQ(d.str, &pc->player.description);
+    EXPECT_EQ(d.max_str, 240);
+    EXPECT_TRUE(PLR_FLAGGED(imm, PLR_WRITING));
+    string_add(&d, "A quiet man.");
+    string_add(&d, "@");
+    EXPECT_EQ(pc->player.description, "A quiet man.\n\r");
+}
+
+TEST_F(StringSkillset, StringEditsAndDeletesExtraDescriptions) {
+    EXPECT_EQ(run(do_string, "obj hammer description handle"), "New field.\n\r");
+    ASSERT_EQ(obj->ex_description.size(), 1u);
+    EXPECT_EQ(d.str, &obj->ex_description.front().description);
+    EXPECT_EQ(d.max_str, 8192);
+    string_add(&d, "Worn smooth.");
+    string_add(&d, "@");
+    EXPECT_EQ(obj->ex_description.front().description, "Worn smooth.\n\r");
+    EXPECT_EQ(run(do_string, "obj hammer de HANDLE"), "Modifying description.\n\r");
+    EXPECT_EQ(obj->ex_description.front().description, "");
+    string_add(&d, "@");
+    EXPECT_EQ(run(do_string, "obj hammer delete-description handle"), "Field deleted.\n\r");
+    EXPECT_TRUE(obj->ex_description.empty());
+}
+
+TEST_F(StringSkillset, StringIgnoresMobiles) {
+    drain(&d);
+    mob->desc = &d;
+    do_string(mob, "char bob name x", 0, 0);
+    mob->desc = nullptr;
+    EXPECT_EQ(drain(&d), "");
+}
+
+TEST_F(StringSkillset, SkillsetListsTheSpheresWithoutArguments) {
+    EXPECT_EQ(run(do_skillset, ""),
+              "Syntax:\n\rskillset <name> <sphere> <value>\n\r"
+              "Skill being one of the following:\n\r\n\r"
+              "          defmagic          offmagic           healing         transport\n\r"
+              "           utility             fight             thief         wildmagic\n\r"
+              "            remort             quest           mobonly         summoning\n\r"
+              "            ritual");
+}
+
+TEST_F(StringSkillset, SkillsetRefusalsAndChanges) {
+    const struct {
+        const char *arg, *reply;
+    } cases[] = {
+        {"nobody", "No living thing by that name.\n\r"},
+        {"bob", "Try that one again...on a mob maybe.\n\r"},
+        {"smith", "Sphere name expected.\n\r"},
+        {"smith cooking on", "Sphere not found...type skillset for list.\n\r"},
+        {"smith thief", "Value must exist and be either ON or OFF.\n\r"},
+        {"smith thief ON", "Value must be either ON or OFF.\n\r"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(run(do_skillset, c.arg), c.reply) << c.arg;
+    EXPECT_EQ(mob->specials.sphere, 0);
+
+    EXPECT_EQ(run(do_skillset, "smith THI on"), "Ok.\n\r");
+    EXPECT_EQ(run(do_skillset, "smith sum on"), "Ok.\n\r");
+    EXPECT_EQ(mob->specials.sphere, BIT(6) | BIT(16));
+    EXPECT_EQ(run(do_skillset, "smith thief off"), "Ok.\n\r");
+    EXPECT_EQ(mob->specials.sphere, BIT(16));
+}
+
+} // namespace

@@ -1,0 +1,613 @@
+#include <gtest/gtest.h>
+
+#include <crypt.h>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "core/ban.h"
+#include "core/comm.h"
+#include "core/nanny.h"
+#include "core/password.h"
+#include "core/utils.h"
+#include "magic/spells.h"
+#include "world/constants.h"
+#include "world/db.h"
+#include "world/handler.h"
+#include "world/playerfile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Names and passwords
+
+TEST(LoginNames, Rules) {
+    struct {
+        const char *typed;
+        bool ok;
+    } cases[] = {
+        {"Al", true},
+        {"A", false},
+        {"Abcdefghijklmno", true},   // 15 letters
+        {"Abcdefghijklmnop", false}, // 16 letters
+        {"Abcdefghijklmnopq", false},
+        {"all", false},
+        {"ALL", false},
+        {"Self", false},
+        {"Room", false},
+        {"The", false},
+        {"from", false},
+        {"Bob2", false},
+        {"Bob/x", false},
+        {"Bob ", false},
+        {"   Bob", true},
+        {"", false},
+        {"Älf", false},
+    };
+    for (const auto &c : cases) {
+        std::string name;
+        bool ok = _parse_name(c.typed, name) == 0 && legal_name(name);
+        EXPECT_EQ(ok, c.ok) << '"' << c.typed << '"';
+    }
+    std::string name;
+    EXPECT_EQ(_parse_name("  bOb", name), 0);
+    EXPECT_EQ(name, "bOb");
+    EXPECT_EQ(_parse_name("Abcdefghijklmnop", name), 0); // 16 are read; the length rule refuses
+    EXPECT_EQ(_parse_name("Abcdefghijklmnopq", name), 1);
+}
+
+TEST(Passwords, StoredFormIsTenCharactersOfCryptWithTheNameAsSalt) {
+    char hash[PASSWORD_HASH_LEN + 1];
+    ASSERT_TRUE(crypt_password("secret", "Bob", hash));
+    EXPECT_EQ(std::string(hash), std::string(crypt("secret", "Bo")).substr(0, 10));
+    EXPECT_TRUE(password_matches("secret", hash));
+    EXPECT_FALSE(password_matches("secreT", hash));
+    EXPECT_FALSE(password_matches("", hash));
+    EXPECT_FALSE(password_matches("secret", ""));
+    // A salt crypt refuses gives no hash, and nothing ever matches it.
+    EXPECT_FALSE(crypt_password("secret", "!", hash));
+    EXPECT_STREQ(hash, "");
+    EXPECT_FALSE(password_matches("*0", "*0"));
+    EXPECT_FALSE(password_matches("x", "!!"));
+}
+
+// ---------------------------------------------------------------------------
+// The state machine, in process: a scratch data directory, five rooms and
+// connections whose sockets are one end of a socket pair.
+
+constexpr int MORTAL = 0, NEWBIE = 1, IMMORT = 2, FROZEN = 3, OTHER = 4;
+
+class Login : public ::testing::Test {
+  protected:
+    fs::path old_cwd, dir;
+    std::vector<int> peers;
+
+    void SetUp() override {
+        set_random_seed(42);
+        old_cwd = fs::current_path();
+        char tmpl[] = "/tmp/nannytestXXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        for (const char *g : {"a-b", "c-d", "e-f", "g-h", "i-j", "k-l", "m-n", "o-p", "q-r", "s-t",
+                              "u-v", "w-x", "y-z", "OTHERS"})
+            fs::create_directories(dir / "plrobjs" / g);
+        fs::create_directories(dir / "database");
+        fs::create_directories(dir / "misc");
+        std::ofstream(dir / "database/next_idnum") << "100\n";
+        fs::current_path(dir);
+
+        world.clear();
+        world.resize(5);
+        for (int i = 0; i < 5; ++i) {
+            world[i].number = sh_int(100 + i);
+            world[i].name = "Room";
+        }
+        top_of_world = 4;
+        r_mortal_start_room = MORTAL;
+        r_newbie_mortal_start_room = NEWBIE;
+        r_immort_start_room = IMMORT;
+        r_frozen_start_room = FROZEN;
+        character_list = nullptr;
+        object_list = nullptr;
+        descriptor_list = nullptr;
+        motd = "MOTD\n\r";
+        imotd = "IMOTD\n\r";
+        background = "STORY\n\r";
+        restrict_game = 0;
+        deny_login = 0;
+        assign_spell_pointers();
+    }
+
+    void TearDown() override {
+        while (descriptor_data *d = descriptor_list) {
+            if (d->character && d->connected == CON_PLAYING) {
+                d->character->desc = nullptr;
+                d->character = nullptr;
+            }
+            close_socket(d);
+        }
+        for (char_data *ch = character_list, *next; ch; ch = next) {
+            next = ch->next;
+            if (ch->in_room != NOWHERE) {
+                extract_char(ch);
+            } else {
+                char_from_charlist(ch);
+                free_char(ch);
+            }
+        }
+        release_extracted();
+        for (int p : peers) close(p);
+        world.clear();
+        fs::current_path(old_cwd);
+        fs::remove_all(dir);
+    }
+
+    descriptor_data *connect() {
+        int sv[2];
+        EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+        nonblock(sv[1]);
+        peers.push_back(sv[1]);
+        auto *d = new descriptor_data;
+        d->descriptor = sv[0];
+        snprintf(d->host, sizeof d->host, "localhost");
+        d->connected = CON_NME;
+        d->next = descriptor_list;
+        descriptor_list = d;
+        return d;
+    }
+    static bool alive(const descriptor_data *d) {
+        for (descriptor_data *k = descriptor_list; k; k = k->next)
+            if (k == d) return true;
+        return false;
+    }
+    // One line into the login; what it queued comes back.
+    static std::string say(descriptor_data *d, const char *line) {
+        nanny(d, line);
+        if (!alive(d)) return "<closed>";
+        std::string all;
+        for (const std::string &s : d->output) all += s;
+        d->output.clear();
+        return all;
+    }
+    std::string raw(int peer) {
+        std::string got;
+        char buf[512];
+        ssize_t n;
+        while ((n = read(peer, buf, sizeof buf)) > 0) got.append(buf, size_t(n));
+        return got;
+    }
+    static bool file_exists(const char *name) {
+        std::string path;
+        return GetFilename(name, path) && fs::exists(path);
+    }
+
+    // A new character taken to the main menu.
+    descriptor_data *create(const char *name, const char *pwd = "secret", const char *race = "h") {
+        descriptor_data *d = connect();
+        for (const char *line : {name, "y", pwd, pwd, "m", race, ""}) say(d, line);
+        EXPECT_EQ(d->connected, CON_SLCT);
+        return d;
+    }
+    descriptor_data *login(const char *name, const char *pwd = "secret") {
+        descriptor_data *d = connect();
+        say(d, name);
+        say(d, pwd);
+        return d;
+    }
+    // Changes the saved file behind every connection's back.
+    static void edit_file(const char *name, void (*change)(char_data *)) {
+        descriptor_data scratch;
+        auto *ch = new char_data;
+        clear_char(ch);
+        ch->desc = &scratch;
+        ASSERT_EQ(LoadCharV4(name, ch, LOAD_PLAYER), 0);
+        change(ch);
+        SaveCharV4(ch, 1, 0, -1);
+        ch->desc = nullptr;
+        free_char(ch);
+    }
+};
+
+TEST_F(Login, NewCharacterIsCreatedAndSavedBeforeTheMenu) {
+    descriptor_data *d = connect();
+    int peer = peers.back();
+    EXPECT_EQ(say(d, "bOb"), "Did I get that right, BOb (Y/N)? ");
+    EXPECT_EQ(say(d, "x"), "Please type Yes or No: ");
+    EXPECT_EQ(say(d, "no"), "Ok, what IS it, then? ");
+    EXPECT_EQ(d->connected, CON_NME);
+    EXPECT_EQ(say(d, "al1"), "Invalid name, please try another.\n\rName: ");
+    EXPECT_EQ(say(d, "bob"), "Did I get that right, Bob (Y/N)? ");
+    raw(peer);
+    EXPECT_EQ(say(d, "Y"), "New character.\n\rGive me a password for Bob: ");
+    EXPECT_EQ(raw(peer), std::string("\xff\xfb\x01\x00", 4));
+    for (const char *bad : {"", "ab", "abcdefghijk", "BOB"})
+        EXPECT_EQ(say(d, bad), "\n\rIllegal password.\n\rPassword: ") << bad;
+    EXPECT_EQ(say(d, "secret"), "\n\rPlease retype password: ");
+    EXPECT_EQ(say(d, "secreX"), "\n\rPasswords don't match... start over.\n\rPassword: ");
+    EXPECT_EQ(d->connected, CON_NEWPASSWD);
+    say(d, "secret");
+    raw(peer);
+    EXPECT_EQ(say(d, "secret"), "What is your sex (M/F)? ");
+    EXPECT_EQ(raw(peer), std::string("\xff\xfc\x01\r\n\x00", 6));
+    EXPECT_EQ(say(d, "x"), "That's not a sex..\n\rWhat IS your sex? :");
+    std::string races = say(d, "f");
+    EXPECT_EQ(races.rfind("\n\rHumans are average at all spheres of knowledge,", 0), 0u);
+    EXPECT_NE(races.find("[H]uman  [B]eleigh  [D]arvak  [A]ldurian  [C]yborg\n\rRace: "),
+              std::string::npos);
+    EXPECT_EQ(say(d, "x"), "\n\rThat's not a race.\n\rRace: ");
+    EXPECT_FALSE(file_exists("Bob"));
+    EXPECT_EQ(say(d, "Beleigh"), "MOTD\n\r\n\r\n*** PRESS RETURN: ");
+    EXPECT_TRUE(file_exists("Bob"));
+    EXPECT_EQ(say(d, "anything"), MENU);
+
+    char_data *ch = d->character;
+    EXPECT_EQ(ch->player.sex, SEX_FEMALE);
+    EXPECT_EQ(ch->player.race, RACE_BELEIGH);
+    EXPECT_EQ(GET_LEVEL(ch), 0);
+    EXPECT_EQ(ch->specials2.idnum, 101);
+    EXPECT_TRUE(PRF_FLAGGED(ch, PRF_NOCLANSAY));
+    EXPECT_TRUE(PRF_FLAGGED(ch, PRF_NOASAY));
+    EXPECT_TRUE(password_matches("secret", d->pwd));
+}
+
+TEST_F(Login, RefusalsOfNewCharacters) {
+    std::ofstream("misc/badsites") << "new localhost 0 Warden\n";
+    load_banned();
+    descriptor_data *d = connect();
+    say(d, "Newbie");
+    EXPECT_EQ(say(d, "y"), "Sorry, new logins are not allowed from your site!\n\r");
+    EXPECT_EQ(d->connected, CON_CLOSE);
+    EXPECT_EQ(say(d, "anything"), "<closed>");
+    free_ban_list();
+
+    restrict_game = 1;
+    d = connect();
+    say(d, "Newbie");
+    EXPECT_EQ(say(d, "yes"), "Sorry, new players can't be created at the moment.\n\r");
+    EXPECT_EQ(d->connected, CON_CLOSE);
+    restrict_game = 0;
+
+    std::ofstream("misc/xnames") << "evil\n";
+    Read_Invalid_List();
+    d = connect();
+    EXPECT_EQ(say(d, "Devilish"), "Invalid name, please try another.\n\rName: ");
+    invalid_list.clear();
+    num_invalid = 0;
+}
+
+TEST_F(Login, NameTakenWhileCreatingIsNotOverwritten) {
+    descriptor_data *a = connect();
+    for (const char *line : {"Twin", "y", "secret", "secret", "m"}) say(a, line);
+    create("Twin", "other");
+    EXPECT_EQ(say(a, "h"), "Sorry, that name has just been taken.\n\r");
+    EXPECT_EQ(a->connected, CON_CLOSE);
+}
+
+TEST_F(Login, WrongPasswordsAreCountedAndShownAtTheNextLogin) {
+    descriptor_data *d = create("Carla");
+    EXPECT_EQ(say(d, "0"), "<closed>");
+
+    d = connect();
+    EXPECT_EQ(say(d, "carla"), "Password: ");
+    EXPECT_EQ(say(d, "nope"), "Wrong password.\n\rPassword: ");
+    EXPECT_EQ(say(d, "nope"), "Wrong password.\n\rPassword: ");
+    EXPECT_EQ(say(d, "nope"), "Wrong password... disconnecting.\n\r");
+    EXPECT_EQ(d->connected, CON_CLOSE);
+
+    d = connect();
+    say(d, "Carla");
+    say(d, "bad");
+    EXPECT_EQ(say(d, "secret"), "MOTD\n\r\n\r\n\r\a\a\a4 LOGIN FAILURES SINCE LAST SUCCESSFUL "
+                                "LOGIN.\n\r\n\r\n*** PRESS RETURN: ");
+    say(d, "");
+    say(d, "0");
+
+    // Cleared by the good login; one failure has no S; colour when the setting is on.
+    edit_file("Carla", [](char_data *ch) { ch->specials2.pref |= PRF_COLOR_1; });
+    d = connect();
+    say(d, "Carla");
+    say(d, "bad");
+    EXPECT_EQ(say(d, "secret"), "MOTD\n\r\n\r\n\r\a\a\a\x1b[31m1 LOGIN FAILURE SINCE LAST "
+                                "SUCCESSFUL LOGIN.\x1b[0m\n\r\n\r\n*** PRESS RETURN: ");
+    d = connect();
+    say(d, "Carla");
+    EXPECT_EQ(say(d, "secret"), "MOTD\n\r\n\r\n*** PRESS RETURN: ");
+    d = connect();
+    say(d, "Carla");
+    EXPECT_EQ(say(d, ""), "<closed>"); // an empty password line
+}
+
+TEST_F(Login, DeniedLogins) {
+    say(create("Mortal"), "0");
+    say(create("Deity"), "0");
+    edit_file("Deity", [](char_data *ch) { ch->player.level = 31; });
+
+    deny_login = 1;
+    descriptor_data *d = login("Mortal");
+    EXPECT_EQ(d->connected, CON_CLOSE);
+    d = connect();
+    say(d, "Mortal");
+    EXPECT_EQ(say(d, "secret"), "VrellMUD is wizlocked temporarily for debugging purposes... try "
+                                "again in a few minutes.\n\r");
+    d = connect();
+    say(d, "Deity");
+    EXPECT_EQ(say(d, "secret"), "IMOTD\n\r\n\r\n*** PRESS RETURN: ");
+    deny_login = 0;
+
+    restrict_game = 31;
+    d = connect();
+    say(d, "Mortal");
+    EXPECT_EQ(say(d, "secret"), "The game is temporarily restricted.. try again later.\n\r");
+    restrict_game = 0;
+
+    std::ofstream("misc/badsites") << "select local 0 Warden\n";
+    load_banned();
+    d = connect();
+    say(d, "Mortal");
+    EXPECT_EQ(say(d, "secret"), "Sorry, this char has not been cleared for login from your site!\n\r");
+    edit_file("Mortal", [](char_data *ch) { ch->specials2.act |= PLR_SITEOK; });
+    d = connect();
+    say(d, "Mortal");
+    EXPECT_EQ(say(d, "secret"), "MOTD\n\r\n\r\n*** PRESS RETURN: ");
+    free_ban_list();
+
+    edit_file("Mortal", [](char_data *ch) { ch->specials2.act |= PLR_DELETED; });
+    d = connect();
+    EXPECT_EQ(say(d, "Mortal"), "This char has been deleted by a god.\n\rConfused? Email " +
+                                    admin_contact + ".\n\r");
+    EXPECT_EQ(d->connected, CON_CLOSE);
+}
+
+TEST_F(Login, FirstEntryStartsTheCharacterInTheNewbieRoom) {
+    descriptor_data *d = create("Newt", "secret", "c");
+    std::string out = say(d, "1");
+    EXPECT_EQ(out.rfind(WELC_MESSG, 0), 0u);
+    EXPECT_NE(out.find("Welcome.  This is now your character in VrellMUD.\n\r"), std::string::npos);
+    char_data *ch = d->character;
+    EXPECT_EQ(d->connected, CON_PLAYING);
+    EXPECT_EQ(ch->in_room, NEWBIE);
+    EXPECT_EQ(character_list, ch);
+    EXPECT_EQ(GET_LEVEL(ch), 1);
+    EXPECT_EQ(ch->points.exp, 200000);
+    EXPECT_EQ(ch->abilities.intel, 8);
+    EXPECT_EQ(ch->abilities.str, 12);
+    EXPECT_EQ(ch->points.hit, ch->points.max_hit);
+    EXPECT_EQ(d->prompt_mode, 1);
+}
+
+TEST_F(Login, EntryRoomByLevelAndFlags) {
+    char_data ch;
+    clear_char(&ch);
+    struct {
+        int level;
+        int32_t act;
+        int load_room, room;
+    } cases[] = {
+        {0, 0, 0, NEWBIE},
+        {3, 0, 0, NEWBIE},
+        {4, 0, 0, MORTAL},
+        {30, 0, 0, MORTAL},
+        {12, PLR_FROZEN, 0, FROZEN},
+        {31, 0, 0, IMMORT},
+        {31, PLR_FROZEN, 0, IMMORT},
+        {34, PLR_LOADRM, 104, OTHER},
+        {34, PLR_LOADRM, 999, IMMORT}, // the saved room no longer exists
+        {20, PLR_LOADRM, 104, MORTAL},
+    };
+    for (const auto &c : cases) {
+        ch.player.level = sbyte(c.level);
+        ch.specials2.act = c.act;
+        ch.specials2.load_room = sh_int(c.load_room);
+        EXPECT_EQ(entry_room(&ch), c.room) << c.level << " " << c.act;
+    }
+    ch.player.level = 33;
+    ch.specials2.act = PLR_INVST;
+    ch.specials.invis_level = 0;
+    entry_room(&ch);
+    EXPECT_EQ(ch.specials.invis_level, 33);
+}
+
+TEST_F(Login, TeleportIsLostBelowItsLevel) {
+    say(create("Lowly"), "0");
+    say(create("Highly"), "0");
+    for (const char *name : {"Lowly", "Highly"})
+        edit_file(name, [](char_data *ch) {
+            ch->player.level = ch->player.name == "Lowly" ? 20 : 24;
+            ch->skills[SPELL_TELEPORT] = 50;
+        });
+    descriptor_data *low = login("Lowly");
+    say(low, "");
+    say(low, "1");
+    descriptor_data *high = login("Highly");
+    say(high, "");
+    say(high, "1");
+    EXPECT_EQ(low->character->skills[SPELL_TELEPORT], 0);
+    EXPECT_EQ(high->character->skills[SPELL_TELEPORT], 50);
+    EXPECT_EQ(low->character->in_room, MORTAL);
+}
+
+TEST_F(Login, EnteringRereadsTheFileButKeepsWhatWasChangedAtTheMenu) {
+    say(create("Reader"), "0");
+    descriptor_data *d = login("Reader");
+    say(d, "");
+    // Progress saved meanwhile by another session.
+    edit_file("Reader", [](char_data *ch) {
+        ch->player.level = 5; // past the start a first entry gives
+        ch->points.exp = 777777;
+        ch->player.description = "Newer text.\n\r";
+    });
+    say(d, "1");
+    EXPECT_EQ(d->character->points.exp, 777777);
+    EXPECT_EQ(d->character->player.description, "Newer text.\n\r");
+    EXPECT_TRUE(password_matches("secret", d->pwd));
+
+    descriptor_data *e = create("Writer");
+    std::string out = say(e, "2");
+    EXPECT_EQ(out, "Enter the text you'd like others to see when they look at you.\n\rTerminate "
+                   "with a '@'.\n\r");
+    EXPECT_EQ(e->connected, CON_EXDSCR);
+    ASSERT_EQ(e->str, &e->character->player.description);
+    EXPECT_EQ(e->max_str, 240);
+    *e->str = "Typed at the menu.\n\r"; // as the line editor leaves it
+    e->str = nullptr;
+    e->connected = CON_SLCT;
+    say(e, "4");
+    EXPECT_EQ(say(e, "secret"), "\n\rEnter a new password: ");
+    say(e, "newpass");
+    EXPECT_EQ(say(e, "newpass"), "\n\rDone.  You must enter the game to make the change final.\n\r" +
+                                     std::string(MENU));
+    edit_file("Writer", [](char_data *ch) {
+        ch->player.level = 5;
+        ch->points.exp = 4242;
+    });
+    say(e, "1");
+    EXPECT_EQ(e->character->points.exp, 4242);
+    EXPECT_EQ(e->character->player.description, "Typed at the menu.\n\r");
+    EXPECT_TRUE(password_matches("newpass", e->pwd));
+}
+
+TEST_F(Login, PasswordChangeIsOnlyKeptByEnteringTheGame) {
+    descriptor_data *d = create("Changer");
+    say(d, "4");
+    EXPECT_EQ(say(d, "wrong"), "\n\rIncorrect password.\n\r" + std::string(MENU));
+    EXPECT_EQ(d->connected, CON_SLCT);
+    say(d, "4");
+    say(d, "secret");
+    EXPECT_EQ(say(d, "no"), "\n\rIllegal password.\n\rPassword: ");
+    say(d, "another");
+    EXPECT_EQ(say(d, "anotheX"), "\n\rPasswords don't match... start over.\n\rPassword: ");
+    EXPECT_EQ(d->connected, CON_CHPWD_GETNEW);
+    say(d, "another");
+    say(d, "another");
+    say(d, "0");
+    // Left at the menu: the file still has the old password.
+    d = login("Changer", "another");
+    EXPECT_EQ(d->connected, CON_PASSWD);
+    d = login("Changer", "secret");
+    EXPECT_EQ(d->connected, CON_RMOTD);
+}
+
+TEST_F(Login, MenuChoices) {
+    descriptor_data *d = create("Chooser");
+    EXPECT_EQ(say(d, "3"), "STORY\n\r" + std::string(MENU));
+    EXPECT_EQ(say(d, ""), "\n\rThat's not a menu choice!\n\r" + std::string(MENU));
+    EXPECT_EQ(say(d, "9"), "\n\rThat's not a menu choice!\n\r" + std::string(MENU));
+    EXPECT_EQ(d->connected, CON_SLCT);
+}
+
+TEST_F(Login, SelfDeletion) {
+    descriptor_data *d = create("Quitter");
+    EXPECT_EQ(say(d, "5"), "\n\rEnter your password for verification: ");
+    EXPECT_EQ(say(d, "wrong"), "\n\rIncorrect password.\n\r" + std::string(MENU));
+    say(d, "5");
+    EXPECT_EQ(say(d, "secret"), "\n\rYOU ARE ABOUT TO DELETE THIS CHARACTER PERMANENTLY.\n\rARE "
+                                "YOU ABSOLUTELY SURE?\n\r\n\rPlease type \"yes\" to confirm: ");
+    EXPECT_EQ(say(d, "Yes"), "Character not deleted.\n\r\n\r" + std::string(MENU));
+    EXPECT_TRUE(file_exists("Quitter"));
+    say(d, "5");
+    say(d, "secret");
+    EXPECT_EQ(say(d, " yes"), "Character not deleted.\n\r\n\r" + std::string(MENU));
+    say(d, "5");
+    say(d, "secret");
+    EXPECT_EQ(say(d, "yes"), "Character 'Quitter' deleted!\n\rGoodbye.\n\r");
+    EXPECT_EQ(d->connected, CON_CLOSE);
+    EXPECT_FALSE(file_exists("Quitter"));
+
+    say(create("Elder"), "0");
+    edit_file("Elder", [](char_data *ch) { ch->player.level = 35; });
+    d = login("Elder");
+    say(d, "");
+    say(d, "5");
+    say(d, "secret");
+    EXPECT_EQ(say(d, "YES"), "Character not deleted.\n\r\n\r");
+    EXPECT_EQ(d->connected, CON_CLOSE);
+    EXPECT_TRUE(file_exists("Elder"));
+    EXPECT_EQ(login("Elder")->connected, CON_RMOTD);
+
+    say(create("Iceman"), "0");
+    edit_file("Iceman", [](char_data *ch) { ch->specials2.act |= PLR_FROZEN; });
+    d = login("Iceman");
+    say(d, "");
+    say(d, "5");
+    say(d, "secret");
+    EXPECT_EQ(say(d, "yes"), "You try to kill yourself, but the ice stops you.\n\rCharacter not "
+                             "deleted.\n\r\n\r");
+    EXPECT_TRUE(file_exists("Iceman"));
+}
+
+TEST_F(Login, ReconnectingAndUsurping) {
+    descriptor_data *first = create("Body");
+    say(first, "1");
+    char_data *body = first->character;
+
+    // A second login while the first still plays takes the body over.
+    descriptor_data *second = login("Body");
+    EXPECT_EQ(second->connected, CON_PLAYING);
+    EXPECT_EQ(second->character, body);
+    EXPECT_EQ(body->desc, second);
+    EXPECT_EQ(first->connected, CON_CLOSE);
+    EXPECT_EQ(first->character, nullptr);
+    std::string told;
+    for (const std::string &s : first->output) told += s;
+    EXPECT_EQ(told, "This body has been usurped!\n\r");
+
+    // Link-dead: the next login is back in play at once, without the MOTD.
+    second->character = nullptr;
+    body->desc = nullptr;
+    close_socket(second);
+    body->specials.timer = 7;
+    descriptor_data *third = connect();
+    say(third, "Body");
+    EXPECT_EQ(say(third, "secret"), "Reconnecting.\n\r");
+    EXPECT_EQ(third->character, body);
+    EXPECT_EQ(body->desc, third);
+    EXPECT_EQ(body->specials.timer, 0);
+    EXPECT_EQ(third->connected, CON_PLAYING);
+}
+
+TEST_F(Login, SecondMenuConnectionCannotEnterTwice) {
+    say(create("Dupe"), "0");
+    descriptor_data *a = login("Dupe");
+    descriptor_data *b = login("Dupe");
+    say(a, "");
+    say(b, "");
+    say(a, "1");
+    EXPECT_EQ(a->connected, CON_PLAYING);
+    EXPECT_EQ(say(b, "1"), "Your character has been deleted.\n\r");
+    EXPECT_EQ(b->connected, CON_CLOSE);
+    EXPECT_EQ(a->connected, CON_PLAYING);
+
+}
+
+TEST_F(Login, DuplicateLeftInTheWorldIsTakenOut) {
+    say(create("Dupe"), "0");
+    descriptor_data *a = login("Dupe");
+    descriptor_data *b = login("Dupe");
+    say(a, "");
+    say(b, "");
+    say(a, "1");
+    char_data *body = a->character;
+    // The first one loses its link while the second waits at the menu.
+    body->desc = nullptr;
+    a->character = nullptr;
+    close_socket(a);
+    say(b, "1");
+    EXPECT_EQ(b->connected, CON_CLOSE);
+    EXPECT_TRUE(body->extracted);
+    EXPECT_EQ(character_list, nullptr);
+}
+
+TEST_F(Login, IllegalStateLosesOnlyTheConnection) {
+    descriptor_data *d = connect();
+    d->connected = 25;
+    EXPECT_EQ(say(d, "x"), "<closed>");
+}
+
+} // namespace
