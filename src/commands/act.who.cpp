@@ -25,13 +25,14 @@ constexpr int USERS_IDLE_MAX_LEVEL = 32;
 constexpr int WHO_FLUSH_EVERY = 50;
 
 const char *race_abbrev(const char_data *ch) {
-    if (IS_NPC(ch) || ch->player.race < 0 || ch->player.race > 5)
-        return race_abbrevs[0];
+    if (IS_NPC(ch) || ch->player.race < 0 || ch->player.race > 5) return race_abbrevs[0];
     return race_abbrevs[int(ch->player.race)];
 }
 
 // One idle tick is 75 seconds.
-int idle_minutes(const char_data *ch) { return ch->specials.timer * 75 / 60; }
+int idle_minutes(const char_data *ch) {
+    return ch->specials.timer * 75 / 60;
+}
 
 const char *state_name(int connected) {
     int n = 0;
@@ -49,7 +50,9 @@ bool is_outlaw(const char_data *tch) {
     return PLR_FLAGGED(tch, PLR_KILLER) || PLR_FLAGGED(tch, PLR_THIEF);
 }
 
-int zone_of(int room) { return room >= 0 && room <= top_of_world ? world[size_t(room)].zone : -1; }
+int zone_of(int room) {
+    return room >= 0 && room <= top_of_world ? world[size_t(room)].zone : -1;
+}
 
 // Reads "%d-%d" into low and, when present, high.
 void read_range(const std::string &word, int &low, int &high) {
@@ -71,8 +74,7 @@ void do_who(char_data *ch, const char *argument, int, int) {
     std::string word, rest = skip_spaces(argument ? argument : "");
     while (!rest.empty()) {
         half_chop(rest.c_str(), word, rest);
-        if (word.empty())
-            break;
+        if (word.empty()) break;
         if (std::isdigit(static_cast<unsigned char>(word[0]))) {
             read_range(word, low, high);
             continue;
@@ -131,43 +133,33 @@ void do_who(char_data *ch, const char *argument, int, int) {
     std::string text = "Players\n\r-------\n\r";
     int num_can_see = 0, walked = 0;
     for (descriptor_data *d = descriptor_list; d; d = d->next) {
-        if (++walked % WHO_FLUSH_EVERY == 0) {
+        // Long lists go out in parts, one after every 50 connections walked.
+        if (walked > 0 && walked % WHO_FLUSH_EVERY == 0) {
             send_to_char(text, ch);
             text.clear();
         }
-        if (d->connected != CON_PLAYING)
-            continue;
+        ++walked;
+        if (d->connected != CON_PLAYING) continue;
         char_data *tch = d->original ? d->original : d->character;
-        if (!tch || tch->extracted)
-            continue;
+        if (!tch || tch->extracted) continue;
         const int lvl = GET_LEVEL(tch);
-        if (!is_visible_char(ch, tch) || lvl < low || lvl > high)
-            continue;
-        if (!IS_NPC(tch) && PRF2_FLAGGED(tch, PRF2_NOWHO) && lvl > GET_LEVEL(ch))
-            continue;
-        if (!name.empty() && !name_matches(tch, name))
-            continue;
-        if (outlaws && !is_outlaw(tch))
-            continue;
-        if (quest && !PRF_FLAGGED(tch, PRF_QUEST))
-            continue;
-        if (localwho && tch->in_room != ch->in_room)
-            continue;
+        if (!is_visible_char(ch, tch) || lvl < low || lvl > high) continue;
+        if (!IS_NPC(tch) && PRF2_FLAGGED(tch, PRF2_NOWHO) && lvl > GET_LEVEL(ch)) continue;
+        if (!name.empty() && !name_matches(tch, name)) continue;
+        if (outlaws && !is_outlaw(tch)) continue;
+        if (quest && !PRF_FLAGGED(tch, PRF_QUEST)) continue;
+        if (localwho && tch->in_room != ch->in_room) continue;
         if (zonewho && (zone_of(tch->in_room) < 0 || zone_of(tch->in_room) != zone_of(ch->in_room)))
             continue;
-        if (assassins && !PLR_FLAGGED(tch, PLR_ASSASIN))
-            continue;
-        if (by_clan && (!clan_found || tch->specials2.clannum != clan_id))
-            continue;
-        if (clan_only && tch->specials2.clannum == 0)
-            continue;
+        if (assassins && !PLR_FLAGGED(tch, PLR_ASSASIN)) continue;
+        if (by_clan && (!clan_found || tch->specials2.clannum != clan_id)) continue;
+        if (clan_only && tch->specials2.clannum == 0) continue;
 
         const bool imm = lvl >= 31;
         if (short_list) {
             text = sformat("%s%s[%2d %s] %-12.12s%s", text.c_str(), imm ? col(C_YEL) : "", lvl,
                            race_abbrev(tch), GET_NAME(tch), imm ? col(C_NRM) : "");
-            if (++num_can_see % 4 == 0)
-                text += "\n\r";
+            if (++num_can_see % 4 == 0) text += "\n\r";
             continue;
         }
         ++num_can_see;
@@ -192,19 +184,13 @@ void do_who(char_data *ch, const char *argument, int, int) {
             text += " <MAILING>";
         else if (PLR_FLAGGED(tch, PLR_WRITING))
             text += " <WRITING>";
-        if (PLR_FLAGGED(tch, PLR_THIEF))
-            text += " <THIEF>";
-        if (PLR_FLAGGED(tch, PLR_KILLER))
-            text += " <KILLER>";
-        if (PLR_FLAGGED(tch, PLR_AFK))
-            text += " <AFK>";
-        if (PRF_FLAGGED(tch, PRF_NOTELL))
-            text += " <NOTELL>";
-        if (PRF2_FLAGGED(tch, PRF2_NOWHO))
-            text += " <NOWHO>";
+        if (PLR_FLAGGED(tch, PLR_THIEF)) text += " <THIEF>";
+        if (PLR_FLAGGED(tch, PLR_KILLER)) text += " <KILLER>";
+        if (PLR_FLAGGED(tch, PLR_AFK)) text += " <AFK>";
+        if (PRF_FLAGGED(tch, PRF_NOTELL)) text += " <NOTELL>";
+        if (PRF2_FLAGGED(tch, PRF2_NOWHO)) text += " <NOWHO>";
         const int idle = lvl <= WHO_IDLE_MAX_LEVEL ? idle_minutes(tch) : 0;
-        if (idle > 4)
-            text += sformat(" <IDLE: %s>", std::to_string(idle).c_str());
+        if (idle > 4) text += sformat(" <IDLE: %s>", std::to_string(idle).c_str());
 
         text += " {";
         if (!PRF_FLAGGED(tch, PRF_NOGRATZ)) text += "Z";
@@ -218,18 +204,16 @@ void do_who(char_data *ch, const char *argument, int, int) {
         if (PRF_FLAGGED(tch, PRF_QUEST)) text += "Q";
         if (imm && GET_LEVEL(ch) >= 31 && !PRF_FLAGGED(tch, PRF_NOWIZ)) text += "W";
         text += "} ";
-        if (imm)
-            text += col(C_NRM);
+        if (imm) text += col(C_NRM);
 
         // The list only reads clans: an unknown clan number is shown as no clan.
         if (tch->specials2.clannum > 0) {
             const char *clan = clan_name_by_id(tch->specials2.clannum);
             if (clan && *clan)
-                text += sformat(" <%c%s>", std::toupper(static_cast<unsigned char>(clan[0])),
-                                clan + 1);
+                text +=
+                    sformat(" <%c%s>", std::toupper(static_cast<unsigned char>(clan[0])), clan + 1);
         }
-        if (assassin || leader)
-            text += col(C_NRM);
+        if (assassin || leader) text += col(C_NRM);
         text += "\n\r";
     }
     text = sformat("%s\n\r%d characters displayed.\n\r", text.c_str(), num_can_see);
@@ -247,8 +231,7 @@ void do_users(char_data *ch, const char *argument, int, int) {
     std::string word, rest = skip_spaces(argument ? argument : "");
     while (!rest.empty()) {
         half_chop(rest.c_str(), word, rest);
-        if (word.empty())
-            break;
+        if (word.empty()) break;
         const char opt = word.size() == 2 && word[0] == '-' ? word[1] : 0;
         switch (opt) {
         case 'd':
@@ -292,27 +275,19 @@ void do_users(char_data *ch, const char *argument, int, int) {
     int num_can_see = 0;
     for (descriptor_data *d = descriptor_list; d; d = d->next) {
         const bool is_playing = d->connected == CON_PLAYING;
-        if (is_playing && deadweight)
-            continue;
-        if (!is_playing && playing)
-            continue;
+        if (is_playing && deadweight) continue;
+        if (!is_playing && playing) continue;
 
         char_data *tch = nullptr;
         std::string classname = "   -   ";
         if (is_playing) {
             tch = d->original ? d->original : d->character;
-            if (!tch || tch->extracted)
-                continue;
-            if (!host.empty() && !std::strstr(d->host, host.c_str()))
-                continue;
-            if (!name.empty() && !name_matches(tch, name))
-                continue;
-            if (ranged && (GET_LEVEL(tch) < low || GET_LEVEL(tch) > high))
-                continue;
-            if (outlaws && !is_outlaw(tch))
-                continue;
-            if (!is_visible_char(ch, tch))
-                continue;
+            if (!tch || tch->extracted) continue;
+            if (!host.empty() && !std::strstr(d->host, host.c_str())) continue;
+            if (!name.empty() && !name_matches(tch, name)) continue;
+            if (ranged && (GET_LEVEL(tch) < low || GET_LEVEL(tch) > high)) continue;
+            if (outlaws && !is_outlaw(tch)) continue;
+            if (!is_visible_char(ch, tch)) continue;
             classname = sformat("[%2d %s]", GET_LEVEL(tch), race_abbrev(tch));
         } else {
             tch = d->character;
@@ -321,8 +296,7 @@ void do_users(char_data *ch, const char *argument, int, int) {
         char login[16] = {};
         const time_t when = d->login_time;
         struct tm tmv;
-        if (localtime_r(&when, &tmv))
-            std::strftime(login, sizeof(login), "%H:%M:%S", &tmv);
+        if (localtime_r(&when, &tmv)) std::strftime(login, sizeof(login), "%H:%M:%S", &tmv);
 
         const char *state = is_playing && d->original ? "Switched" : state_name(d->connected);
         std::string idle;
@@ -337,8 +311,7 @@ void do_users(char_data *ch, const char *argument, int, int) {
         std::string line = sformat("%3d %-4s %-15s %-14s %-3s %-8s ", d->desc_num,
                                    classname.c_str(), who, state, idle.c_str(), login);
         line += d->host[0] ? sformat("[%s]\n\r", d->host) : std::string("[Hostname unknown]\n\r");
-        if (!is_playing && colour)
-            line = sformat("%s%s%s", C_GRN, line.c_str(), C_NRM);
+        if (!is_playing && colour) line = sformat("%s%s%s", C_GRN, line.c_str(), C_NRM);
 
         if (!is_playing || (d->character && is_visible_char(ch, d->character))) {
             send_to_char(line, ch);

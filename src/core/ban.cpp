@@ -32,7 +32,9 @@ std::string lowered(std::string s) {
     return s;
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 void ban_log(char_data *ch, const std::string &text) {
     mudlog(text, NRM, MAX(LVL_GOD, ch->specials.invis_level), 1);
@@ -64,8 +66,7 @@ void load_banned() {
         b->date = date;
         b->type = BAN_NOT;
         for (int i = BAN_NEW; i <= BAN_ALL; ++i)
-            if (!std::strcmp(kind, ban_types[i]))
-                b->type = i;
+            if (!std::strcmp(kind, ban_types[i])) b->type = i;
         b->next = ban_list;
         ban_list = b;
     }
@@ -73,14 +74,12 @@ void load_banned() {
 }
 
 int isbanned(char *hostname) {
-    if (!hostname || !*hostname)
-        return 0;
+    if (!hostname || !*hostname) return 0;
     for (char *p = hostname; *p; ++p)
         *p = char(std::tolower(static_cast<unsigned char>(*p)));
     int level = BAN_NOT;
     for (const ban_list_element *b = ban_list; b; b = b->next)
-        if (std::strstr(hostname, b->site) && b->type > level)
-            level = b->type;
+        if (std::strstr(hostname, b->site) && b->type > level) level = b->type;
     return level;
 }
 
@@ -104,8 +103,7 @@ void write_ban_list() {
     }
     _write_one_node(fl, ban_list);
     bool ok = !ferror(fl);
-    if (fclose(fl) != 0)
-        ok = false;
+    if (fclose(fl) != 0) ok = false;
     if (!ok || rename(tmp.c_str(), BAN_FILE) != 0) {
         perror("write_ban_list");
         unlink(tmp.c_str());
@@ -149,8 +147,7 @@ void do_ban(char_data *ch, const char *argument, int, int) {
     // A site is one word, so that misc/badsites reads back whole.
     bool one_word = true;
     for (char c : site)
-        if (is_blank(c))
-            one_word = false;
+        if (is_blank(c)) one_word = false;
     if (flag.empty() || site.empty() || !one_word) {
         send_to_char("Usage: ban {all | select | new} site_name\n\r", ch);
         return;
@@ -160,20 +157,22 @@ void do_ban(char_data *ch, const char *argument, int, int) {
         send_to_char("Flag must be ALL, SELECT, or NEW.\n\r", ch);
         return;
     }
+    // Compared as it would be stored, so a long site cannot be banned twice.
+    char stored[BANNED_SITE_LENGTH + 1];
+    copy_cut(stored, sizeof stored, lowered(site));
     for (const ban_list_element *b = ban_list; b; b = b->next)
-        if (!str_cmp(b->site, site.c_str())) {
-            send_to_char("That site has already been banned -- unban it to change the ban type.\n\r",
-                         ch);
+        if (!str_cmp(b->site, stored)) {
+            send_to_char(
+                "That site has already been banned -- unban it to change the ban type.\n\r", ch);
             return;
         }
 
     auto *b = new ban_list_element;
-    copy_cut(b->site, sizeof b->site, lowered(site));
+    std::memcpy(b->site, stored, sizeof b->site);
     copy_cut(b->name, sizeof b->name, GET_NAME(ch));
     b->date = int32_t(time(nullptr));
     for (int i = BAN_NEW; i <= BAN_ALL; ++i)
-        if (!str_cmp(flag.c_str(), ban_types[i]))
-            b->type = i;
+        if (!str_cmp(flag.c_str(), ban_types[i])) b->type = i;
     b->next = ban_list;
     ban_list = b;
     ban_log(ch, sformat("(GC) %s has banned %s for %s players.", GET_NAME(ch), b->site,
@@ -210,12 +209,10 @@ void do_unban(char_data *ch, const char *argument, int, int) {
 }
 
 int Valid_Name(const char *newname) {
-    if (invalid_list.empty() || !newname)
-        return 1;
+    if (invalid_list.empty() || !newname) return 1;
     std::string name = lowered(std::string(newname, strnlen(newname, 15)));
     for (int i = 0; i < num_invalid; ++i)
-        if (!invalid_list[i].empty() && name.find(invalid_list[i]) != std::string::npos)
-            return 0;
+        if (!invalid_list[i].empty() && name.find(invalid_list[i]) != std::string::npos) return 0;
     return 1;
 }
 
@@ -230,8 +227,7 @@ void Read_Invalid_List() {
     char word[256];
     while (fscanf(fl, " %255s", word) == 1) {
         // A word longer than its slot could never be what the file meant: it is skipped.
-        if (std::strlen(word) > size_t(INVALID_WORD_LENGTH))
-            continue;
+        if (std::strlen(word) > size_t(INVALID_WORD_LENGTH)) continue;
         invalid_list.emplace_back(word);
     }
     num_invalid = int(invalid_list.size());

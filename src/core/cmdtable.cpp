@@ -2,6 +2,11 @@
 // command. Handlers not built yet point to do_unbuilt; the comment names the one
 // that belongs there.
 #include "core/interpreter.h"
+#include "commands/act.who.h"
+#include "core/modify.h"
+#include "core/help.h"
+#include "core/ban.h"
+#include "immortal/start.h"
 #include "core/comm.h"
 #include "commands/act.movement.h"
 #include "commands/act.comm.h"
@@ -182,8 +187,8 @@ const command_row main_command_rows[] = {
     {39, "nod", do_unbuilt, 5, 0, 0, 1},                      // do_action
     {40, "sigh", do_unbuilt, 5, 0, 0, 1},                     // do_action
     {41, "sulk", do_unbuilt, 5, 0, 0, 1},                     // do_action
-    {42, "help", do_unbuilt, 0, 0, 0, 0},                     // do_help
-    {43, "who", do_unbuilt, 0, 0, 0, 0},                      // do_who
+    {42, "help", do_help, 0, 0, 0, 0},                     // do_help
+    {43, "who", do_who, 0, 0, 0, 0},                      // do_who
     {44, "emote", do_unbuilt, 4, 1, 0, 0},                    // do_emote
     {45, "echo", do_unbuilt, 4, 32, 0, 0},                    // do_echo
     {46, "stand", do_unbuilt, 5, 0, 0, 0},                    // do_stand
@@ -215,11 +220,11 @@ const command_row main_command_rows[] = {
     {72, "shutdow", do_unbuilt, 0, 35, SCMD_SHUTDOW, 0},      // do_shutdown
     {73, "save", do_unbuilt, 4, 0, 0, 0},                     // do_save
     {74, "hit", do_unbuilt, 7, 0, SCMD_HIT, 0},               // do_hit
-    {75, "string", do_unbuilt, 4, 37, 0, 0},                  // do_string
+    {75, "string", do_string, 4, 37, 0, 0},                  // do_string
     {76, "give", do_unbuilt, 5, 0, 0, 0},                     // do_give
     {77, "quit", do_unbuilt, 0, 0, SCMD_QUIT, 0},             // do_quit
     {78, "stat", do_unbuilt, 0, 32, 0, 0},                    // do_stat
-    {79, "skillset", do_unbuilt, 4, 33, 0, 0},                // do_skillset
+    {79, "skillset", do_skillset, 4, 33, 0, 0},                // do_skillset
     {80, "time", do_unbuilt, 0, 0, 0, 0},                     // do_time
     {81, "load", do_unbuilt, 0, 32, 0, 0},                    // do_load
     {82, "purge", do_unbuilt, 0, 32, 0, 0},                   // do_purge
@@ -352,7 +357,7 @@ const command_row main_command_rows[] = {
     {209, "switch", do_unbuilt, 0, 31, 0, 0},                 // do_switch
     {210, "quaff", do_unbuilt, 5, 0, 0, 0},                   // do_quaff
     {211, "recite", do_unbuilt, 5, 0, 0, 0},                  // do_recite
-    {212, "users", do_unbuilt, 0, 31, 0, 0},                  // do_users
+    {212, "users", do_users, 0, 31, 0, 0},                  // do_users
     {213, "nymphstat", do_unbuilt, 0, 35, 0, 0},              // do_nymphstat
     {214, "noshout", do_unbuilt, 4, 1, SCMD_NOSHOUT, 0},      // do_gen_tog
     {215, "wizhelp", do_unbuilt, 4, 31, 0, 0},                // do_wizh
@@ -401,8 +406,8 @@ const command_row main_command_rows[] = {
     {258, "uptime", do_unbuilt, 0, 35, 0, 0},                 // do_uptime
     {259, "commands", do_unbuilt, 0, 0, SCMD_COMMANDS, 0},    // do_commands
     {260, "socials", do_unbuilt, 0, 0, SCMD_SOCIALS, 0},      // do_commands
-    {261, "ban", do_unbuilt, 0, 34, 0, 0},                    // do_ban
-    {262, "unban", do_unbuilt, 0, 34, 0, 0},                  // do_unban
+    {261, "ban", do_ban, 0, 34, 0, 0},                    // do_ban
+    {262, "unban", do_unban, 0, 34, 0, 0},                  // do_unban
     {263, "roll", do_unbuilt, 5, 0, 0, 1},                    // do_action
     {264, "flirt", do_unbuilt, 5, 0, 0, 1},                   // do_action
     {265, "tango", do_unbuilt, 8, 0, 0, 1},                   // do_action
@@ -842,7 +847,7 @@ const command_row main_command_rows[] = {
     {699, "break", do_exit_action, 8, 1, SCMD_BREAK, 0},          // do_exit_action
     {700, "changeleader", do_unbuilt, 8, 30, 0, 0},           // do_changeleader
     {701, "assemble", do_unbuilt, 5, 1, 0, 0},                // do_assemble
-    {702, "remort1", do_unbuilt, 8, 35, 0, 0},                // do_remort1
+    {702, "remort1", do_remort1, 8, 35, 0, 0},                // do_remort1
     {703, "ignore", do_unbuilt, 4, 1, 0, 0},                  // do_ignore
     {704, "reply", do_reply, 4, 1, 0, 0},                   // do_reply
     {705, "showskill", do_unbuilt, 4, 34, SCMD_SHOWSKILL, 0}, // do_wizutil
@@ -880,7 +885,7 @@ const command_row main_command_rows[] = {
     {737, "cimpsay", do_unbuilt, 0, 35, 0, 0},                // do_cimpsay
     {738, "qbuy", do_unbuilt, 0, 34, 0, 0},                   // do_qbuy
     {739, "undeny", do_unbuilt, 0, 36, 0, 0},                 // do_undeny
-    {740, "remort2", do_unbuilt, 0, 35, 0, 0},                // do_remort2
+    {740, "remort2", do_remort2, 0, 35, 0, 0},                // do_remort2
 };
 
 const int num_main_command_rows = sizeof(main_command_rows) / sizeof(main_command_rows[0]);

@@ -16,7 +16,9 @@ namespace {
 constexpr size_t HELP_KEYWORD_LINE = 80; // longest keyword line read
 constexpr int HELP_PIECE = 80;           // fgets size: pieces of at most 79 characters
 
-bool word_end(unsigned char c) { return c < ' ' || c > 127; }
+bool word_end(unsigned char c) {
+    return c < ' ' || c > 127;
+}
 
 // One whole line without its '\n'; false at end of file with nothing read.
 bool read_line(FILE *fl, std::string &line) {
@@ -25,8 +27,7 @@ bool read_line(FILE *fl, std::string &line) {
     bool any = false;
     while ((c = getc(fl)) != EOF) {
         any = true;
-        if (c == '\n')
-            return true;
+        if (c == '\n') return true;
         line += char(c);
     }
     return any;
@@ -43,15 +44,13 @@ const char *one_word(const char *argument, std::string &first_arg) {
             ++p;
             while (*p && *p != '"' && !word_end(static_cast<unsigned char>(*p)))
                 first_arg += *p++;
-            if (*p == '"')
-                ++p;
+            if (*p == '"') ++p;
         } else {
             while (*p && *p != ' ' && !word_end(static_cast<unsigned char>(*p)))
                 first_arg += *p++;
         }
         for (char &c : first_arg)
-            if (c >= 'A' && c <= 'Z')
-                c = char(c - 'A' + 'a');
+            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
     } while (!first_arg.empty() && fill_word(first_arg.c_str()));
     return p;
 }
@@ -61,16 +60,13 @@ std::vector<help_index_element> build_help_index(FILE *fl, int &num) {
     std::string line;
     for (;;) {
         const long pos = ftell(fl);
-        if (!read_line(fl, line))
-            break;
-        if (line.size() > HELP_KEYWORD_LINE - 1)
-            line.resize(HELP_KEYWORD_LINE - 1);
+        if (!read_line(fl, line)) break;
+        if (line.size() > HELP_KEYWORD_LINE - 1) line.resize(HELP_KEYWORD_LINE - 1);
         std::string word;
         const char *scan = line.c_str();
         for (;;) {
             scan = one_word(scan, word);
-            if (word.empty())
-                break;
+            if (word.empty()) break;
             list.push_back({word, pos});
         }
         bool last = true;
@@ -79,8 +75,7 @@ std::vector<help_index_element> build_help_index(FILE *fl, int &num) {
                 last = line.size() > 1 && line[1] == '~';
                 break;
             }
-        if (last)
-            break;
+        if (last) break;
     }
     std::stable_sort(list.begin(), list.end(),
                      [](const help_index_element &a, const help_index_element &b) {
@@ -91,8 +86,7 @@ std::vector<help_index_element> build_help_index(FILE *fl, int &num) {
 }
 
 int help_search(const std::vector<help_index_element> &index, int top, const char *arg) {
-    if (top >= int(index.size()))
-        top = int(index.size()) - 1;
+    if (top >= int(index.size())) top = int(index.size()) - 1;
     const int len = int(std::strlen(arg));
     for (int pass = 0; pass < 2; ++pass) {
         int bot = 0, hi = top;
@@ -100,8 +94,7 @@ int help_search(const std::vector<help_index_element> &index, int top, const cha
             const int mid = (bot + hi) / 2;
             const char *key = index[size_t(mid)].keyword.c_str();
             const int chk = pass == 0 ? str_cmp(arg, key) : strn_cmp(arg, key, len);
-            if (chk == 0)
-                return mid;
+            if (chk == 0) return mid;
             if (chk > 0)
                 bot = mid + 1;
             else
@@ -113,8 +106,7 @@ int help_search(const std::vector<help_index_element> &index, int top, const cha
 
 std::string help_read_entry(FILE *fl, long pos) {
     std::string reply;
-    if (!fl || fseek(fl, pos, SEEK_SET) != 0)
-        return reply;
+    if (!fl || fseek(fl, pos, SEEK_SET) != 0) return reply;
     char piece[HELP_PIECE];
     while (fgets(piece, sizeof(piece), fl) && piece[0] != '#') {
         reply += piece;
@@ -124,8 +116,7 @@ std::string help_read_entry(FILE *fl, long pos) {
 }
 
 void do_help(char_data *ch, const char *argument, int, int) {
-    if (!ch->desc)
-        return;
+    if (!ch->desc) return;
     std::string topic = skip_spaces(argument ? argument : "");
     if (topic.empty()) {
         send_to_char(help, ch);

@@ -10,14 +10,14 @@
 #include "world/constants.h"
 #include "world/find.h"
 
-const char *const string_fields[] = {"name",  "short",          "long", "description",
-                                     "title", "delete-description", "\n"};
+const char *const string_fields[] = {
+    "name", "short", "long", "description", "title", "delete-description", "\n"};
 // Limits of fields 1 to 5 (index 0 unused).
 const int string_length[] = {0, 15, 60, 256, 240, 60};
 
-const char *const skillset_spheres[] = {"defmagic", "offmagic",  "healing", "transport", "utility",
-                                        "fight",    "thief",     "wildmagic", "remort",  "quest",
-                                        "mobonly",  "summoning", "ritual",    "\n"};
+const char *const skillset_spheres[] = {
+    "defmagic",  "offmagic", "healing", "transport", "utility",   "fight",  "thief",
+    "wildmagic", "remort",   "quest",   "mobonly",   "summoning", "ritual", "\n"};
 namespace {
 const int skillset_bits[] = {0, 1, 2, 3, 4, 5, 6, 7, 13, 14, 15, 16, 17};
 
@@ -29,7 +29,9 @@ void editor_notice(descriptor_data *d, const char *msg) {
         write_to_q(msg, d->output);
 }
 
-bool is_line_end(char c) { return c == '\n' || c == '\r'; }
+bool is_line_end(char c) {
+    return c == '\n' || c == '\r';
+}
 
 void stop_paging(descriptor_data *d) {
     d->showstr_head.clear();
@@ -39,12 +41,10 @@ void stop_paging(descriptor_data *d) {
 
 // Starts the editor of ch's connection on target.
 void start_editor(char_data *ch, std::string *target, int limit) {
-    if (!ch->desc)
-        return;
+    if (!ch->desc) return;
     ch->desc->str = target;
     ch->desc->max_str = limit;
-    if (!IS_NPC(ch))
-        SET_BIT(ch->specials2.act, PLR_WRITING);
+    if (!IS_NPC(ch)) SET_BIT(ch->specials2.act, PLR_WRITING);
 }
 } // namespace
 
@@ -52,8 +52,7 @@ void start_editor(char_data *ch, std::string *target, int limit) {
 // The line editor.
 
 void string_add(descriptor_data *d, const char *str) {
-    if (!d || !d->str)
-        return;
+    if (!d || !d->str) return;
     std::string &text = *d->str;
     const std::string line = str ? str : "";
     const size_t limit = d->max_str > 0 ? size_t(d->max_str) : 0;
@@ -107,28 +106,24 @@ void string_add(descriptor_data *d, const char *str) {
 // The pager.
 
 void show_string(descriptor_data *d, const char *input) {
-    if (!d)
-        return;
+    if (!d) return;
     std::string word;
     one_argument(input ? input : "", word);
     if (!word.empty()) {
         stop_paging(d);
         return;
     }
-    if (d->showstr_point < 0)
-        return;
+    if (d->showstr_point < 0) return;
 
     const std::string &text = d->showstr_head;
     size_t p = size_t(d->showstr_point);
-    if (p > text.size())
-        p = text.size();
+    if (p > text.size()) p = text.size();
 
     // The line-end toggle runs over the whole text, so a "\n\r" pair split
     // between two pages still counts once.
     bool counts_next = true;
     for (size_t i = 0; i < p; ++i)
-        if (is_line_end(text[i]))
-            counts_next = !counts_next;
+        if (is_line_end(text[i])) counts_next = !counts_next;
 
     std::string page;
     int lines = 0;
@@ -136,18 +131,15 @@ void show_string(descriptor_data *d, const char *input) {
         const char c = text[p];
         const bool end = is_line_end(c);
         const bool counted = end && counts_next;
-        if (!counted && lines >= PAGE_LENGTH)
-            break;
+        if (!counted && lines >= PAGE_LENGTH) break;
         if (end) {
             counts_next = !counts_next;
-            if (counted)
-                ++lines;
+            if (counted) ++lines;
         }
         page += c;
         ++p;
     }
-    if (!page.empty())
-        write_to_q(page, d->output);
+    if (!page.empty()) write_to_q(page, d->output);
 
     size_t rest = p;
     while (rest < text.size() && std::strchr(" \t\n\r\v\f", text[rest]))
@@ -159,8 +151,7 @@ void show_string(descriptor_data *d, const char *input) {
 }
 
 void page_string(descriptor_data *d, const std::string &str, int) {
-    if (!d)
-        return;
+    if (!d) return;
     d->showstr_head = str;
     d->showstr_point = 0;
     show_string(d, "");
@@ -170,8 +161,7 @@ void page_string(descriptor_data *d, const std::string &str, int) {
 // string
 
 void do_string(char_data *ch, const char *argument, int, int) {
-    if (IS_NPC(ch))
-        return;
+    if (IS_NPC(ch)) return;
 
     std::string kind, name, field;
     const char *rest = one_argument(argument, kind);
@@ -295,8 +285,7 @@ void do_string(char_data *ch, const char *argument, int, int) {
     const size_t limit = size_t(string_length[f]);
     target->clear();
     if (!text.empty()) {
-        if (text.size() > limit)
-            send_to_char("String too long - truncated.\n\r", ch);
+        if (text.size() > limit) send_to_char("String too long - truncated.\n\r", ch);
         *target = text.substr(0, limit);
         send_to_char("Ok.\n\r", ch);
     } else {
@@ -324,8 +313,7 @@ void do_skillset(char_data *ch, const char *argument, int, int) {
                 line.clear();
             }
         }
-        if (!line.empty())
-            send_to_char(line, ch);
+        if (!line.empty()) send_to_char(line, ch);
         return;
     }
 
@@ -373,7 +361,6 @@ void do_skillset(char_data *ch, const char *argument, int, int) {
         send_to_char("Value must be either ON or OFF.\n\r", ch);
         return;
     }
-    if (bit == SPHERE_REMORT)
-        smartmob_defense_init(vict);
+    if (bit == SPHERE_REMORT) smartmob_defense_init(vict);
     send_to_char("Ok.\n\r", ch);
 }

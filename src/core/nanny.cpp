@@ -20,9 +20,10 @@
 #include "world/handler.h"
 #include "world/playerfile.h"
 
-const char *const MENU = "\n\rWelcome to VrellMUD!\n\r0) Exit from VrellMUD.\n\r1) Enter the game.\n\r"
-                         "2) Enter description.\n\r3) Read the background story.\n\r4) Change "
-                         "password.\n\r5) Delete this character.\n\r\n\r   Make your choice: ";
+const char *const MENU =
+    "\n\rWelcome to VrellMUD!\n\r0) Exit from VrellMUD.\n\r1) Enter the game.\n\r"
+    "2) Enter description.\n\r3) Read the background story.\n\r4) Change "
+    "password.\n\r5) Delete this character.\n\r\n\r   Make your choice: ";
 
 const char *const WELC_MESSG = "\n\rWelcome to VrellMUD!  May your stay here be...virtual.\n\r";
 
@@ -42,7 +43,9 @@ const char *const PRESS_RETURN = "\n\r\n*** PRESS RETURN: ";
 constexpr int EDITED_DESC = 1, EDITED_PWD = 2;
 std::unordered_map<const descriptor_data *, int> menu_edits;
 
-void send(descriptor_data *d, const std::string &text) { write_to_q(text, d->output); }
+void send(descriptor_data *d, const std::string &text) {
+    write_to_q(text, d->output);
+}
 
 bool same_name(const char_data *a, const char_data *b) {
     return !IS_NPC(a) && !IS_NPC(b) && !str_cmp(a->player.name.c_str(), b->player.name.c_str());
@@ -124,9 +127,9 @@ void confirm_name(descriptor_data *d, const char *arg) {
         }
         if (restrict_game) {
             send(d, "Sorry, new players can't be created at the moment.\n\r");
-            mudlog(sformat("Request for new char %s denied from %s (wizlock)", GET_NAME(ch),
-                           d->host),
-                   NRM, LVL_DEMIGOD, 1);
+            mudlog(
+                sformat("Request for new char %s denied from %s (wizlock)", GET_NAME(ch), d->host),
+                NRM, LVL_DEMIGOD, 1);
             d->connected = CON_CLOSE;
             return;
         }
@@ -146,12 +149,10 @@ void confirm_name(descriptor_data *d, const char *arg) {
 // Hands every connection switched out of this player's own body back to that body.
 void reclaim_switched(char_data *ch) {
     for (char_data *i = character_list; i; i = i->next) {
-        if (i->extracted || !i->desc || !i->desc->original)
-            continue;
+        if (i->extracted || !i->desc || !i->desc->original) continue;
         descriptor_data *od = i->desc;
         char_data *orig = od->original;
-        if (orig->specials2.idnum != ch->specials2.idnum)
-            continue;
+        if (orig->specials2.idnum != ch->specials2.idnum) continue;
         mudlog(sformat("Found switched immortal logging in again (%s)", GET_NAME(orig)), NRM,
                MAX(LVL_IMMORT, GET_LEVEL(ch)), 1);
         od->character = orig;
@@ -165,10 +166,8 @@ void reclaim_switched(char_data *ch) {
 bool resume_in_world(descriptor_data *d, char_data *ch) {
     char_data *tmp = character_list;
     for (; tmp; tmp = tmp->next)
-        if (!tmp->extracted && !IS_NPC(tmp) && tmp->specials2.idnum == ch->specials2.idnum)
-            break;
-    if (!tmp)
-        return false;
+        if (!tmp->extracted && !IS_NPC(tmp) && tmp->specials2.idnum == ch->specials2.idnum) break;
+    if (!tmp) return false;
 
     int level = MAX(LVL_IMMORT, GET_LEVEL(tmp));
     if (descriptor_data *od = tmp->desc) {
@@ -250,8 +249,7 @@ void get_password(descriptor_data *d, const char *arg) {
     }
 
     reclaim_switched(ch);
-    if (resume_in_world(d, ch))
-        return;
+    if (resume_in_world(d, ch)) return;
 
     mudlog(sformat("%s [%s] has connected.", GET_NAME(ch), d->host), NRM,
            MAX(LVL_IMMORT, GET_LEVEL(ch)), 1);
@@ -295,9 +293,13 @@ void select_sex(descriptor_data *d, const char *arg) {
     char_data *ch = d->character;
     switch (*arg) {
     case 'm':
-    case 'M': ch->player.sex = SEX_MALE; break;
+    case 'M':
+        ch->player.sex = SEX_MALE;
+        break;
     case 'f':
-    case 'F': ch->player.sex = SEX_FEMALE; break;
+    case 'F':
+        ch->player.sex = SEX_FEMALE;
+        break;
     default:
         send(d, "That's not a sex..\n\r");
         send(d, "What IS your sex? :");
@@ -326,12 +328,24 @@ void select_race(descriptor_data *d, const char *arg) {
     char_data *ch = d->character;
     int race;
     switch (std::tolower(static_cast<unsigned char>(*arg))) {
-    case 'h': race = RACE_HUMAN; break;
-    case 'c': race = RACE_CYBORG; break;
-    case 'b': race = RACE_BELEIGH; break;
-    case 'd': race = RACE_DARVAK; break;
-    case 'a': race = RACE_ALDURIAN; break;
-    default: send(d, "\n\rThat's not a race.\n\rRace: "); return;
+    case 'h':
+        race = RACE_HUMAN;
+        break;
+    case 'c':
+        race = RACE_CYBORG;
+        break;
+    case 'b':
+        race = RACE_BELEIGH;
+        break;
+    case 'd':
+        race = RACE_DARVAK;
+        break;
+    case 'a':
+        race = RACE_ALDURIAN;
+        break;
+    default:
+        send(d, "\n\rThat's not a race.\n\rRace: ");
+        return;
     }
     // Another connection may have created the same name meanwhile: never write over its file.
     if (save_file_exists(ch->player.name)) {
@@ -365,10 +379,8 @@ bool reload_player(descriptor_data *d, char_data *ch) {
     if (LoadCharV4(name.c_str(), ch, LOAD_PLAYER) < 0 || PLR_FLAGGED(ch, PLR_DELETED) ||
         str_cmp(ch->player.name.c_str(), name.c_str()))
         return false;
-    if (edits & EDITED_DESC)
-        ch->player.description = description;
-    if (edits & EDITED_PWD)
-        std::memcpy(d->pwd, pwd, sizeof pwd);
+    if (edits & EDITED_DESC) ch->player.description = description;
+    if (edits & EDITED_PWD) std::memcpy(d->pwd, pwd, sizeof pwd);
     return true;
 }
 
@@ -382,14 +394,12 @@ void enter_game(descriptor_data *d) {
         }
     for (char_data *tmp = character_list, *next; tmp; tmp = next) {
         next = tmp->next;
-        if (tmp->extracted || tmp == ch || tmp->desc || !same_name(tmp, ch))
-            continue;
+        if (tmp->extracted || tmp == ch || tmp->desc || !same_name(tmp, ch)) continue;
         mudlog(sformat("[CHEAT] Possible duplication attempt by %s.", GET_NAME(tmp)), BRF,
                LVL_COIMPL, 1);
         mudlog(sformat("%s extracted from game due to possible dupe attempt.", GET_NAME(tmp)), BRF,
                LVL_COIMPL, 1);
-        if (tmp->in_room != NOWHERE)
-            char_from_room(tmp);
+        if (tmp->in_room != NOWHERE) char_from_room(tmp);
         char_to_room(tmp, MIN(DUPE_ROOM, top_of_world));
         extract_char(tmp);
         d->connected = CON_CLOSE;
@@ -415,21 +425,23 @@ void enter_game(descriptor_data *d) {
                      ch->specials2.clannum);
 
     d->connected = CON_PLAYING;
-    if (GET_LEVEL(ch) == 0)
-        do_start(ch);
+    if (GET_LEVEL(ch) == 0) do_start(ch);
     if (GET_LEVEL(ch) < TELEPORT_MIN_LEVEL && !ch->skills.empty())
         ch->skills[SPELL_TELEPORT_NR] = 0;
     do_look(ch, "", 0, 0);
-    if (mail_check(GET_NAME(ch)))
-        send_to_char("You have mail waiting.\n\r", ch);
+    if (mail_check(GET_NAME(ch))) send_to_char("You have mail waiting.\n\r", ch);
     d->prompt_mode = 1;
 }
 
 void main_menu(descriptor_data *d, const char *arg) {
     char_data *ch = d->character;
     switch (*arg) {
-    case '0': close_socket(d); return;
-    case '1': enter_game(d); return;
+    case '0':
+        close_socket(d);
+        return;
+    case '1':
+        enter_game(d);
+        return;
     case '2':
         send(d, "Enter the text you'd like others to see when they look at you.\n\r");
         send(d, "Terminate with a '@'.\n\r");
@@ -525,8 +537,8 @@ void delete_confirm(descriptor_data *d, const char *arg) {
     }
     DeleteChar(ch);
     send(d, sformat("Character '%s' deleted!\n\rGoodbye.\n\r", GET_NAME(ch)));
-    mudlog(sformat("%s (lev %d) has self-deleted.", GET_NAME(ch), GET_LEVEL(ch)), NRM,
-           LVL_DEMIGOD, 1);
+    mudlog(sformat("%s (lev %d) has self-deleted.", GET_NAME(ch), GET_LEVEL(ch)), NRM, LVL_DEMIGOD,
+           1);
     d->connected = CON_CLOSE;
 }
 
@@ -534,19 +546,15 @@ void delete_confirm(descriptor_data *d, const char *arg) {
 
 int entry_room(char_data *ch) {
     if (GET_LEVEL(ch) < LVL_IMMORT) {
-        if (PLR_FLAGGED(ch, PLR_FROZEN))
-            return r_frozen_start_room;
-        return GET_LEVEL(ch) < NEWBIE_ROOM_BELOW ? r_newbie_mortal_start_room
-                                                 : r_mortal_start_room;
+        if (PLR_FLAGGED(ch, PLR_FROZEN)) return r_frozen_start_room;
+        return GET_LEVEL(ch) < NEWBIE_ROOM_BELOW ? r_newbie_mortal_start_room : r_mortal_start_room;
     }
     int room = r_immort_start_room;
     if (PLR_FLAGGED(ch, PLR_LOADRM)) {
         int r = real_room(ch->specials2.load_room);
-        if (r >= 0)
-            room = r;
+        if (r >= 0) room = r;
     }
-    if (PLR_FLAGGED(ch, PLR_INVST))
-        ch->specials.invis_level = GET_LEVEL(ch);
+    if (PLR_FLAGGED(ch, PLR_INVST)) ch->specials.invis_level = GET_LEVEL(ch);
     return room;
 }
 
@@ -556,30 +564,24 @@ int _parse_name(const char *arg, std::string &name) {
     while (*p && std::isspace(static_cast<unsigned char>(*p)))
         ++p;
     for (; *p; ++p) {
-        if (name.size() >= 16)
-            return 1; // a 17th character
-        if (!std::isalpha(static_cast<unsigned char>(*p)))
-            return 1;
+        if (name.size() >= 16) return 1; // a 17th character
+        if (!std::isalpha(static_cast<unsigned char>(*p))) return 1;
         name += *p;
     }
     return name.empty() ? 1 : 0;
 }
 
 bool legal_name(const std::string &name) {
-    if (name.size() < 2 || name.size() > size_t(MAX_NAME_LENGTH))
-        return false;
+    if (name.size() < 2 || name.size() > size_t(MAX_NAME_LENGTH)) return false;
     for (char c : name)
-        if (!std::isalpha(static_cast<unsigned char>(c)))
-            return false;
-    if (fill_word(name.c_str()))
-        return false;
+        if (!std::isalpha(static_cast<unsigned char>(c))) return false;
+    if (fill_word(name.c_str())) return false;
     return str_cmp(name.c_str(), "all") && str_cmp(name.c_str(), "self") &&
            str_cmp(name.c_str(), "room");
 }
 
 void nanny(descriptor_data *d, const char *arg) {
-    if (!arg)
-        arg = "";
+    if (!arg) arg = "";
     // Every state but the deletion word reads from the first non-blank.
     const char *word = arg;
     if (d->connected != CON_DELCNF2)
@@ -587,25 +589,55 @@ void nanny(descriptor_data *d, const char *arg) {
             ++word;
 
     switch (d->connected) {
-    case CON_NME: get_name(d, word); break;
-    case CON_NMECNF: confirm_name(d, word); break;
-    case CON_PASSWD: get_password(d, word); break;
-    case CON_NEWPASSWD: get_new_password(d, word, CON_CNFPASSWD); break;
-    case CON_CNFPASSWD: confirm_new_password(d, word); break;
-    case CON_QSEX: select_sex(d, word); break;
-    case CON_QRACE: select_race(d, word); break;
+    case CON_NME:
+        get_name(d, word);
+        break;
+    case CON_NMECNF:
+        confirm_name(d, word);
+        break;
+    case CON_PASSWD:
+        get_password(d, word);
+        break;
+    case CON_NEWPASSWD:
+        get_new_password(d, word, CON_CNFPASSWD);
+        break;
+    case CON_CNFPASSWD:
+        confirm_new_password(d, word);
+        break;
+    case CON_QSEX:
+        select_sex(d, word);
+        break;
+    case CON_QRACE:
+        select_race(d, word);
+        break;
     case CON_RMOTD:
         send(d, MENU);
         d->connected = CON_SLCT;
         break;
-    case CON_SLCT: main_menu(d, word); break;
-    case CON_CHPWD_GETOLD: change_password_old(d, word); break;
-    case CON_CHPWD_GETNEW: get_new_password(d, word, CON_CHPWD_VRFY); break;
-    case CON_CHPWD_VRFY: change_password_verify(d, word); break;
-    case CON_DELCNF1: delete_verify(d, word); break;
-    case CON_DELCNF2: delete_confirm(d, arg); break;
-    case CON_CLOSE: close_socket(d); break;
-    case CON_VIEWLOG: viewlog_progress(d); break;
+    case CON_SLCT:
+        main_menu(d, word);
+        break;
+    case CON_CHPWD_GETOLD:
+        change_password_old(d, word);
+        break;
+    case CON_CHPWD_GETNEW:
+        get_new_password(d, word, CON_CHPWD_VRFY);
+        break;
+    case CON_CHPWD_VRFY:
+        change_password_verify(d, word);
+        break;
+    case CON_DELCNF1:
+        delete_verify(d, word);
+        break;
+    case CON_DELCNF2:
+        delete_confirm(d, arg);
+        break;
+    case CON_CLOSE:
+        close_socket(d);
+        break;
+    case CON_VIEWLOG:
+        viewlog_progress(d);
+        break;
     default:
         // Nothing can bring a connection here; lose the connection, not the whole game.
         log("SYSERR: Nanny: illegal state of con'ness");

@@ -7,8 +7,7 @@
 
 bool crypt_password(const char *password, const char *salt, char out[PASSWORD_HASH_LEN + 1]) {
     out[0] = '\0';
-    if (!password || !salt)
-        return false;
+    if (!password || !salt) return false;
     const char *hash = crypt(password, salt);
     // libcrypt reports a bad salt or an unsupported method as "*0" / "*1" (or NULL).
     if (!hash || hash[0] == '*' || std::strlen(hash) < PASSWORD_HASH_LEN) {
@@ -21,10 +20,8 @@ bool crypt_password(const char *password, const char *salt, char out[PASSWORD_HA
 }
 
 bool password_matches(const char *typed, const char *stored) {
-    if (!stored || !*stored)
-        return false;
+    if (!stored || !*stored) return false;
     char hash[PASSWORD_HASH_LEN + 1];
-    if (!crypt_password(typed, stored, hash))
-        return false;
+    if (!crypt_password(typed, stored, hash)) return false;
     return std::strncmp(hash, stored, PASSWORD_HASH_LEN) == 0;
 }

@@ -52,8 +52,7 @@ void remort(char_data *ch, const char *argument, path which) {
     }
 
     for (int i = 0; i < MAX_WEAR; ++i)
-        if (vict->equipment[i])
-            extract_obj(unequip_char(vict, i));
+        if (vict->equipment[i]) extract_obj(unequip_char(vict, i));
     while (vict->carrying)
         extract_obj(vict->carrying);
 
@@ -64,13 +63,11 @@ void remort(char_data *ch, const char *argument, path which) {
 
     vict->points.max_mana = vict->points.mana = 0;
     vict->points.max_move = vict->points.move = 50;
-    vict->points.ac_body = vict->points.ac_head = vict->points.ac_arms = vict->points.ac_legs =
-        100;
+    vict->points.ac_body = vict->points.ac_head = vict->points.ac_arms = vict->points.ac_legs = 100;
 
     // Quest skills survive; slots without a row of the spell table are left alone.
     for (size_t i = 0; i < vict->skills.size() && i < size_t(MAX_SKILLS); ++i)
-        if (spell_info[i] && spell_info[i]->sphere != SPHERE_QUEST)
-            vict->skills[i] = 0;
+        if (spell_info[i] && spell_info[i]->sphere != SPHERE_QUEST) vict->skills[i] = 0;
 
     for (int32_t &w : vict->specials.aff_bits)
         w = 0;
@@ -150,8 +147,7 @@ void remort(char_data *ch, const char *argument, path which) {
 
 void roll_abilities(char_data *ch) {
     int race = ch->player.race;
-    if (race < 0 || race >= NUM_PC_RACES)
-        race = 0;
+    if (race < 0 || race >= NUM_PC_RACES) race = 0;
     const int *row = BaseStats[race];
     ch->abilities.str_add = 0;
     ch->abilities.intel = sbyte(row[BASE_INT]);
@@ -163,10 +159,8 @@ void roll_abilities(char_data *ch) {
 }
 
 void auto_newbie(char_data *ch) {
-    if (IS_NPC(ch) || GET_LEVEL(ch) > 1)
-        return;
-    if (ch->points.exp < NEWBIE_CREDITS)
-        ch->points.exp = NEWBIE_CREDITS;
+    if (IS_NPC(ch) || GET_LEVEL(ch) > 1) return;
+    if (ch->points.exp < NEWBIE_CREDITS) ch->points.exp = NEWBIE_CREDITS;
 }
 
 void do_start(char_data *ch) {
@@ -188,6 +182,10 @@ void do_start(char_data *ch) {
     set_race_bits(ch);
 }
 
-void do_remort1(char_data *ch, const char *argument, int, int) { remort(ch, argument, path::tank); }
+void do_remort1(char_data *ch, const char *argument, int, int) {
+    remort(ch, argument, path::tank);
+}
 
-void do_remort2(char_data *ch, const char *argument, int, int) { remort(ch, argument, path::mana); }
+void do_remort2(char_data *ch, const char *argument, int, int) {
+    remort(ch, argument, path::mana);
+}

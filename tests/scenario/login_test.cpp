@@ -8,7 +8,10 @@
 #include <string>
 #include <thread>
 
+#include "core/comm.h"
 #include "test_support.h"
+#include "world/db.h"
+#include "world/playerfile.h"
 
 using namespace vrell_test;
 namespace fs = std::filesystem;
@@ -25,7 +28,8 @@ const std::string PRESS_RETURN = "\n\r\n*** PRESS RETURN: ";
 
 // The save file of a player in a data directory.
 std::string player_file(const std::string &lib, std::string name) {
-    for (char &ch : name) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    for (char &ch : name)
+        ch = char(std::tolower(static_cast<unsigned char>(ch)));
     static const char *const groups[] = {"a-b", "c-d", "e-f", "g-h", "i-j", "k-l", "m-n",
                                          "o-p", "q-r", "s-t", "u-v", "w-x", "y-z"};
     return lib + "/plrobjs/" + groups[(name[0] - 'a') / 2] + "/" + name;
@@ -45,6 +49,25 @@ bool make_and_leave(int port, const std::string &name, const std::string &pwd = 
     who.password = pwd;
     who.enter = false;
     return create_character(c, port, who) && c.send_line("0") && c.wait_closed();
+}
+
+// Raises a saved character that is not in the world to `level`, through the player file.
+bool set_level(const std::string &lib, const std::string &name, int level) {
+    fs::path old = fs::current_path();
+    fs::current_path(lib);
+    descriptor_data scratch; // the loaded password hash needs a connection to land on
+    auto *ch = new char_data;
+    clear_char(ch);
+    ch->desc = &scratch;
+    bool ok = LoadCharV4(name.c_str(), ch, LOAD_PLAYER) == 0 && ch->player.name == name;
+    if (ok) {
+        ch->player.level = sbyte(level);
+        ok = SaveCharV4(ch, 1, 0, -1) == 1;
+    }
+    ch->desc = nullptr;
+    free_char(ch);
+    fs::current_path(old);
+    return ok;
 }
 
 class LoginScenario : public ::testing::Test {
@@ -211,7 +234,8 @@ TEST_F(LoginScenario, DeniedLoginsRefuseMortals) {
 
 TEST_F(LoginScenario, BannedSiteGetsNoNewCharacter) {
     // The connection's host is the loopback address or its name.
-    std::ofstream(data.lib() + "/misc/badsites") << "new 127.0.0.1 0 Warden\nnew localhost 0 Warden\n";
+    std::ofstream(data.lib() + "/misc/badsites")
+        << "new 127.0.0.1 0 Warden\nnew localhost 0 Warden\n";
     boot();
     if (IsSkipped()) return;
     Client c;
@@ -226,7 +250,8 @@ TEST_F(LoginScenario, BannedSiteGetsNoNewCharacter) {
 }
 
 TEST_F(LoginScenario, SiteBannedForAllIsNotEvenGreeted) {
-    std::ofstream(data.lib() + "/misc/badsites") << "all 127.0.0.1 0 Warden\nall localhost 0 Warden\n";
+    std::ofstream(data.lib() + "/misc/badsites")
+        << "all 127.0.0.1 0 Warden\nall localhost 0 Warden\n";
     boot();
     if (IsSkipped()) return;
     Client c;
@@ -313,6 +338,67 @@ TEST_F(LoginScenario, SelfDeletionRemovesTheSaveFile) {
     ASSERT_TRUE(again.expect("By what name do you wish to be known? "));
     again.send_line("Goner");
     ASSERT_TRUE(again.expect("Did I get that right, Goner (Y/N)? "));
+}
+
+TEST_F(LoginScenario, ImmortalBansAndUnbansTheSite) {
+    boot({"-x"});
+    if (IsSkipped()) return;
+    ASSERT_TRUE(make_and_leave(port(), "Warden"));
+    ASSERT_TRUE(set_level(data.lib(), "Warden", 34));
+    Client imm;
+    ASSERT_TRUE(send_login(imm, port(), "Warden", "secret1")); // -x lets immortals in
+    ASSERT_TRUE(imm.expect(PRESS_RETURN)) << imm.unread();
+    imm.send_line("");
+    ASSERT_TRUE(imm.expect(MENU_TEXT));
+    imm.send_line("1");
+    ASSERT_TRUE(imm.expect("Welcome to VrellMUD!  May your stay here be...virtual.\n\r"));
+    imm.drain();
+    imm.send_line("ban");
+    ASSERT_TRUE(imm.expect("No sites are banned.\n\r")) << imm.unread();
+    // The connection's host is the loopback address or its name.
+    for (const char *site : {"LOCALHOST", "127.0.0.1"}) {
+        imm.send_line(std::string("ban new ") + site);
+        ASSERT_TRUE(imm.expect("Site banned.\n\r")) << imm.unread();
+    }
+    imm.send_line("ban all localhost");
+    ASSERT_TRUE(
+        imm.expect("That site has already been banned -- unban it to change the ban type.\n\r"));
+    std::ifstream in(data.lib() + "/misc/badsites");
+    std::string kind, site, date, by;
+    ASSERT_TRUE(in >> kind >> site >> date >> by);
+    EXPECT_EQ(kind + " " + site + " " + by, "new localhost Warden");
+
+    server->stop();
+    boot(); // the bans are read back at boot
+    if (IsSkipped()) return;
+    {
+        Client c;
+        ASSERT_TRUE(c.connect(port()));
+        ASSERT_TRUE(c.expect("known? "));
+        c.send_line("Stranger");
+        ASSERT_TRUE(c.expect("(Y/N)? "));
+        c.send_line("y");
+        ASSERT_TRUE(c.expect("Sorry, new logins are not allowed from your site!\n\r"));
+    }
+    // Existing characters still come in from a "new" ban.
+    Client again;
+    ASSERT_TRUE(send_login(again, port(), "Warden", "secret1"));
+    ASSERT_TRUE(again.expect(PRESS_RETURN)) << again.unread();
+    again.send_line("");
+    ASSERT_TRUE(again.expect(MENU_TEXT));
+    again.send_line("1");
+    ASSERT_TRUE(again.expect("May your stay here be...virtual.\n\r"));
+    for (const char *site : {"localhost", "127.0.0.1"}) {
+        again.send_line(std::string("unban ") + site);
+        ASSERT_TRUE(again.expect("Site unbanned.\n\r")) << again.unread();
+    }
+    Client c;
+    ASSERT_TRUE(c.connect(port()));
+    ASSERT_TRUE(c.expect("known? "));
+    c.send_line("Stranger");
+    ASSERT_TRUE(c.expect("(Y/N)? "));
+    c.send_line("y");
+    ASSERT_TRUE(c.expect("New character.\n\r"));
 }
 
 } // namespace

@@ -47,7 +47,8 @@ TEST(PagerScenario, HelpRulesInThreePages) {
         FAIL() << "help gave: " << c.unread();
     }
     // First page: the keyword line and rules 1 to 21, then the pager prompt.
-    ASSERT_TRUE(c.expect("21. Clans are founded by players of level 30 and above.\n", 3000)) << c.unread();
+    ASSERT_TRUE(c.expect("21. Clans are founded by players of level 30 and above.\n", 3000))
+        << c.unread();
     ASSERT_TRUE(c.expect(kMore, 3000)) << c.unread();
     EXPECT_EQ(c.unread().find("22."), std::string::npos);
 

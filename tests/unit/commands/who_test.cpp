@@ -17,7 +17,9 @@
 
 namespace {
 
-std::string pad(const std::string &s, size_t n) { return s + std::string(n > s.size() ? n - s.size() : 0, ' '); }
+std::string pad(const std::string &s, size_t n) {
+    return s + std::string(n > s.size() ? n - s.size() : 0, ' ');
+}
 
 class Who : public ::testing::Test {
   protected:
@@ -136,7 +138,8 @@ TEST_F(Who, NoWhoHiddenFromLowerLevels) {
     EXPECT_EQ(run(do_who, low, "-s"), "Players\n\r-------\n\r"
                                       "[10 Hu] Low         [20 Hu] Peer        "
                                       "\n\r2 characters displayed.\n\r");
-    EXPECT_NE(run(do_who, peer, "-n shy").find("[20 Hu] Shy the Tester <NOWHO> {"), std::string::npos);
+    EXPECT_NE(run(do_who, peer, "-n shy").find("[20 Hu] Shy the Tester <NOWHO> {"),
+              std::string::npos);
 }
 
 TEST_F(Who, FiltersAndBadOption) {
@@ -205,16 +208,19 @@ TEST_F(Who, UsersShowsLoginStatesAndCounts) {
     const std::string head = "Num Name                    State          Idl Login@   Site\n\r"
                              "--- ----------------------- -------------- --- -------- "
                              "------------------------\n\r";
-    EXPECT_EQ(run(do_users, me, ""),
-              head + "  1 [31 Hu] " + pad("Viewer", 15) + " " + pad("Playing", 14) +
-                  "   5 01:01:01 [localhost]\n\r"
-                  "  2    -    " + pad("UNDEFINED", 15) + " " + pad("Get name", 14) +
-                  "     01:01:01 [Hostname unknown]\n\r"
-                  "  3    -    " + pad("Newbie", 15) + " " + pad("Get password", 14) +
-                  "     01:01:01 [example.org]\n\r"
-                  "\n\r3 visible sockets connected.\n\r");
+    EXPECT_EQ(run(do_users, me, ""), head + "  1 [31 Hu] " + pad("Viewer", 15) + " " +
+                                         pad("Playing", 14) +
+                                         "   5 01:01:01 [localhost]\n\r"
+                                         "  2    -    " +
+                                         pad("UNDEFINED", 15) + " " + pad("Get name", 14) +
+                                         "     01:01:01 [Hostname unknown]\n\r"
+                                         "  3    -    " +
+                                         pad("Newbie", 15) + " " + pad("Get password", 14) +
+                                         "     01:01:01 [example.org]\n\r"
+                                         "\n\r3 visible sockets connected.\n\r");
     EXPECT_EQ(run(do_users, me, "-p"), head + "  1 [31 Hu] " + pad("Viewer", 15) + " " +
-                                           pad("Playing", 14) + "   5 01:01:01 [localhost]\n\r"
+                                           pad("Playing", 14) +
+                                           "   5 01:01:01 [localhost]\n\r"
                                            "\n\r1 visible sockets connected.\n\r");
     EXPECT_NE(run(do_users, me, "-d").find("\n\r2 visible sockets"), std::string::npos);
     EXPECT_EQ(run(do_users, me, "bogus"),

@@ -49,7 +49,8 @@ class Bans : public ::testing::Test {
     }
     std::string said() {
         std::string all;
-        for (const std::string &s : d.output) all += s;
+        for (const std::string &s : d.output)
+            all += s;
         d.output.clear();
         return all;
     }
@@ -68,7 +69,8 @@ class Bans : public ::testing::Test {
 };
 
 TEST_F(Bans, HostCountsAsTheHighestMatchingKind) {
-    write("misc/badsites", "new evil.org 0 Warden\nselect sub.evil.org 0 Warden\nall 10.0.0. 5 Warden\n");
+    write("misc/badsites",
+          "new evil.org 0 Warden\nselect sub.evil.org 0 Warden\nall 10.0.0. 5 Warden\n");
     load_banned();
     EXPECT_EQ(banned("pc.sub.evil.org"), BAN_SELECT);
     EXPECT_EQ(banned("www.EVIL.org"), BAN_NEW);
@@ -83,7 +85,8 @@ TEST_F(Bans, HostCountsAsTheHighestMatchingKind) {
 }
 
 TEST_F(Bans, LoadingStopsAtAShortLineAndUnknownKindsBanNothing) {
-    write("misc/badsites", "bogus odd.net 0 Warden\nnew fine.net 7 Warden\nall broken.net\nall late.net 0 X\n");
+    write("misc/badsites",
+          "bogus odd.net 0 Warden\nnew fine.net 7 Warden\nall broken.net\nall late.net 0 X\n");
     load_banned();
     ASSERT_NE(ban_list, nullptr);
     EXPECT_STREQ(ban_list->site, "fine.net");
@@ -155,6 +158,15 @@ TEST_F(Bans, BanRefusals) {
     do_ban(&imm, "all DUP.com", 0, 0);
     EXPECT_EQ(said(), "That site has already been banned -- unban it to change the ban type.\n\r");
     EXPECT_EQ(ban_list->type, BAN_NEW);
+    // A site is stored cut to 50 characters; the cut form counts as already banned.
+    std::string longsite(60, 'x');
+    do_ban(&imm, ("new " + longsite).c_str(), 0, 0);
+    EXPECT_EQ(said(), "Site banned.\n\r");
+    EXPECT_EQ(std::string(ban_list->site), longsite.substr(0, 50));
+    do_ban(&imm, ("new " + longsite.substr(0, 55)).c_str(), 0, 0);
+    EXPECT_EQ(said(), "That site has already been banned -- unban it to change the ban type.\n\r");
+    do_unban(&imm, longsite.substr(0, 50).c_str(), 0, 0);
+    said();
 
     char_data mob;
     clear_char(&mob);
@@ -164,7 +176,8 @@ TEST_F(Bans, BanRefusals) {
     do_ban(&mob, "new x.com", 0, 0);
     do_unban(&mob, "dup.com", 0, 0);
     std::string out;
-    for (const std::string &s : md.output) out += s;
+    for (const std::string &s : md.output)
+        out += s;
     EXPECT_EQ(out, "You Beast!!\n\rYou are not godly enough for that!\n\r");
     EXPECT_STREQ(ban_list->site, "dup.com");
 }
@@ -196,10 +209,16 @@ TEST_F(Bans, InvalidNameWords) {
     struct {
         const char *name;
         int valid;
-    } cases[] = {{"Fool", 0},     {"Tomfoolery", 0}, {"ADMIN", 0},   {"Godric", 0},
-                 {"Upper", 1},    {"Frodo", 1},      {"Averyveryverylongword", 1},
+    } cases[] = {{"Fool", 0},
+                 {"Tomfoolery", 0},
+                 {"ADMIN", 0},
+                 {"Godric", 0},
+                 {"Upper", 1},
+                 {"Frodo", 1},
+                 {"Averyveryverylongword", 1},
                  {"Zzzzzzzzzzzzzzzgod", 1}}; // only the first 15 letters are tested
-    for (const auto &c : cases) EXPECT_EQ(Valid_Name(c.name), c.valid) << c.name;
+    for (const auto &c : cases)
+        EXPECT_EQ(Valid_Name(c.name), c.valid) << c.name;
 }
 
 } // namespace

@@ -93,8 +93,7 @@ class HelpCommand : public ::testing::Test {
         ch.desc = &d;
         d.character = &ch;
         const std::string long_line(100, 'y');
-        help_fl = help_file(kFile.substr(0, kFile.find("APPLE")) + "LONG\n" + long_line +
-                            "\n#~\n");
+        help_fl = help_file(kFile.substr(0, kFile.find("APPLE")) + "LONG\n" + long_line + "\n#~\n");
         help_index = build_help_index(help_fl, top_of_helpt);
         help = "General help.\n\r";
     }
@@ -125,7 +124,8 @@ TEST_F(HelpCommand, TopicsByAbbreviationAndBlanksAsUnderscores) {
 }
 
 TEST_F(HelpCommand, LongLineIsReadInPiecesOfSeventyNine) {
-    EXPECT_EQ(ask("long"), "LONG\n\r" + std::string(79, 'y') + "\r" + std::string(21, 'y') + "\n\r");
+    EXPECT_EQ(ask("long"),
+              "LONG\n\r" + std::string(79, 'y') + "\r" + std::string(21, 'y') + "\n\r");
 }
 
 TEST_F(HelpCommand, NoIndexAndNoConnection) {

@@ -143,7 +143,8 @@ class Login : public ::testing::Test {
             }
         }
         release_extracted();
-        for (int p : peers) close(p);
+        for (int p : peers)
+            close(p);
         world.clear();
         fs::current_path(old_cwd);
         fs::remove_all(dir);
@@ -172,7 +173,8 @@ class Login : public ::testing::Test {
         nanny(d, line);
         if (!alive(d)) return "<closed>";
         std::string all;
-        for (const std::string &s : d->output) all += s;
+        for (const std::string &s : d->output)
+            all += s;
         d->output.clear();
         return all;
     }
@@ -180,7 +182,8 @@ class Login : public ::testing::Test {
         std::string got;
         char buf[512];
         ssize_t n;
-        while ((n = read(peer, buf, sizeof buf)) > 0) got.append(buf, size_t(n));
+        while ((n = read(peer, buf, sizeof buf)) > 0)
+            got.append(buf, size_t(n));
         return got;
     }
     static bool file_exists(const char *name) {
@@ -191,7 +194,8 @@ class Login : public ::testing::Test {
     // A new character taken to the main menu.
     descriptor_data *create(const char *name, const char *pwd = "secret", const char *race = "h") {
         descriptor_data *d = connect();
-        for (const char *line : {name, "y", pwd, pwd, "m", race, ""}) say(d, line);
+        for (const char *line : {name, "y", pwd, pwd, "m", race, ""})
+            say(d, line);
         EXPECT_EQ(d->connected, CON_SLCT);
         return d;
     }
@@ -284,7 +288,8 @@ TEST_F(Login, RefusalsOfNewCharacters) {
 
 TEST_F(Login, NameTakenWhileCreatingIsNotOverwritten) {
     descriptor_data *a = connect();
-    for (const char *line : {"Twin", "y", "secret", "secret", "m"}) say(a, line);
+    for (const char *line : {"Twin", "y", "secret", "secret", "m"})
+        say(a, line);
     create("Twin", "other");
     EXPECT_EQ(say(a, "h"), "Sorry, that name has just been taken.\n\r");
     EXPECT_EQ(a->connected, CON_CLOSE);
@@ -351,7 +356,8 @@ TEST_F(Login, DeniedLogins) {
     load_banned();
     d = connect();
     say(d, "Mortal");
-    EXPECT_EQ(say(d, "secret"), "Sorry, this char has not been cleared for login from your site!\n\r");
+    EXPECT_EQ(say(d, "secret"),
+              "Sorry, this char has not been cleared for login from your site!\n\r");
     edit_file("Mortal", [](char_data *ch) { ch->specials2.act |= PLR_SITEOK; });
     d = connect();
     say(d, "Mortal");
@@ -360,8 +366,8 @@ TEST_F(Login, DeniedLogins) {
 
     edit_file("Mortal", [](char_data *ch) { ch->specials2.act |= PLR_DELETED; });
     d = connect();
-    EXPECT_EQ(say(d, "Mortal"), "This char has been deleted by a god.\n\rConfused? Email " +
-                                    admin_contact + ".\n\r");
+    EXPECT_EQ(say(d, "Mortal"),
+              "This char has been deleted by a god.\n\rConfused? Email " + admin_contact + ".\n\r");
     EXPECT_EQ(d->connected, CON_CLOSE);
 }
 
@@ -461,8 +467,9 @@ TEST_F(Login, EnteringRereadsTheFileButKeepsWhatWasChangedAtTheMenu) {
     say(e, "4");
     EXPECT_EQ(say(e, "secret"), "\n\rEnter a new password: ");
     say(e, "newpass");
-    EXPECT_EQ(say(e, "newpass"), "\n\rDone.  You must enter the game to make the change final.\n\r" +
-                                     std::string(MENU));
+    EXPECT_EQ(say(e, "newpass"),
+              "\n\rDone.  You must enter the game to make the change final.\n\r" +
+                  std::string(MENU));
     edit_file("Writer", [](char_data *ch) {
         ch->player.level = 5;
         ch->points.exp = 4242;
@@ -555,7 +562,8 @@ TEST_F(Login, ReconnectingAndUsurping) {
     EXPECT_EQ(first->connected, CON_CLOSE);
     EXPECT_EQ(first->character, nullptr);
     std::string told;
-    for (const std::string &s : first->output) told += s;
+    for (const std::string &s : first->output)
+        told += s;
     EXPECT_EQ(told, "This body has been usurped!\n\r");
 
     // Link-dead: the next login is back in play at once, without the MOTD.
@@ -583,7 +591,6 @@ TEST_F(Login, SecondMenuConnectionCannotEnterTwice) {
     EXPECT_EQ(say(b, "1"), "Your character has been deleted.\n\r");
     EXPECT_EQ(b->connected, CON_CLOSE);
     EXPECT_EQ(a->connected, CON_PLAYING);
-
 }
 
 TEST_F(Login, DuplicateLeftInTheWorldIsTakenOut) {

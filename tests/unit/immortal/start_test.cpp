@@ -35,7 +35,8 @@ struct Player {
     Player &operator=(const Player &) = delete;
     std::string said() {
         std::string all;
-        for (const std::string &s : d.output) all += s;
+        for (const std::string &s : d.output)
+            all += s;
         d.output.clear();
         return all;
     }
@@ -45,7 +46,9 @@ struct RaceCase {
     int race;
     int intel, wis, dex, str, con;
 };
-void PrintTo(const RaceCase &c, std::ostream *os) { *os << "race " << c.race; }
+void PrintTo(const RaceCase &c, std::ostream *os) {
+    *os << "race " << c.race;
+}
 
 class StartCharacter : public ::testing::TestWithParam<RaceCase> {};
 
@@ -209,7 +212,9 @@ TEST_F(Remort, FirstTankRemortKeepsQuestSkillsAndGivesThePath) {
 struct StrCase {
     int str_add, str_after, add_after;
 };
-void PrintTo(const StrCase &c, std::ostream *os) { *os << "str_add " << c.str_add; }
+void PrintTo(const StrCase &c, std::ostream *os) {
+    *os << "str_add " << c.str_add;
+}
 class RemortStrength : public Remort, public ::testing::WithParamInterface<StrCase> {};
 
 TEST_P(RemortStrength, BonusIsSpentBeforeStrength) {
@@ -220,15 +225,16 @@ TEST_P(RemortStrength, BonusIsSpentBeforeStrength) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bonuses, RemortStrength,
-                         ::testing::Values(StrCase{0, 14, 0}, StrCase{15, 15, 0}, StrCase{20, 16, 0},
-                                           StrCase{50, 16, 30}));
+                         ::testing::Values(StrCase{0, 14, 0}, StrCase{15, 15, 0},
+                                           StrCase{20, 16, 0}, StrCase{50, 16, 30}));
 
 TEST_F(Remort, FourthRemortGivesNoPathSkills) {
     vict->ch->specials2.remortnum = 3;
     vict->ch->skills[137] = 95;
     do_remort2(imm.ch, "victim", 0, 0);
     EXPECT_EQ(vict->ch->specials2.remortnum, 4);
-    for (int s : {137, 139, 140, 152, 234, 235}) EXPECT_EQ(vict->ch->skills[s], 0) << s;
+    for (int s : {137, 139, 140, 152, 234, 235})
+        EXPECT_EQ(vict->ch->skills[s], 0) << s;
 }
 
 TEST_F(Remort, ThirdManaRemortAddsManaAndThePath) {
@@ -238,7 +244,8 @@ TEST_F(Remort, ThirdManaRemortAddsManaAndThePath) {
     EXPECT_EQ(vict->ch->player.race, RACE_BELEIGH);
     EXPECT_EQ(vict->ch->points.max_mana, 21 + 150);
     EXPECT_EQ(vict->ch->points.mana, 171);
-    for (int s : {152, 234, 140, 235}) EXPECT_EQ(vict->ch->skills[s], REMORT_SKILL_LEARNED) << s;
+    for (int s : {152, 234, 140, 235})
+        EXPECT_EQ(vict->ch->skills[s], REMORT_SKILL_LEARNED) << s;
     EXPECT_EQ(vict->ch->skills[139], 0);
 }
 
