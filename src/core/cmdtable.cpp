@@ -2,6 +2,7 @@
 // command. Handlers not built yet point to do_unbuilt; the comment names the one
 // that belongs there.
 #include "core/interpreter.h"
+#include "world/db.h"
 #include "commands/act.who.h"
 #include "core/modify.h"
 #include "core/help.h"
@@ -443,7 +444,7 @@ const command_row main_command_rows[] = {
     {295, "report", do_unbuilt, 4, 0, 0, 0},                  // do_report
     {296, "diagnose", do_unbuilt, 5, 0, 0, 0},                // do_diagnose
     {297, "qsay", do_qsay, 5, 0, 0, 0},                    // do_qsay
-    {298, "reboot", do_unbuilt, 0, 35, 0, 0},                 // do_reboot
+    {298, "reboot", do_reboot, 0, 35, 0, 0},                 // do_reboot
     {299, "syslog", do_unbuilt, 0, 32, 0, 0},                 // do_syslog
     {300, "last", do_unbuilt, 0, 31, 0, 0},                   // do_last
     {301, "slowns", do_unbuilt, 0, 36, SCMD_SLOWNS, 0},       // do_gen_tog

@@ -386,8 +386,11 @@ bool reload_player(descriptor_data *d, char_data *ch) {
 
 void enter_game(descriptor_data *d) {
     char_data *ch = d->character;
+    // A connection switched out of the body still holds it: that body is no duplicate.
     for (descriptor_data *k = descriptor_list; k; k = k->next)
-        if (k != d && k->connected == CON_PLAYING && k->character && same_name(k->character, ch)) {
+        if (k != d && k->connected == CON_PLAYING &&
+            ((k->character && same_name(k->character, ch)) ||
+             (k->original && same_name(k->original, ch)))) {
             send(d, "Your character has been deleted.\n\r");
             d->connected = CON_CLOSE;
             return;

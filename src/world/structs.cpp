@@ -4,6 +4,8 @@
 #include <new>
 
 #include "core/alias.h"
+#include "core/comm.h"
+#include "core/nanny.h"
 #include "core/unbuilt.h"
 #include "core/utils.h"
 #include "world/constants.h"
@@ -13,7 +15,34 @@
 
 namespace {
 constexpr sbyte POS_STANDING_VALUE = 8;
+
+bool inside(const std::string *p, const void *rec, size_t size) {
+    auto a = reinterpret_cast<uintptr_t>(p), b = reinterpret_cast<uintptr_t>(rec);
+    return a >= b && a < b + size;
 }
+
+bool in_ex_descs(const std::string *p, const std::vector<extra_descr_data> &ex) {
+    for (const extra_descr_data &e : ex)
+        if (p == &e.keyword || p == &e.description) return true;
+    return false;
+}
+
+// A connection still writing into a record that is about to go stops writing,
+// the way the editor itself finishes, so its target never dangles.
+template <class Pred> void stop_editing_into(Pred points_into) {
+    for (descriptor_data *d = descriptor_list; d; d = d->next) {
+        if (!d->str || !points_into(d->str)) continue;
+        d->str = nullptr;
+        d->max_str = 0;
+        if (d->connected == CON_EXDSCR) {
+            write_to_q(MENU, d->output);
+            d->connected = CON_SLCT;
+        }
+        char_data *w = d->character;
+        if (d->connected == CON_PLAYING && w && !IS_NPC(w)) REMOVE_BIT(w->specials2.act, PLR_WRITING);
+    }
+}
+} // namespace
 
 void clear_char(char_data *ch) {
     *ch = char_data();
@@ -100,6 +129,7 @@ void clear_object(obj_data *obj) {
 // Texts are the record's own copies, so only the lists hanging off it need work.
 void free_char(char_data *ch) {
     if (!ch) return;
+    stop_editing_into([ch](const std::string *p) { return inside(p, ch, sizeof *ch); });
     if (!ch->skills.empty()) {
         if (IS_NPC(ch)) log("SYSERR: Mob had skills array allocated!");
         ch->skills.clear();
@@ -113,5 +143,9 @@ void free_char(char_data *ch) {
 }
 
 void free_obj(obj_data *obj) {
+    if (!obj) return;
+    stop_editing_into([obj](const std::string *p) {
+        return inside(p, obj, sizeof *obj) || in_ex_descs(p, obj->ex_description);
+    });
     delete obj;
 }

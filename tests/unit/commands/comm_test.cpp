@@ -13,6 +13,7 @@
 #include "world/constants.h"
 #include "world/db.h"
 #include "world/handler.h"
+#include "world/limits.h"
 #include "world/weather.h"
 
 namespace {
@@ -526,6 +527,30 @@ TEST_F(Talk, DeathNoticesOnTheInformationChannel) {
                                  "<A bell tolls for Bob!>\n\r"};
     EXPECT_EQ(out(hearer), kills[second - 1]);
     EXPECT_EQ(out(killer), "");
+}
+
+// The notice goes out while the dead player still stands where it fell, so it
+// does not hang on where the revival puts it.
+TEST_F(Talk, PermanentDeathNoticeIsHeard) {
+    char_data *victim = player("Bob", 5, 0);
+    char_data *hearer = player("Carol", 5, 1);
+    SET_BIT(hearer->specials2.pref2, PRF2_INFO);
+    for (int start : {2, int(NOWHERE)}) {
+        r_mortal_start_room = start;
+        REMOVE_BIT(victim->specials2.act, PLR_PERMDEAD);
+        if (victim->in_room == NOWHERE) char_to_room(victim, 0);
+        clear_all();
+        kill_pc_forever(victim);
+        EXPECT_TRUE(PLR_FLAGGED(victim, PLR_PERMDEAD));
+        EXPECT_EQ(out(hearer),
+                  "<An unearthly scream is heard as the Grim Reaper rips Bob's soul away!>\n\r")
+            << "start room " << start;
+        const std::string seen = out(victim);
+        EXPECT_NE(seen.find("Ahhh the pain!  Your life slips away...\n\r"
+                            "You die permanantly!  R.I.P.\n\r"),
+                  std::string::npos);
+    }
+    r_mortal_start_room = NOWHERE;
 }
 
 TEST_F(Talk, PageOneOrAll) {

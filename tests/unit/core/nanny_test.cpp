@@ -611,6 +611,39 @@ TEST_F(Login, DuplicateLeftInTheWorldIsTakenOut) {
     EXPECT_EQ(character_list, nullptr);
 }
 
+TEST_F(Login, SwitchedImmortalsBodyIsNoDuplicateAndIsReclaimedAtLogin) {
+    say(create("Switcher"), "0");
+    descriptor_data *waiting = login("Switcher");
+    say(waiting, "");
+    descriptor_data *d = login("Switcher");
+    say(d, "");
+    say(d, "1");
+    char_data *body = d->character;
+    // The immortal switches into a mobile: the body stays behind without a connection.
+    auto *mob = new char_data;
+    clear_char(mob);
+    mob->specials2.act = BIT(3);
+    mob->player.short_descr = "a puppet";
+    mob->next = character_list;
+    character_list = mob;
+    char_to_room(mob, OTHER);
+    d->original = body;
+    d->character = mob;
+    mob->desc = d;
+    body->desc = nullptr;
+
+    EXPECT_EQ(say(waiting, "1"), "Your character has been deleted.\n\r");
+    EXPECT_FALSE(body->extracted);
+
+    descriptor_data *again = login("Switcher");
+    EXPECT_EQ(again->connected, CON_PLAYING);
+    EXPECT_EQ(again->character, body);
+    EXPECT_EQ(body->desc, again);
+    EXPECT_EQ(mob->desc, nullptr);
+    EXPECT_EQ(d->original, nullptr);
+    EXPECT_EQ(d->connected, CON_CLOSE);
+}
+
 TEST_F(Login, IllegalStateLosesOnlyTheConnection) {
     descriptor_data *d = connect();
     d->connected = 25;

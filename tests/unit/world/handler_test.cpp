@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "core/modify.h"
+#include "core/nanny.h"
 #include "object_model_fixture.h"
 
 using Handler = ObjectModel;
@@ -307,4 +309,82 @@ TEST_F(Handler, LightsLeaveWithExtractionAndDeathTrap) {
             extract_char(ch);
         EXPECT_EQ(world[4].light, 0) << trap;
     }
+}
+
+// A record released while someone's line editor still writes into one of its
+// texts must stop that editor; the next typed line would write into freed memory.
+TEST_F(Handler, ReleasingARecordStopsEditorsWritingIntoIt) {
+    enum Target { OBJ_DESC, OBJ_EXDESC, NOTE_TEXT, MOB_DESC, MOB_NAME };
+    for (Target t : {OBJ_DESC, OBJ_EXDESC, NOTE_TEXT, MOB_DESC, MOB_NAME}) {
+        SCOPED_TRACE(int(t));
+        char_data *imm = player("Imm", 34, 0);
+        descriptor_data d;
+        d.connected = CON_PLAYING;
+        d.character = imm;
+        imm->desc = &d;
+        descriptor_list = &d;
+        std::string other = "kept";
+        descriptor_data bystander; // edits a text of nobody's record
+        bystander.connected = CON_PLAYING;
+        bystander.str = &other;
+        bystander.max_str = 100;
+        d.next = &bystander;
+
+        obj_data *obj = object("paper", ITEM_NOTE);
+        extra_descr_data e;
+        e.keyword = "runes";
+        obj->ex_description.push_back(e);
+        obj_to_room(obj, 0);
+        char_data *mob = mobile("scribe", "the scribe", 0);
+        switch (t) {
+        case OBJ_DESC: d.str = &obj->description; break;
+        case OBJ_EXDESC: d.str = &obj->ex_description.front().description; break;
+        case NOTE_TEXT: d.str = &obj->action_description; break;
+        case MOB_DESC: d.str = &mob->player.description; break;
+        case MOB_NAME: d.str = &mob->player.name; break;
+        }
+        d.max_str = 1000;
+        SET_BIT(imm->specials2.act, PLR_WRITING);
+
+        if (t == MOB_DESC || t == MOB_NAME)
+            extract_char(mob);
+        else
+            extract_obj(obj);
+        release_extracted();
+
+        EXPECT_EQ(d.str, nullptr);
+        EXPECT_EQ(d.max_str, 0);
+        EXPECT_FALSE(PLR_FLAGGED(imm, PLR_WRITING));
+        EXPECT_EQ(d.connected, CON_PLAYING);
+        string_add(&d, "one more line"); // must not touch the released record
+        EXPECT_EQ(bystander.str, &other);
+        string_add(&bystander, "x");
+        EXPECT_EQ(other, "keptx\n\r");
+
+        imm->desc = nullptr;
+        descriptor_list = nullptr;
+        extract_char(imm);
+        if (t == MOB_DESC || t == MOB_NAME)
+            extract_obj(obj);
+        else
+            extract_char(mob);
+        release_extracted();
+    }
+}
+
+// At the menu a player edits its own description; releasing that record
+// returns the connection to the menu as the editor's own end does.
+TEST_F(Handler, ReleasingTheRecordOfAMenuEditorReturnsToTheMenu) {
+    auto *ch = new char_data;
+    clear_char(ch);
+    descriptor_data d;
+    d.connected = CON_EXDSCR;
+    d.str = &ch->player.description;
+    d.max_str = 240;
+    descriptor_list = &d;
+    free_char(ch);
+    EXPECT_EQ(d.str, nullptr);
+    EXPECT_EQ(d.connected, CON_SLCT);
+    ASSERT_FALSE(d.output.empty());
+    descriptor_list = nullptr;
 }
