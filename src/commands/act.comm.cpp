@@ -67,13 +67,20 @@ const channel_row channels[] = {
 };
 constexpr int NUM_CHANNELS = int(sizeof(channels) / sizeof(channels[0]));
 
-// Player text inside an act format must not be read as $-codes.
+// Player text inside an act format must not be read as $-codes. Typed lines
+// arrive with every "$" already doubled, so a pair is kept as it is and only a
+// lone "$" (text from a procedure or a file) is doubled; doubling the pairs
+// again would show a typed "$" as "$$".
 std::string act_text(const std::string &s) {
     std::string out;
     out.reserve(s.size());
-    for (char c : s) {
-        out += c;
-        if (c == '$') out += '$';
+    for (size_t i = 0; i < s.size(); ++i) {
+        out += s[i];
+        if (s[i] != '$') continue;
+        if (i + 1 < s.size() && s[i + 1] == '$')
+            out += s[++i];
+        else
+            out += '$';
     }
     return out;
 }

@@ -118,6 +118,21 @@ void snoop_copy(descriptor_data *d, const std::string &txt) {
     if (by && by->desc && by->desc != d) write_to_q(txt, by->desc->output);
 }
 
+// A letter's text is the editor's own (string_add frees it when the letter ends), so a
+// connection that closes mid-letter frees it too. A connection whose body was taken over by
+// a new login has no character left, and only its recipient name tells of the letter.
+void drop_letter(descriptor_data *d) {
+    if (!d->str) return;
+    char_data *ch = d->character;
+    bool letter = ch ? !IS_NPC(ch) && PLR_FLAGGED(ch, PLR_MAILING) : !d->name.empty();
+    if (!letter) return;
+    delete d->str;
+    d->str = nullptr;
+    d->max_str = 0;
+    d->name.clear();
+    if (ch) REMOVE_BIT(ch->specials2.act, PLR_WRITING | PLR_MAILING);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -838,6 +853,7 @@ void close_socket(descriptor_data *d) {
         if (by->desc) by->desc->snoop.snooping = nullptr;
     }
 
+    drop_letter(d);
     if (char_data *ch = d->character) {
         copy_text(ch->tmp_pwd, sizeof ch->tmp_pwd, d->pwd);
         copy_text(ch->tmp_host, sizeof ch->tmp_host, d->host);

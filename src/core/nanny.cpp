@@ -174,7 +174,14 @@ bool resume_in_world(descriptor_data *d, char_data *ch) {
         mudlog(sformat("%s has re-logged in ... disconnecting old socket.", GET_NAME(tmp)), NRM,
                level, 1);
         write_to_q("This body has been usurped!\n\r", od->output);
-        if (!od->original) {
+        if (od->original) {
+            // An immortal switched into this body goes back to its own, so that
+            // no two connections drive the same character.
+            od->character = od->original;
+            od->original->desc = od;
+            od->original = nullptr;
+        } else {
+            if (od->connected == CON_VIEWLOG) viewlog_close(od); // its search dies with it
             od->connected = CON_CLOSE;
             od->character = nullptr;
         }
@@ -387,8 +394,9 @@ bool reload_player(descriptor_data *d, char_data *ch) {
 void enter_game(descriptor_data *d) {
     char_data *ch = d->character;
     // A connection switched out of the body still holds it: that body is no duplicate.
+    // A log search runs for a character that is in the game as well.
     for (descriptor_data *k = descriptor_list; k; k = k->next)
-        if (k != d && k->connected == CON_PLAYING &&
+        if (k != d && (k->connected == CON_PLAYING || k->connected == CON_VIEWLOG) &&
             ((k->character && same_name(k->character, ch)) ||
              (k->original && same_name(k->original, ch)))) {
             send(d, "Your character has been deleted.\n\r");

@@ -34,7 +34,6 @@ void smartmob_defense_init(char_data *) {} // smart mobiles not built yet
 void damage(char_data *, char_data *, int, int, int) {}   // combat not built yet
 void update_pos(char_data *) {}                          // combat not built yet
 void do_action(char_data *, const char *, int, int) {}  // socials not built yet
-void set_race_bits(char_data *) {}                       // race affects not built yet
 void learn_from_mistake(char_data *, int, int) {}          // learning not built yet
 int mail_write(const char *, const char *, const char *) { return 0; } // mail not built yet
 const char *clan_name_by_id(int) { return nullptr; }          // clans not built yet

@@ -35,7 +35,8 @@ void spell_word_of_recall(sbyte, char_data *, char_data *victim, obj_data *) {
         int penalty = (level >= 0 && level < NUM_LEVELS) ? titles[level].exp / 16 : 0;
         if (GET_LEVEL(opponent) > level) penalty /= GET_LEVEL(opponent) - level;
         gain_exp(victim, -penalty, 1);
-        stop_fighting(victim);
+        // A permanent death inside gain_exp has already ended the fight.
+        if (victim->specials.fighting) stop_fighting(victim);
     }
 
     act("$n prays for transportation.", TRUE, victim, nullptr, nullptr, TO_ROOM);

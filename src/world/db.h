@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "world/structs.h"
@@ -100,6 +101,15 @@ char_data *read_mobile(int nr, int type);
 // The affect letters of a mobile's extension block ("0" keeps the affect words).
 void aff_flag_convert(char_data *mob, const char *letters, int vnum);
 obj_data *read_object(int nr, int type);
+// The permanent affects a player's race gives (mobiles are left alone).
+void set_race_bits(char_data *ch);
+// Prototype listings by keywords ("vnum mob/obj"); 1 when any matched.
+int vnum_mobile(const char *searchname, char_data *ch);
+int vnum_object(const char *searchname, char_data *ch);
+// The rnum of the first ASSEMBLED object prototype matching all keywords, or -1.
+int find_assembled(const char *keywords);
+// Sends a prototype listing, a piece before every 50th line.
+int send_vnum_list(char_data *ch, const std::vector<std::pair<int, std::string>> &rows);
 constexpr int REAL = 0, VIRTUAL = 1;
 
 // Record life cycle.

@@ -244,12 +244,14 @@ void object_list_new_owner(obj_data *list, char_data *ch) {
 
 void extract_obj(obj_data *obj) {
     if (obj->extracted) return;
+    // A container's contents may name the carrier too (object_list_new_owner);
+    // they are on the container's list, not the inventory.
     if (obj->in_room != NOWHERE)
         obj_from_room(obj);
-    else if (obj->carried_by)
-        obj_from_char(obj);
     else if (obj->in_obj)
         obj_from_obj(obj);
+    else if (obj->carried_by)
+        obj_from_char(obj);
     else
         unequip_wearer(obj); // callers should have; a slot must never keep a freed object
 

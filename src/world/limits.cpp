@@ -1,5 +1,7 @@
 #include "world/limits.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "commands/act.comm.h"
@@ -150,7 +152,11 @@ int mana_gain(const char_data *ch) {
     return bitter_rose(ch) ? -gain : gain;
 }
 
-int hit_gain(const char_data *ch) {
+namespace {
+
+// The gain before the bitter-rose ritual, which depends on the hit points left
+// after this tick's poison damage.
+int hit_gain_base(const char_data *ch) {
     if (ch->points.max_hit < 1) return 0;
     int gain;
     if (IS_NPC(ch)) {
@@ -206,12 +212,21 @@ int hit_gain(const char_data *ch) {
         if (in_regen_room(ch)) count += 2;
         gain = int(apply_count(g, count));
     }
-    if (bitter_rose(ch)) {
-        // The ritual never takes the last hit point.
-        if (gain >= ch->points.hit) gain = ch->points.hit - 1;
-        gain = -gain;
-    }
     return gain;
+}
+
+int bitter_rose_hit(const char_data *ch, int gain) {
+    if (!bitter_rose(ch)) return gain;
+    // The ritual never takes the last hit point.
+    if (gain >= ch->points.hit) gain = ch->points.hit - 1;
+    return -gain;
+}
+
+} // namespace
+
+int hit_gain(const char_data *ch) {
+    if (ch->points.max_hit < 1) return 0;
+    return bitter_rose_hit(ch, hit_gain_base(ch));
 }
 
 int move_gain(const char_data *ch) {
@@ -278,11 +293,13 @@ void point_update() {
                     0, i, nullptr, nullptr, TO_ROOM);
                 SET_AFFECT(i, AFF_SANCTUARY);
             }
-            int gain = hit_gain(i);
-            if (IS_AFFECTED(i, AFF_POISON)) {
+            int gain = hit_gain_base(i);
+            if (IS_AFFECTED(i, AFF_POISON) && i->points.max_hit >= 1) {
                 damage(i, i, 5, TYPE_POISON, 1);
                 if (killed(i)) continue;
             }
+            // The ritual's cap counts the hit points the poison left.
+            if (i->points.max_hit >= 1) gain = bitter_rose_hit(i, gain);
             i->points.hit = sh_int(MIN(i->points.hit + gain, i->points.max_hit));
             i->points.mana = sh_int(MIN(i->points.mana + mana_gain(i), i->points.max_mana));
             i->points.move = sh_int(MIN(i->points.move + move_gain(i), i->points.max_move));
@@ -365,9 +382,9 @@ void tick_warn() {
 
 void gain_exp(char_data *ch, int gain, int show_message) {
     if (IS_NPC(ch) || GET_LEVEL(ch) < 1 || GET_LEVEL(ch) > LVL_MAX_MORTAL) return;
-    int g = int(gain * (1 - 0.25 * ch->specials2.remortnum));
-    g = MIN(g, 1000000);
-    g = MAX(g, -2000000);
+    // Bounded before the conversion, so a large remort count cannot overflow it.
+    double scaled = gain * (1 - 0.25 * ch->specials2.remortnum);
+    int g = int(std::clamp(scaled, -2000000.0, 1000000.0));
     if (show_message) {
         if (g == 1)
             send_to_char("You gain 1 credit, how pathetic!\n\r", ch);
@@ -378,6 +395,7 @@ void gain_exp(char_data *ch, int gain, int show_message) {
     }
     long long total = (long long)ch->points.exp + g;
     if (total < -20000000) total = -20000000;
+    if (total > INT32_MAX) total = INT32_MAX; // cut to 65,000,000 below
     ch->points.exp = int32_t(total);
     if (g < -1000000 && ch->points.exp < -2000000) {
         int chance = GET_LEVEL(ch) + ch->points.exp / -2000000;
@@ -400,9 +418,11 @@ void gain_exp_regardless(char_data *ch, int gain) {
 void kill_pc_forever(char_data *ch) {
     if (IS_NPC(ch)) return;
     SET_BIT(ch->specials2.act, PLR_PERMDEAD);
+    // The notice is an act line with ch as the actor: send it while ch still
+    // stands where it fell, since kill_pc takes it out of that room.
+    gen_nfo(ch, nullptr, 1);
     kill_pc(ch);
     mudlog(sformat("%s has died PERMANANTLY", GET_NAME(ch)), BRF, LVL_IMMORT, 1);
-    gen_nfo(ch, nullptr, 1);
     send_to_char("Ahhh the pain!  Your life slips away...\n\r", ch);
     send_to_char("You die permanantly!  R.I.P.\n\r", ch);
     all_to_inventory(ch);

@@ -6,10 +6,14 @@
 #include <new>
 #include <ctime>
 
+#include "core/comm.h"
 #include "core/unbuilt.h"
 #include "core/utils.h"
 #include "world/constants.h"
 #include "world/db.h"
+#include "world/find.h"
+#include "world/handler.h"
+#include "magic/spells.h"
 
 namespace {
 
@@ -255,6 +259,10 @@ void load_mobiles(FILE *fl, const char *filename) {
                         vnum, SHRT_MAX));
             mob_abort();
         }
+        // real_mobile bisects, so the prototypes must rise over all files.
+        if (!mob_index.empty() && vnum <= mob_index.back().virtual_nr)
+            mob_format_error(int(vnum), sformat("mobiles out of order (after mob #%d)",
+                                                mob_index.back().virtual_nr));
         last_vnum = int(vnum);
         std::string label = sformat("mob #%d", last_vnum);
         skip_line(fl);
@@ -370,4 +378,69 @@ char_data *read_mobile(int nr, int type) {
     character_list = mob;
     mob_index[rnum].number++;
     return mob;
+}
+
+int send_vnum_list(char_data *ch, const std::vector<std::pair<int, std::string>> &rows) {
+    std::string buf;
+    int found = 0;
+    for (const auto &row : rows) {
+        if (++found % 50 == 0) { // long lists go out in pieces
+            send_to_char(buf, ch);
+            buf.clear();
+        }
+        buf += sformat("%3d. [%5d] %-60.60s\n\r", found, row.first, row.second.c_str());
+    }
+    if (!buf.empty()) send_to_char(buf, ch);
+    return found > 0;
+}
+
+int vnum_mobile(const char *searchname, char_data *ch) {
+    std::vector<std::pair<int, std::string>> rows;
+    for (size_t nr = 0; nr < mob_proto.size() && nr < mob_index.size(); ++nr)
+        if (is_fullname(searchname, mob_proto[nr].player.name.c_str()))
+            rows.emplace_back(mob_index[nr].virtual_nr, mob_proto[nr].player.short_descr);
+    return send_vnum_list(ch, rows);
+}
+
+void set_race_bits(char_data *ch) {
+    if (!ch || IS_NPC(ch)) return;
+    // Every permanent affect goes, with every affect of its type; look again from
+    // the head after each removal, since it may take the next record too.
+    for (;;) {
+        const affected_type *af = ch->affected;
+        while (af && af->duration != -1)
+            af = af->next;
+        if (!af) break;
+        affect_from_char(ch, af->type);
+    }
+
+    auto add = [ch](int type, int location, int modifier, int32_t bits) {
+        affected_type af;
+        af.type = type;
+        af.duration = -1;
+        af.location = location;
+        af.modifier = modifier;
+        af.bitvector = bits;
+        affect_to_char(ch, &af);
+    };
+    switch (ch->player.race) {
+    case RACE_CYBORG:
+        affect_from_char(ch, SPELL_ARMOR);
+        add(SPELL_ARMOR, APPLY_ARMOR, -20, 0);
+        add(SPELL_ARMOR, APPLY_IMM_HEALING, -10, 0);
+        break;
+    case RACE_BELEIGH:
+        affect_from_char(ch, SPELL_DETECT_INVISIBILITY);
+        add(SPELL_DETECT_INVISIBILITY, APPLY_NONE, 0, AFF_DETECT_INVISIBLE);
+        break;
+    case RACE_DARVAK:
+        affect_from_char(ch, SPELL_INFRAVISION);
+        add(SPELL_INFRAVISION, APPLY_NONE, 0, AFF_INFRARED);
+        break;
+    case RACE_ALDURIAN:
+        affect_from_char(ch, SKILL_SNEAK);
+        add(SKILL_SNEAK, APPLY_NONE, 0, AFF_SNEAK);
+        break;
+    default: break;
+    }
 }

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "core/utils.h"
+#include "world/find.h"
 #include "mobiles/rating.h"
 #include "world/constants.h"
 #include "world/db.h"
@@ -141,6 +142,10 @@ void load_objects(FILE *fl, const char *filename) {
                         vnum, SHRT_MAX));
             obj_abort();
         }
+        // real_object bisects, so the prototypes must rise over all files.
+        if (!obj_index.empty() && vnum <= obj_index.back().virtual_nr)
+            obj_format_error(int(vnum), sformat("objects out of order (after obj #%d)",
+                                                obj_index.back().virtual_nr));
         last_vnum = int(vnum);
         std::string label = sformat("object #%d", last_vnum);
         skip_line(fl);
@@ -220,4 +225,20 @@ obj_data *read_object(int nr, int type) {
     object_list = obj;
     obj_index[rnum].number++;
     return obj;
+}
+
+int vnum_object(const char *searchname, char_data *ch) {
+    std::vector<std::pair<int, std::string>> rows;
+    for (size_t nr = 0; nr < obj_proto.size() && nr < obj_index.size(); ++nr)
+        if (is_fullname(searchname, obj_proto[nr].name.c_str()))
+            rows.emplace_back(obj_index[nr].virtual_nr, obj_proto[nr].short_description);
+    return send_vnum_list(ch, rows);
+}
+
+int find_assembled(const char *keywords) {
+    for (size_t nr = 0; nr < obj_proto.size(); ++nr)
+        if (IS_SET(obj_proto[nr].obj_flags.extra_flags, ITEM_ASSEMBLED) &&
+            is_fullname(keywords, obj_proto[nr].name.c_str()))
+            return int(nr);
+    return -1;
 }

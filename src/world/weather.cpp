@@ -28,7 +28,9 @@ void reset_time_at(time_t now) {
                                                                                       : SKY_CLOUDLESS;
 }
 
-void reset_time() { reset_time_at(time(nullptr)); }
+time_t (*weather_clock)() = [] { return time(nullptr); };
+
+void reset_time() { reset_time_at(weather_clock()); }
 
 void another_hour(int mode) {
     time_info.hours = sbyte(time_info.hours + 1);

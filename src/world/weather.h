@@ -21,6 +21,8 @@ constexpr time_t BEGINNING_OF_TIME = 650336715;
 extern weather_data weather_info;
 extern time_info_data time_info;
 
+// The real clock reset_time reads; tests set a fixed one.
+extern time_t (*weather_clock)();
 void reset_time();
 // reset_time as if the real clock read `now`.
 void reset_time_at(time_t now);

@@ -24,6 +24,9 @@ bool valid_room(int r) {
 bool valid_mob(int m) {
     return m >= 0 && m < int(mob_index.size());
 }
+bool valid_zone(int z) {
+    return z >= 0 && z < int(zone_table.size());
+}
 bool valid_obj(int o) {
     return o >= 0 && o < int(obj_index.size()) && o < int(obj_proto.size());
 }
@@ -203,6 +206,7 @@ int is_empty(int zone) {
 }
 
 void clear_zone(int zone, int mode) {
+    if (!valid_zone(zone)) return; // immortals name zones by number
     const zone_data &zd = zone_table[zone];
     for (int r = MAX(zd.real_beg, 0); r <= zd.real_end && valid_room(r); ++r) {
         char_data *next;
@@ -231,6 +235,7 @@ void clear_zone(int zone, int mode) {
 }
 
 void reset_zoneV2(int zone) {
+    if (!valid_zone(zone)) return;
     DoCmds(zone_table[zone].pcmds, nullptr, nullptr, zone);
     zone_table[zone].age = 0;
 }
@@ -319,6 +324,7 @@ void DoCmds(reset_cmd *list, char_data *mob, obj_data *obj, int zone) {
 }
 
 void reset_zoneV1(int zone) {
+    if (!valid_zone(zone)) return;
     char_data *mob = nullptr;
     obj_data *obj = nullptr;
     bool last_ok = true, mob_ok = false, roll_failed = false;

@@ -133,6 +133,21 @@ TEST_F(Talk, SayReachesTheRoomAndEchoes) {
     EXPECT_EQ(out(alice), "You say 'hi &rthere $n'\n\r");
     EXPECT_EQ(out(far), "");
 
+    // A typed line reaches the handler with its "$" doubled by the input
+    // layer; the room reads each pair as the one "$" that was typed.
+    const struct {
+        const char *line, *heard;
+    } dollars[] = {
+        {"5$$ each", "Alice says '5$ each'\n\r"},
+        {"$$$$n", "Alice says '$$n'\n\r"},
+        {"end $", "Alice says 'end $'\n\r"},
+    };
+    for (const auto &c : dollars) {
+        do_say(alice, c.line, 21, 0);
+        EXPECT_EQ(out(bob), c.heard) << c.line;
+    }
+    clear_all();
+
     SET_BIT(alice->specials2.pref, PRF_NOREPEAT);
     do_say(alice, "again", 21, 0);
     EXPECT_EQ(out(alice), "Ok.\n\r");

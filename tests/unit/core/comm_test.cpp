@@ -447,6 +447,46 @@ TEST(CloseSocket, AtTheMenuTheCharacterIsFreedAndNextToProcessMovesOn) {
         close(p);
 }
 
+// A letter's text is the editor's own; the sanitizer's leak check catches one left behind,
+// and a text the editor does not own must survive the close.
+TEST(CloseSocket, ALetterInTheEditorIsFreedAndOtherTextsAreLeft) {
+    struct Case {
+        const char *name;
+        int state;
+        bool has_char;
+        bool letter;
+    };
+    const std::vector<Case> cases = {
+        {"idled out mid-letter", CON_IDLE, true, true},
+        {"body taken over by a new login mid-letter", CON_CLOSE, false, true},
+        {"idled out writing a board message", CON_IDLE, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        descriptor_list = nullptr;
+        char_data ch;
+        ch.player.name = "Writer";
+        ch.specials2.act = PLR_WRITING | (c.letter ? PLR_MAILING : 0);
+        std::string board_text = "Dear all,\n\r";
+        int peer;
+        descriptor_data *d = open_connection(c.has_char ? &ch : nullptr, c.state, peer);
+        d->str = c.letter ? new std::string("Dear Bob,\n\r") : &board_text;
+        d->max_str = c.letter ? 2048 : 4096;
+        if (c.letter) d->name = "Bob";
+        testing::internal::CaptureStderr();
+        close_socket(d);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(descriptor_list, nullptr);
+        if (c.has_char) {
+            EXPECT_EQ(ch.desc, nullptr);
+            EXPECT_EQ(PLR_FLAGGED(&ch, PLR_MAILING), false);
+            EXPECT_EQ(PLR_FLAGGED(&ch, PLR_WRITING), !c.letter);
+        }
+        EXPECT_EQ(board_text, "Dear all,\n\r");
+        close(peer);
+    }
+}
+
 } // namespace
 
 namespace {

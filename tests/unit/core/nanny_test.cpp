@@ -168,15 +168,19 @@ class Login : public ::testing::Test {
             if (k == d) return true;
         return false;
     }
-    // One line into the login; what it queued comes back.
-    static std::string say(descriptor_data *d, const char *line) {
-        nanny(d, line);
-        if (!alive(d)) return "<closed>";
+    // What is queued on a connection, taken off the queue.
+    static std::string queued(descriptor_data *d) {
         std::string all;
         for (const std::string &s : d->output)
             all += s;
         d->output.clear();
         return all;
+    }
+    // One line into the login; what it queued comes back.
+    static std::string say(descriptor_data *d, const char *line) {
+        nanny(d, line);
+        if (!alive(d)) return "<closed>";
+        return queued(d);
     }
     std::string raw(int peer) {
         std::string got;
@@ -553,9 +557,16 @@ TEST_F(Login, ReconnectingAndUsurping) {
     descriptor_data *first = create("Body");
     say(first, "1");
     char_data *body = first->character;
+    descriptor_data *watcher = create("Watcher");
+    say(watcher, "1");
+    ASSERT_EQ(watcher->character->in_room, body->in_room);
+    watcher->output.clear();
+    first->output.clear();
 
     // A second login while the first still plays takes the body over.
-    descriptor_data *second = login("Body");
+    descriptor_data *second = connect();
+    say(second, "Body");
+    EXPECT_EQ(say(second, "secret"), "You take over your own body, already in use!\n\r");
     EXPECT_EQ(second->connected, CON_PLAYING);
     EXPECT_EQ(second->character, body);
     EXPECT_EQ(body->desc, second);
@@ -565,6 +576,8 @@ TEST_F(Login, ReconnectingAndUsurping) {
     for (const std::string &s : first->output)
         told += s;
     EXPECT_EQ(told, "This body has been usurped!\n\r");
+    EXPECT_EQ(queued(watcher), "Body suddenly keels over in pain, surrounded by a white "
+                               "aura...\n\rBody's body has been taken over by a new spirit!\n\r");
 
     // Link-dead: the next login is back in play at once, without the MOTD.
     second->character = nullptr;
@@ -574,10 +587,53 @@ TEST_F(Login, ReconnectingAndUsurping) {
     descriptor_data *third = connect();
     say(third, "Body");
     EXPECT_EQ(say(third, "secret"), "Reconnecting.\n\r");
+    EXPECT_EQ(queued(watcher), "Body has reconnected.\n\r");
     EXPECT_EQ(third->character, body);
     EXPECT_EQ(body->desc, third);
     EXPECT_EQ(body->specials.timer, 0);
     EXPECT_EQ(third->connected, CON_PLAYING);
+}
+
+TEST_F(Login, UsurpingABodyAnImmortalIsSwitchedIntoSendsTheImmortalHome) {
+    descriptor_data *player = create("Body");
+    say(player, "1");
+    char_data *body = player->character;
+    descriptor_data *imm = create("Keeper");
+    say(imm, "1");
+    char_data *keeper = imm->character;
+    // The player loses the link; the immortal switches into the body.
+    player->character = nullptr;
+    body->desc = nullptr;
+    close_socket(player);
+    imm->original = keeper;
+    imm->character = body;
+    body->desc = imm;
+    keeper->desc = nullptr;
+    imm->output.clear();
+
+    descriptor_data *back = login("Body");
+    EXPECT_EQ(back->character, body);
+    EXPECT_EQ(body->desc, back);
+    EXPECT_EQ(queued(imm).rfind("This body has been usurped!\n\r", 0), 0u);
+    EXPECT_EQ(imm->connected, CON_PLAYING);
+    EXPECT_EQ(imm->character, keeper);
+    EXPECT_EQ(keeper->desc, imm);
+    EXPECT_EQ(imm->original, nullptr);
+}
+
+TEST_F(Login, LogSearchIsPlayingForASecondEntry) {
+    say(create("Seeker"), "0");
+    descriptor_data *a = login("Seeker");
+    descriptor_data *b = login("Seeker");
+    say(a, "");
+    say(b, "");
+    say(a, "1");
+    a->connected = CON_VIEWLOG; // as the log search leaves it while it runs
+    EXPECT_EQ(say(b, "1"), "Your character has been deleted.\n\r");
+    EXPECT_EQ(b->connected, CON_CLOSE);
+    EXPECT_EQ(character_list, a->character);
+    EXPECT_EQ(character_list->next, nullptr);
+    a->connected = CON_PLAYING;
 }
 
 TEST_F(Login, SecondMenuConnectionCannotEnterTwice) {

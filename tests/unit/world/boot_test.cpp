@@ -15,6 +15,7 @@
 #include "core/comm.h"
 #include "core/utils.h"
 #include "world/db.h"
+#include "world/weather.h"
 #include "world/zones.h"
 
 namespace fs = std::filesystem;
@@ -245,9 +246,9 @@ TEST(IndexBootDeath, MissingIndexAndZeroRecords) {
     EXPECT_DEATH(index_boot(DB_BOOT_WLD), "world/wld/gone.wld: No such file or directory");
 }
 
-// The boot of the sample world, in order. Lines of parts that log on their own
-// may come between these; these must all be there, in this order.
-TEST(BootDb, SampleWorldLogsInOrder) {
+// The sample world boots cleanly into the tables the rest of the server uses.
+// The exact log is checked on the small fixture world below.
+TEST(BootDb, SampleWorldBootsCleanly) {
     enter_temp_copy(VRELL_SAMPLE);
     set_random_seed(1);
     testing::internal::CaptureStdout();
@@ -256,49 +257,6 @@ TEST(BootDb, SampleWorldLogsInOrder) {
     std::string out = testing::internal::GetCapturedStdout();
     std::vector<std::string> lines = log_lines(testing::internal::GetCapturedStderr());
 
-    const std::vector<std::string> expected = {
-        "Boot db -- BEGIN.",
-        "Resetting the game time:",
-        "Reading news, credits, help, bground, info & motds.",
-        "Opening help file.",
-        "Opening wiz help file.",
-        "Loading zone table.",
-        "Zone table load ok.",
-        "Loading rooms.",
-        "Loading Quest Data.",
-        "Renumbering rooms.",
-        "Checking start rooms.",
-        "Loading mobs and generating index.",
-        "Loading objs and generating index.",
-        "Initializing voting booths.",
-        "Renumbering zone table.",
-        "Loading fight messages.",
-        "Loading social messages.",
-        "Loading shops.",
-        "Loading Vrellbooth data.",
-        "Final Vrell verification: The Training Simulation 1205",
-        "Assigning function pointers:",
-        "   Shopkeepers.",
-        "   Mobiles.",
-        "   Objects.",
-        "   Rooms.",
-        "   Commands.",
-        "   Spells.",
-        "Sorting command list.",
-        "Reading banned site and invalid-name list.",
-        "Resetting The Void (rooms 0-999).",
-        "Resetting Vrell City (rooms 1000-1199).",
-        "Resetting The Immortal Tower (rooms 1200-1299).",
-        "Reading Clan data.",
-        "Boot db -- DONE.",
-    };
-    size_t at = 0;
-    for (const std::string &want : expected) {
-        while (at < lines.size() && lines[at] != want)
-            ++at;
-        ASSERT_LT(at, lines.size()) << "missing or out of order: " << want;
-        ++at;
-    }
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[2].rfind("   Current Gametime: ", 0), 0u);
     // The last line carries its own line end, so an empty line follows it.
@@ -339,6 +297,166 @@ TEST(BootDb, SampleWorldLogsInOrder) {
     EXPECT_EQ(size_t(std::count(items.begin(), items.end(), '\n')), obj_proto.size());
     for (const obj_data &o : obj_proto)
         EXPECT_GE(o.damage, 100);
+}
+
+namespace {
+// Boots the small fixture world at a fixed real time and seed; returns the log
+// (time prefixes stripped) and what went to standard output.
+void boot_small_world(std::vector<std::string> &log, std::string &out) {
+    enter_temp_copy(fs::path(VRELL_FIXTURES) / "boot/small");
+    // Game time 5H 4D 3M 100Y: 100 years, 3 months, 4 days and 5 hours after the epoch.
+    weather_clock = [] {
+        return time_t(BEGINNING_OF_TIME + 100 * 1071000L + 3 * 63000L + 4 * 1800L + 5 * 75L);
+    };
+    set_random_seed(1);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    boot_db();
+    out = testing::internal::GetCapturedStdout();
+    log = log_lines(testing::internal::GetCapturedStderr());
+}
+
+void expect_lines(const std::vector<std::string> &got, const std::vector<std::string> &want) {
+    for (size_t i = 0; i < std::max(got.size(), want.size()); ++i)
+        EXPECT_EQ(i < got.size() ? got[i] : "<none>", i < want.size() ? want[i] : "<none>")
+            << "line " << i + 1;
+}
+
+// The lines every boot of the small world shares, up to the first one that differs.
+const std::vector<std::string> boot_head = {
+    "Boot db -- BEGIN.",
+    "Resetting the game time:",
+    "   Current Gametime: 5H 4D 3M 100Y.",
+    "Reading news, credits, help, bground, info & motds.",
+    "Error reading text/handbook3: No such file or directory",
+    "Error reading text/wiznews: No such file or directory",
+    "Opening help file.",
+    "   Could not open help file.",
+    "Opening wiz help file.",
+    "   Could not open wiz help file.",
+    "Loading zone table.",
+    "Zone table load ok.",
+    "Loading rooms.",
+    "Loading Quest Data.",
+    "Renumbering rooms.",
+};
+
+std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const auto &p : parts)
+        all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+const std::vector<std::string> boot_middle = {
+    "Loading fight messages.",
+    "Loading social messages.",
+    "Loading shops.",
+    "Loading Vrellbooth data.",
+    "Final Vrell verification: The Small Simulation 1150",
+    "Assigning function pointers:",
+    "   Shopkeepers.",
+    "   Mobiles.",
+    "   Objects.",
+    "   Rooms.",
+    "   Commands.",
+    "   Spells.",
+    "Sorting command list.",
+    "Reading banned site and invalid-name list.",
+};
+} // namespace
+
+// The whole boot log of the small world, line for line: a changed, missing or
+// extra line fails. The world holds a missing exit target, missing immortal and
+// frozen start rooms, a zone command naming no mobile, a door state out of range,
+// a door reset without its exit and two missing texts.
+TEST(BootDb, SmallWorldGoldenLog) {
+    std::vector<std::string> log;
+    std::string out;
+    boot_small_world(log, out);
+    expect_lines(log, joined({boot_head,
+                              {
+                                  "Room 1001 does not exist in database",
+                                  "Checking start rooms.",
+                                  "Room 1204 does not exist in database",
+                                  "SYSERR:  Warning: Immort start room does not exist.  Change in "
+                                  "config.",
+                                  "Room 1202 does not exist in database",
+                                  "SYSERR:  Warning: Frozen start room does not exist.  Change in "
+                                  "config.",
+                                  "Loading mobs and generating index.",
+                                  "Loading objs and generating index.",
+                                  "Initializing voting booths.",
+                                  "Renumbering zone table.",
+                                  "Invalid vnum in zone reset cmd: zone #0, cmd 2-M 99 1 1 .. "
+                                  "command disabled.",
+                                  "SYSERR: zone #10, line 9: door state out of range (cmd 12 1 0 "
+                                  "7) .. command disabled.",
+                              },
+                              boot_middle,
+                              {
+                                  "Resetting The Void (rooms 0-999).",
+                                  "Resetting Small Town (rooms 1000-1199).",
+                                  "Illegal door reset: D 1000 5 1",
+                                  "Reading Clan data.",
+                                  "Boot db -- DONE.",
+                                  // "Small square." and "door" twice, three end markers after the first.
+                                  "Saved 23 bytes due to string share hash.",
+                                  "",
+                              }}));
+    EXPECT_EQ(out, "reading 0.zon\n"
+                   "INVALID COMMAND - K 0 1 2 3\n"
+                   "reading 10.zon\n"
+                   "INVALID GEP COMMAND - G 11 1\n"
+                   "reading 0.wld\n"
+                   "reading 10.wld\n"
+                   "reading 1.qst\n"
+                   "reading 10.mob\n"
+                   "reading 10.obj\n"
+                   "reading 1.vrl\n");
+    EXPECT_EQ(weather_info.sunlight, SUN_RISE);
+    EXPECT_EQ(handbook3, "");
+    EXPECT_EQ(news, "The news of the small world.\n\r");
+}
+
+// With -m every directory is read through index.mini, and the warnings about
+// missing rooms (the start rooms, real_room, disabled zone commands) stay quiet:
+// here the helmet's O command names room 1, which only the full index reads.
+TEST(BootDb, SmallWorldMiniGoldenLog) {
+    mini_mud = 1;
+    std::vector<std::string> log;
+    std::string out;
+    boot_small_world(log, out);
+    expect_lines(log, joined({boot_head,
+                              {
+                                  "Checking start rooms.",
+                                  "Loading mobs and generating index.",
+                                  "Loading objs and generating index.",
+                                  "Initializing voting booths.",
+                                  "Renumbering zone table.",
+                                  "SYSERR: zone #10, line 9: door state out of range (cmd 12 0 0 "
+                                  "7) .. command disabled.",
+                              },
+                              boot_middle,
+                              {
+                                  "Resetting Small Town (rooms 0-1199).",
+                                  "Illegal door reset: D 1000 5 1",
+                                  "Reading Clan data.",
+                                  "Boot db -- DONE.",
+                                  "Saved 22 bytes due to string share hash.",
+                                  "",
+                              }}));
+    EXPECT_EQ(out, "reading 10.zon\n"
+                   "INVALID GEP COMMAND - G 11 1\n"
+                   "reading 10.wld\n"
+                   "reading 1.qst\n"
+                   "reading 10.mob\n"
+                   "reading 10.obj\n"
+                   "reading 1.vrl\n");
+    EXPECT_EQ(top_of_zone_table, 0);
+    EXPECT_EQ(real_room(1), NOWHERE);
+    EXPECT_EQ(r_immort_start_room, r_mortal_start_room);
+    EXPECT_EQ(r_frozen_start_room, r_mortal_start_room);
 }
 
 TEST(BootDb, MiniReadsIndexMiniQuietly) {

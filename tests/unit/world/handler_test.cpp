@@ -197,6 +197,31 @@ TEST_F(Handler, ExtractedObjectLowersLiveCountWithContents) {
     EXPECT_EQ(object_list, nullptr);
 }
 
+// Contents that name the carrier (object_list_new_owner) are still on their
+// container's list: destroying them must not touch the inventory.
+TEST_F(Handler, ExtractingContentsThatNameTheirCarrier) {
+    char_data *ch = player("Ann", 10);
+    obj_data *bag = object("bag", ITEM_CONTAINER, 2);
+    obj_data *gem = object("gem", ITEM_TREASURE, 3);
+    obj_data *coin = object("coin", ITEM_TREASURE, 1);
+    obj_to_obj(gem, bag);
+    obj_to_char(bag, ch);
+    obj_to_char(coin, ch);
+    object_list_new_owner(ch->carrying, ch);
+    ASSERT_EQ(gem->carried_by, ch);
+    extract_obj(gem);
+    EXPECT_EQ(bag->contains, nullptr);
+    EXPECT_EQ(bag->obj_flags.weight, 2);
+    EXPECT_EQ(ch->specials.carry_weight, 3);
+    EXPECT_EQ(ch->specials.carry_items, 2);
+    obj_to_obj(object("pearl", ITEM_TREASURE, 4), bag);
+    object_list_new_owner(ch->carrying, ch);
+    extract_obj(bag); // its contents go with it
+    EXPECT_EQ(ch->carrying, coin);
+    EXPECT_EQ(ch->specials.carry_weight, 1);
+    EXPECT_EQ(ch->specials.carry_items, 1);
+}
+
 TEST_F(Handler, DeathTrapTakesEverythingAndMovesToStart) {
     char_data *ch = player("Ann", 10, 4);
     obj_data *helm = object("helm", ITEM_ARMOR);

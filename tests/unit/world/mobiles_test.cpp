@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "core/utils.h"
 #include "world/constants.h"
 #include "world/db.h"
+#include "magic/spells.h"
+#include "object_model_fixture.h"
 
 namespace {
 
@@ -187,6 +190,9 @@ TEST(MobilesLoadDeathTest, FormatErrorsEndTheBoot) {
         {"bad dice", texts(9) + "0 0 0 S\n1 20 10\n1d1\n", "mob #9"},
         {"level beyond its field",
          texts(10) + "0 0 0 D\n1 1 1 1 1\n1 1\n1\n1 1 1 1\n8 8 0 0 300 0\n", "mob #10"},
+        {"vnums out of order", simple(12, "0 0 0", "1 20 10\n1d1+0\n1d2+0\n0 0\n8 8 0\n") +
+                                   simple(11, "0 0 0", "1 20 10\n1d1+0\n1d2+0\n0 0\n8 8 0\n"),
+         "near mob #11: mobiles out of order \\(after mob #12\\)"},
     };
     for (const auto &c : cases)
         EXPECT_DEATH(load_mob_text(c.text), c.message) << c.label;
@@ -287,3 +293,92 @@ TEST(MobilesSample, LoadsTheSampleFile) {
 }
 
 } // namespace
+
+// 120 matches go out in three pieces: 49 lines, 50 lines, 21 lines.
+TEST(MobilesVnum, ListsMatchesInPieces) {
+    mob_proto.clear();
+    mob_index.clear();
+    std::string file;
+    for (int v = 1; v <= 120; ++v)
+        file += simple(v, "0 0 0", "1 20 10\n1d1+0\n1d2+0\n0 0\n8 8 0\n");
+    load_mob_text(file + "$\n");
+    descriptor_data d;
+    char_data ch;
+    ch.desc = &d;
+    EXPECT_EQ(vnum_mobile("test mob", &ch), 1);
+    ASSERT_EQ(d.output.size(), 3u);
+    const size_t lines[] = {49, 50, 21};
+    size_t i = 0;
+    for (const std::string &piece : d.output) {
+        EXPECT_EQ(size_t(std::count(piece.begin(), piece.end(), '\n')), lines[i++]);
+    }
+    std::string first = d.output.front().substr(0, d.output.front().find('\r') + 1);
+    EXPECT_EQ(first, "  1. [    1] " + std::string("a test mob") + std::string(50, ' ') + "\n\r");
+    d.output.clear();
+    EXPECT_EQ(vnum_mobile("mob dragon", &ch), 0);
+    EXPECT_TRUE(d.output.empty());
+    ch.desc = nullptr;
+}
+
+class RaceBits : public ObjectModel {
+  protected:
+    static int count(const char_data *ch, int type) {
+        int n = 0;
+        for (const affected_type *af = ch->affected; af; af = af->next)
+            n += af->type == type;
+        return n;
+    }
+    static void give(char_data *ch, int type, int duration, int location, int modifier) {
+        affected_type af;
+        af.type = type;
+        af.duration = sh_int(duration);
+        af.location = location;
+        af.modifier = modifier;
+        affect_to_char(ch, &af);
+    }
+};
+
+// Loading a player twice leaves one set of racial affects; permanent affects of
+// other types go with every affect of their type, timed ones of other types stay.
+TEST_F(RaceBits, ReplacesPermanentAffects) {
+    char_data *ch = player("Cyra", 10);
+    ch->player.race = RACE_CYBORG;
+    give(ch, 50, -1, APPLY_NONE, 0);
+    give(ch, 50, 4, APPLY_NONE, 0);
+    give(ch, 60, 4, APPLY_NONE, 0);
+    set_race_bits(ch);
+    set_race_bits(ch);
+    EXPECT_EQ(count(ch, SPELL_ARMOR), 2);
+    EXPECT_EQ(count(ch, 50), 0);
+    EXPECT_EQ(count(ch, 60), 1);
+    bool armor = false, healing = false;
+    for (const affected_type *af = ch->affected; af; af = af->next)
+        if (af->type == SPELL_ARMOR) {
+            EXPECT_EQ(af->duration, -1);
+            armor |= af->location == APPLY_ARMOR && af->modifier == -20;
+            healing |= af->location == APPLY_IMM_HEALING && af->modifier == -10;
+        }
+    EXPECT_TRUE(armor && healing);
+
+    const struct {
+        int race, type;
+        int32_t bit;
+    } cases[] = {{RACE_BELEIGH, SPELL_DETECT_INVISIBILITY, AFF_DETECT_INVISIBLE},
+                 {RACE_DARVAK, SPELL_INFRAVISION, AFF_INFRARED},
+                 {RACE_ALDURIAN, SKILL_SNEAK, AFF_SNEAK}};
+    for (const auto &c : cases) {
+        char_data *p = player("Racer", 10);
+        p->player.race = sbyte(c.race);
+        set_race_bits(p);
+        EXPECT_EQ(count(p, c.type), 1) << c.race;
+        EXPECT_TRUE(IS_AFFECTED(p, c.bit)) << c.race;
+    }
+    char_data *human = player("Hugh", 10);
+    human->player.race = RACE_HUMAN;
+    set_race_bits(human);
+    EXPECT_EQ(human->affected, nullptr);
+    char_data *orc = mobile("orc", "an orc");
+    orc->player.race = RACE_CYBORG;
+    set_race_bits(orc);
+    EXPECT_EQ(orc->affected, nullptr);
+}

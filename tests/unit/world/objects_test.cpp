@@ -98,6 +98,8 @@ TEST(ObjectsLoadDeathTest, FormatErrorsEndTheBoot) {
         {"empty keywords", "#7\n~\na stone~\n~\n~\n", "format error at or near object #7"},
         {"eleven pieces", head(8) + "C\n11 1 2 3 4 5 6 7 8 9 10 11\n$\n", "obj #8"},
         {"vnum beyond 16 bits", head(33000), "obj #33000"},
+        {"vnums out of order", head(9) + head(9) + "$\n",
+         "obj #9: objects out of order \\(after obj #9\\)"},
     };
     for (const auto &c : cases)
         EXPECT_DEATH(load_obj_text(c.text), c.message) << c.label;
@@ -147,3 +149,28 @@ TEST(ObjectsRead, InstancesCopyThePrototype) {
 }
 
 } // namespace
+
+// Only an ASSEMBLED prototype answers find_assembled; vnum_object lists all matches.
+TEST(ObjectsFind, AssembledAndVnumListing) {
+    obj_proto.clear();
+    obj_index.clear();
+    load_obj_text(head(20) + head(21) + "C\n2 20 22\n" + head(22) + "$\n");
+    EXPECT_EQ(find_assembled("stone"), real_object(21));
+    EXPECT_EQ(find_assembled("rock"), -1);
+    descriptor_data d;
+    char_data ch;
+    ch.desc = &d;
+    EXPECT_EQ(vnum_object("stone", &ch), 1);
+    ASSERT_EQ(d.output.size(), 1u);
+    const std::string pad(53, ' ');
+    EXPECT_EQ(d.output.front(), "  1. [   20] a stone" + pad + "\n\r  2. [   21] a stone" + pad +
+                                    "\n\r  3. [   22] a stone" + pad + "\n\r");
+    ch.desc = nullptr;
+}
+
+TEST(ObjectsFind, NotAssembledGivesNone) {
+    obj_proto.clear();
+    obj_index.clear();
+    load_obj_text(head(30) + "$\n");
+    EXPECT_EQ(find_assembled("stone"), -1);
+}

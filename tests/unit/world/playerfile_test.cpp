@@ -288,7 +288,7 @@ TEST_F(PlayerFile, SavingKeepsAffectsAndReversesTheirOrder) {
     a.location = 18;
     a.modifier = 2; // hitroll
     b.type = 11;
-    b.duration = -1;
+    b.duration = 7; // not permanent: loading with a connection renews those (set_race_bits)
     affect_to_char(ch, &a);
     affect_to_char(ch, &b); // list: b, a
     ASSERT_EQ(SaveCharV4(ch, 3, 0, -1), 1);

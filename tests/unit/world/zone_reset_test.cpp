@@ -273,6 +273,17 @@ TEST_F(ZoneReset, ClearZoneByMode) {
     EXPECT_EQ(ldead->in_room, 0); // room 1000
 }
 
+// Immortals name zones by number: one that does not exist changes nothing.
+TEST_F(ZoneReset, UnknownZoneNumbersAreIgnored) {
+    for (int z : {-1, 2, 999}) {
+        clear_zone(z, ZONE_CMOB | ZONE_COBJ | ZONE_CPC);
+        reset_zoneV1(z);
+        reset_zoneV2(z);
+    }
+    EXPECT_EQ(character_list, nullptr);
+    EXPECT_EQ(object_list, nullptr);
+}
+
 } // namespace
 
 namespace {
