@@ -162,14 +162,14 @@ std::string layout(const std::vector<Record> &recs) {
             worn[r.loc] = me;
             continue;
         }
+        size_t parent = me;
         if (r.loc >= 22)
-            for (size_t i = me; i-- > 0;)
-                if (nodes[i].vnum == r.loc) {
-                    nodes[i].kids.push_back(me);
-                    goto placed;
-                }
-        carried.push_back(me);
-    placed:;
+            for (size_t i = me; i-- > 0 && parent == me;)
+                if (nodes[i].vnum == r.loc) parent = i;
+        if (parent != me)
+            nodes[parent].kids.push_back(me);
+        else
+            carried.push_back(me);
     }
     std::function<std::string(size_t)> show = [&](size_t n) {
         std::vector<std::string> inner;
