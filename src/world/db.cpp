@@ -81,24 +81,35 @@ bool fread_line(FILE *fl, std::string &line, bool *had_eol) {
     return any;
 }
 
-bool fread_long(FILE *fl, long &value) {
+bool fread_word(FILE *fl, std::string &word) {
+    word.clear();
     int c;
     do
         c = getc(fl);
     while (c != EOF && isspace(c));
     if (c == EOF)
         return false;
-    std::string tok;
     while (c != EOF && !isspace(c)) {
-        tok.push_back(char(c));
+        word.push_back(char(c));
         c = getc(fl);
     }
     if (c != EOF)
         ungetc(c, fl);
+    return true;
+}
+
+bool parse_long(const std::string &s, long &value) {
+    if (s.empty())
+        return false;
     errno = 0;
     char *end = nullptr;
-    value = strtol(tok.c_str(), &end, 10);
-    return errno == 0 && end && *end == '\0' && !tok.empty();
+    value = strtol(s.c_str(), &end, 10);
+    return errno == 0 && end && *end == '\0';
+}
+
+bool fread_long(FILE *fl, long &value) {
+    std::string tok;
+    return fread_word(fl, tok) && parse_long(tok, value);
 }
 
 long fread_number(FILE *fl, const std::string &label, const char *field, long lo, long hi) {

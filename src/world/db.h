@@ -80,6 +80,10 @@ extern time_t boot_time;
 [[noreturn]] void boot_format_error(const std::string &what);
 // One whole line without its '\n'; false at end of file with nothing read.
 bool fread_line(FILE *fl, std::string &line, bool *had_eol = nullptr);
+// One whitespace-separated word; false at end of file.
+bool fread_word(FILE *fl, std::string &word);
+// A whole word as a decimal number; false when anything else is in it.
+bool parse_long(const std::string &s, long &value);
 // One whitespace-separated integer token; false at end of file or on a non-number.
 bool fread_long(FILE *fl, long &value);
 // As fread_long, but a missing number or one outside lo..hi is a format error.

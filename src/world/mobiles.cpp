@@ -17,55 +17,18 @@
 
 namespace {
 
-[[noreturn]] void mob_abort() {
-    fflush(stdout);
-    fflush(stderr);
-    abort();
-}
-
 [[noreturn]] void mob_format_error(int vnum, const std::string &detail = "") {
     std::string msg = sformat("SYSERR: Format error in mob file near mob #%d", vnum);
     if (!detail.empty()) msg += ": " + detail;
     log(msg);
-    mob_abort();
-}
-
-// One white-space separated word; false at the end of the file.
-bool read_word(FILE *fl, std::string &word) {
-    word.clear();
-    int c;
-    do
-        c = getc(fl);
-    while (c != EOF && isspace(c));
-    if (c == EOF) return false;
-    while (c != EOF && !isspace(c)) {
-        word.push_back(char(c));
-        c = getc(fl);
-    }
-    if (c != EOF) ungetc(c, fl);
-    return true;
-}
-
-// The rest of the current line: strings start on the line after their opener.
-void skip_line(FILE *fl) {
-    int c;
-    while ((c = getc(fl)) != EOF && c != '\n') {
-    }
-}
-
-bool parse_long(const std::string &s, long &v) {
-    if (s.empty()) return false;
-    errno = 0;
-    char *end = nullptr;
-    v = strtol(s.c_str(), &end, 10);
-    return errno == 0 && end && *end == '\0';
+    boot_abort();
 }
 
 // A number that must fit [lo, hi]; anything else stops the boot naming the mobile.
 long read_num(FILE *fl, int vnum, const char *field, long lo, long hi) {
     std::string w;
     long v;
-    if (!read_word(fl, w) || !parse_long(w, v))
+    if (!fread_word(fl, w) || !parse_long(w, v))
         mob_format_error(vnum, sformat("expected a number for %s", field));
     if (v < lo || v > hi)
         mob_format_error(vnum, sformat("%s %ld does not fit (%ld to %ld)", field, v, lo, hi));
@@ -86,7 +49,7 @@ long check_fit(int vnum, const char *field, long v, long lo, long hi) {
 // "NdS+P".
 void read_dice(FILE *fl, int vnum, const char *field, long &n, long &s, long &p) {
     std::string w;
-    if (!read_word(fl, w)) mob_format_error(vnum, sformat("expected dice for %s", field));
+    if (!fread_word(fl, w)) mob_format_error(vnum, sformat("expected dice for %s", field));
     size_t d = w.find_first_of("dD");
     size_t plus = w.find('+', d == std::string::npos ? 0 : d);
     if (d == std::string::npos || plus == std::string::npos || !parse_long(w.substr(0, d), n) ||
@@ -203,7 +166,7 @@ void read_extension(FILE *fl, char_data *mob, int vnum) {
     mob->specials.sphere = read_bits(fl, vnum, "sphere bits");
     mob->player.race = sbyte(read_num(fl, vnum, "race", SCHAR_MIN, SCHAR_MAX));
     std::string letters;
-    if (!read_word(fl, letters)) mob_format_error(vnum, "expected affect letters");
+    if (!fread_word(fl, letters)) mob_format_error(vnum, "expected affect letters");
     aff_flag_convert(mob, letters.c_str(), vnum);
     long toggle = read_num(fl, vnum, "hunt switch", INT32_MIN, INT32_MAX);
     if (toggle != 0 && number(0, 3) > 2) toggle = 0;
@@ -240,9 +203,9 @@ void aff_flag_convert(char_data *mob, const char *letters, int vnum) {
 void load_mobiles(FILE *fl, const char *filename) {
     (void)filename;
     std::string word;
-    if (!read_word(fl, word)) {
+    if (!fread_word(fl, word)) {
         perror("load_mobiles");
-        mob_abort();
+        boot_abort();
     }
     int last_vnum = 0;
     for (;;) {
@@ -250,14 +213,14 @@ void load_mobiles(FILE *fl, const char *filename) {
         long vnum;
         if (word[0] != '#' || !parse_long(word.substr(1), vnum)) {
             log(sformat("SYSERR: Format error (No #) in mob file near mob #%d", last_vnum));
-            mob_abort();
+            boot_abort();
         }
         if (vnum > 99998) return;
         if (vnum < 0 || vnum > SHRT_MAX) {
             log(sformat("SYSERR: Format error in mob file near mob #%ld: number does not fit "
                         "(0 to %d)",
                         vnum, SHRT_MAX));
-            mob_abort();
+            boot_abort();
         }
         // real_mobile bisects, so the prototypes must rise over all files.
         if (!mob_index.empty() && vnum <= mob_index.back().virtual_nr)
@@ -265,7 +228,7 @@ void load_mobiles(FILE *fl, const char *filename) {
                                                 mob_index.back().virtual_nr));
         last_vnum = int(vnum);
         std::string label = sformat("mob #%d", last_vnum);
-        skip_line(fl);
+        fread_to_eol(fl);
 
         mob_proto.emplace_back();
         char_data *mob = &mob_proto.back();
@@ -290,7 +253,7 @@ void load_mobiles(FILE *fl, const char *filename) {
         mob->specials2.alignment =
             int32_t(read_num(fl, last_vnum, "alignment", INT32_MIN, INT32_MAX));
         std::string letter;
-        if (!read_word(fl, letter)) mob_format_error(last_vnum, "expected the block letter");
+        if (!fread_word(fl, letter)) mob_format_error(last_vnum, "expected the block letter");
         if (letter == "S")
             read_simple_block(fl, mob, last_vnum);
         else
@@ -302,10 +265,10 @@ void load_mobiles(FILE *fl, const char *filename) {
         mob->nr = sh_int(rnum);
         mob->desc = nullptr;
 
-        if (!read_word(fl, word)) mob_format_error(last_vnum);
+        if (!fread_word(fl, word)) mob_format_error(last_vnum);
         if (word == "X") {
             read_extension(fl, mob, last_vnum);
-            if (!read_word(fl, word)) mob_format_error(last_vnum);
+            if (!fread_word(fl, word)) mob_format_error(last_vnum);
         }
         if (mob->specials.aff_bits[0] & (AFF_SANCTUARY & AFF_MASK))
             mob->specials2.act |= MOB_RESANCT | MOB_NOCHARM;

@@ -13,53 +13,17 @@
 
 namespace {
 
-[[noreturn]] void obj_abort() {
-    fflush(stdout);
-    fflush(stderr);
-    abort();
-}
-
 [[noreturn]] void obj_format_error(int vnum, const std::string &detail = "") {
     std::string msg = sformat("Format error in obj file at or near obj #%d", vnum);
     if (!detail.empty()) msg += ": " + detail;
     log(msg);
-    obj_abort();
-}
-
-bool read_word(FILE *fl, std::string &word) {
-    word.clear();
-    int c;
-    do
-        c = getc(fl);
-    while (c != EOF && isspace(c));
-    if (c == EOF) return false;
-    while (c != EOF && !isspace(c)) {
-        word.push_back(char(c));
-        c = getc(fl);
-    }
-    if (c != EOF) ungetc(c, fl);
-    return true;
-}
-
-// The rest of the current line: strings start on the line after their opener.
-void skip_line(FILE *fl) {
-    int c;
-    while ((c = getc(fl)) != EOF && c != '\n') {
-    }
-}
-
-bool parse_long(const std::string &s, long &v) {
-    if (s.empty()) return false;
-    errno = 0;
-    char *end = nullptr;
-    v = strtol(s.c_str(), &end, 10);
-    return errno == 0 && end && *end == '\0';
+    boot_abort();
 }
 
 long read_num(FILE *fl, int vnum, const char *field, long lo, long hi) {
     std::string w;
     long v;
-    if (!read_word(fl, w) || !parse_long(w, v))
+    if (!fread_word(fl, w) || !parse_long(w, v))
         obj_format_error(vnum, sformat("expected a number for %s", field));
     if (v < lo || v > hi)
         obj_format_error(vnum, sformat("%s %ld does not fit (%ld to %ld)", field, v, lo, hi));
@@ -92,9 +56,9 @@ void read_sections(FILE *fl, obj_data *obj, int vnum, const std::string &label, 
     section_stage stage = STAGE_E;
     int applies = 0;
     for (;;) {
-        if (!read_word(fl, word)) obj_format_error(vnum, "unexpected end of file");
+        if (!fread_word(fl, word)) obj_format_error(vnum, "unexpected end of file");
         if (word == "E" && stage == STAGE_E) {
-            skip_line(fl);
+            fread_to_eol(fl);
             extra_descr_data ed;
             ed.keyword = fread_string(fl, extra_label.c_str());
             ed.description = fread_string(fl, extra_label.c_str());
@@ -126,9 +90,9 @@ void read_sections(FILE *fl, obj_data *obj, int vnum, const std::string &label, 
 void load_objects(FILE *fl, const char *filename) {
     (void)filename;
     std::string word;
-    if (!read_word(fl, word)) {
+    if (!fread_word(fl, word)) {
         perror("load_objects");
-        obj_abort();
+        boot_abort();
     }
     int last_vnum = 0;
     for (;;) {
@@ -140,7 +104,7 @@ void load_objects(FILE *fl, const char *filename) {
             log(sformat("Format error in obj file at or near obj #%ld: number does not fit "
                         "(0 to %d)",
                         vnum, SHRT_MAX));
-            obj_abort();
+            boot_abort();
         }
         // real_object bisects, so the prototypes must rise over all files.
         if (!obj_index.empty() && vnum <= obj_index.back().virtual_nr)
@@ -148,7 +112,7 @@ void load_objects(FILE *fl, const char *filename) {
                                                 obj_index.back().virtual_nr));
         last_vnum = int(vnum);
         std::string label = sformat("object #%d", last_vnum);
-        skip_line(fl);
+        fread_to_eol(fl);
 
         obj_proto.emplace_back();
         obj_data *obj = &obj_proto.back();
@@ -162,7 +126,7 @@ void load_objects(FILE *fl, const char *filename) {
         obj->name = fread_string(fl, label.c_str());
         if (obj->name.empty()) {
             fprintf(stderr, "format error at or near %s\n", label.c_str());
-            obj_abort();
+            boot_abort();
         }
         obj->short_description = fread_string(fl, label.c_str());
         lower_article(obj->short_description);
