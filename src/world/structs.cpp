@@ -137,6 +137,12 @@ void free_char(char_data *ch) {
     while (ch->affected)
         affect_remove(ch, ch->affected);
     if (IS_NPC(ch)) clearMemory(ch);
+    // Objects never outlive the record that holds them: a player sent back to the
+    // menu with belongings would otherwise leave them on object_list pointing here.
+    for (int i = 0; i < MAX_WEAR; ++i)
+        if (ch->equipment[i]) extract_obj(unequip_char(ch, i));
+    while (ch->carrying)
+        extract_obj(ch->carrying);
     Free_Aliases(ch);
     Free_Actions(ch);
     delete ch;

@@ -209,4 +209,29 @@ TEST(RecordsFreeObj, InstanceKeepsPrototypeExtras) {
     EXPECT_EQ(proto.name, "rock");
 }
 
+
+TEST(RecordsFreeChar, BelongingsLeaveTheWorldWithTheRecord) {
+    // A player back at the menu still holding objects, whose connection then closes.
+    char_data *ch = new char_data;
+    clear_char(ch);
+    ch->player.name = "Holder";
+    obj_data *held[2];
+    for (obj_data *&obj : held) {
+        obj = new obj_data;
+        clear_object(obj);
+        obj->name = "stone";
+        obj->next = object_list;
+        object_list = obj;
+        obj_to_char(obj, ch);
+    }
+    free_char(ch);
+    for (obj_data *obj : held) {
+        EXPECT_TRUE(obj->extracted);
+        EXPECT_EQ(obj->carried_by, nullptr);
+    }
+    for (obj_data *o = object_list; o; o = o->next)
+        EXPECT_TRUE(o != held[0] && o != held[1]);
+    release_extracted();
+}
+
 } // namespace
