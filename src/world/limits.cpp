@@ -425,6 +425,7 @@ void kill_pc_forever(char_data *ch) {
     mudlog(sformat("%s has died PERMANANTLY", GET_NAME(ch)), BRF, LVL_IMMORT, 1);
     send_to_char("Ahhh the pain!  Your life slips away...\n\r", ch);
     send_to_char("You die permanantly!  R.I.P.\n\r", ch);
+    light_leaves(ch);
     all_to_inventory(ch);
     ExtractObjs(ch->carrying);
 }

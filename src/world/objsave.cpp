@@ -22,6 +22,8 @@ constexpr int32_t ITEM_NORENT = BIT(12);
 constexpr int32_t ITEM_QUEST = BIT(16);
 constexpr int ITEM_KEY = 18;
 constexpr int ITEM_CONTAINER = 15;
+constexpr int ITEM_LIGHT = 1;
+constexpr int WEAR_LIGHT = 0;
 constexpr int32_t PLR_ASSASIN = BIT(22);
 constexpr int32_t ROOM_ASSASIN_SAFE = BIT(17);
 constexpr int32_t PRF2_CLANINFO = BIT(5);
@@ -341,7 +343,21 @@ void ExtractObject(obj_data *obj) {
     ExtractObjs(obj);
 }
 
+void light_leaves(char_data *ch) {
+    const obj_data *l = ch->equipment[WEAR_LIGHT];
+    if (!l || l->obj_flags.type_flag != ITEM_LIGHT || l->obj_flags.value[2] == 0) return;
+    if (ch->in_room < 0 || ch->in_room >= int(world.size())) return;
+    // A loaded record's room field may only name its load room: it must stand there.
+    room_data &r = world[ch->in_room];
+    for (const char_data *i = r.people; i; i = i->next_in_room)
+        if (i == ch) {
+            if (r.light > 0) r.light--;
+            return;
+        }
+}
+
 void ExtractObjects(char_data *ch) {
+    light_leaves(ch); // unequip_char leaves the room's light to its callers
     for (int i = 0; i < MAX_WEAR; ++i)
         if (ch->equipment[i]) extract_obj(unequip_char(ch, i));
     ExtractObjs(ch->carrying);
@@ -422,6 +438,19 @@ void do_rent(char_data *ch, const char *, int, int subcmd) {
         return;
     }
     if (ch->followers || ch->master) die_follower(ch);
+    // An immortal may rent in a fight; nobody keeps hold of a character leaving the world.
+    if (ch->specials.fighting) stop_fighting(ch);
+    ch->specials.fighting = nullptr;
+    for (char_data *i = character_list; i; i = i->next) {
+        if (i == ch || i->extracted) continue;
+        if (i->specials.fighting == ch) {
+            stop_fighting(i);
+            i->specials.fighting = nullptr;
+        }
+        if (i->specials.hunting == ch) i->specials.hunting = nullptr;
+        if (i->specials.protecting == ch) i->specials.protecting = nullptr;
+        if (i->specials.consent == ch) i->specials.consent = nullptr;
+    }
     if (d->snoop.snooping && d->snoop.snooping->desc)
         d->snoop.snooping->desc->snoop.snoop_by = nullptr;
     d->snoop.snooping = nullptr;

@@ -41,14 +41,24 @@ bool send_login(Client &c, int port, const std::string &name, const std::string 
            c.send_line(name) && c.expect("Password: ") && c.send_line(pwd);
 }
 
+// A new name offered and confirmed, up to what the login says next.
+bool offer_new_name(Client &c, int port, const std::string &name) {
+    return c.connect(port) && c.expect("By what name do you wish to be known? ") &&
+           c.send_line(name) && c.expect("(Y/N)? ") && c.send_line("y");
+}
+
+// An existing character logged in and taken from the menu into the game, up to the text
+// of the entry.
+bool log_in_and_enter(Client &c, int port, const std::string &name) {
+    return send_login(c, port, name, "secret1") && c.expect(PRESS_RETURN) && c.send_line("") &&
+           c.expect(MENU_TEXT) && c.send_line("1");
+}
+
 // A character made and left at the menu, so that it is not in the world.
 bool make_and_leave(int port, const std::string &name, const std::string &pwd = "secret1") {
     Client c;
-    NewCharacter who;
-    who.name = name;
-    who.password = pwd;
-    who.enter = false;
-    return create_character(c, port, who) && c.send_line("0") && c.wait_closed();
+    return create_character(c, port, {.name = name, .password = pwd, .enter = false}) &&
+           c.send_line("0") && c.wait_closed();
 }
 
 // Raises a saved character that is not in the world to `level`, through the player file.
@@ -208,11 +218,7 @@ TEST_F(LoginScenario, RestrictedGameRefusesNewCharacters) {
     boot({"-r"});
     if (IsSkipped()) return;
     Client c;
-    ASSERT_TRUE(c.connect(port()));
-    ASSERT_TRUE(c.expect("By what name do you wish to be known? "));
-    c.send_line("Latecomer");
-    ASSERT_TRUE(c.expect("(Y/N)? "));
-    c.send_line("y");
+    ASSERT_TRUE(offer_new_name(c, port(), "Latecomer"));
     ASSERT_TRUE(c.expect("Sorry, new players can't be created at the moment.\n\r"));
     EXPECT_TRUE(c.wait_closed());
     EXPECT_FALSE(fs::exists(player_file(data.lib(), "Latecomer")));
@@ -239,11 +245,7 @@ TEST_F(LoginScenario, BannedSiteGetsNoNewCharacter) {
     boot();
     if (IsSkipped()) return;
     Client c;
-    ASSERT_TRUE(c.connect(port()));
-    ASSERT_TRUE(c.expect("By what name do you wish to be known? "));
-    c.send_line("Outsider");
-    ASSERT_TRUE(c.expect("(Y/N)? "));
-    c.send_line("y");
+    ASSERT_TRUE(offer_new_name(c, port(), "Outsider"));
     ASSERT_TRUE(c.expect("Sorry, new logins are not allowed from your site!\n\r"));
     EXPECT_TRUE(c.wait_closed());
     EXPECT_TRUE(server->wait_log("Request for new char Outsider denied from ["));
@@ -280,9 +282,7 @@ TEST_F(LoginScenario, ChangedPasswordReachesTheFileThroughTheGame) {
     if (IsSkipped()) return;
     {
         Client c;
-        NewCharacter who{"Keymaker"};
-        who.enter = false;
-        ASSERT_TRUE(create_character(c, port(), who));
+        ASSERT_TRUE(create_character(c, port(), {.name = "Keymaker", .enter = false}));
         c.send_line("4");
         ASSERT_TRUE(c.expect(ECHO_OFF));
         ASSERT_TRUE(c.expect("Enter your old password: "));
@@ -311,9 +311,7 @@ TEST_F(LoginScenario, SelfDeletionRemovesTheSaveFile) {
     boot();
     if (IsSkipped()) return;
     Client c;
-    NewCharacter who{"Goner"};
-    who.enter = false;
-    ASSERT_TRUE(create_character(c, port(), who));
+    ASSERT_TRUE(create_character(c, port(), {.name = "Goner", .enter = false}));
     const std::string file = player_file(data.lib(), "Goner");
     ASSERT_TRUE(fs::exists(file));
     c.send_line("5");
@@ -346,11 +344,7 @@ TEST_F(LoginScenario, ImmortalBansAndUnbansTheSite) {
     ASSERT_TRUE(make_and_leave(port(), "Warden"));
     ASSERT_TRUE(set_level(data.lib(), "Warden", 34));
     Client imm;
-    ASSERT_TRUE(send_login(imm, port(), "Warden", "secret1")); // -x lets immortals in
-    ASSERT_TRUE(imm.expect(PRESS_RETURN)) << imm.unread();
-    imm.send_line("");
-    ASSERT_TRUE(imm.expect(MENU_TEXT));
-    imm.send_line("1");
+    ASSERT_TRUE(log_in_and_enter(imm, port(), "Warden")) << imm.unread(); // -x lets immortals in
     ASSERT_TRUE(imm.expect("Welcome to VrellMUD!  May your stay here be...virtual.\n\r"));
     imm.drain();
     imm.send_line("ban");
@@ -373,31 +367,19 @@ TEST_F(LoginScenario, ImmortalBansAndUnbansTheSite) {
     if (IsSkipped()) return;
     {
         Client c;
-        ASSERT_TRUE(c.connect(port()));
-        ASSERT_TRUE(c.expect("known? "));
-        c.send_line("Stranger");
-        ASSERT_TRUE(c.expect("(Y/N)? "));
-        c.send_line("y");
+        ASSERT_TRUE(offer_new_name(c, port(), "Stranger"));
         ASSERT_TRUE(c.expect("Sorry, new logins are not allowed from your site!\n\r"));
     }
     // Existing characters still come in from a "new" ban.
     Client again;
-    ASSERT_TRUE(send_login(again, port(), "Warden", "secret1"));
-    ASSERT_TRUE(again.expect(PRESS_RETURN)) << again.unread();
-    again.send_line("");
-    ASSERT_TRUE(again.expect(MENU_TEXT));
-    again.send_line("1");
+    ASSERT_TRUE(log_in_and_enter(again, port(), "Warden")) << again.unread();
     ASSERT_TRUE(again.expect("May your stay here be...virtual.\n\r"));
     for (const char *site : {"localhost", "127.0.0.1"}) {
         again.send_line(std::string("unban ") + site);
         ASSERT_TRUE(again.expect("Site unbanned.\n\r")) << again.unread();
     }
     Client c;
-    ASSERT_TRUE(c.connect(port()));
-    ASSERT_TRUE(c.expect("known? "));
-    c.send_line("Stranger");
-    ASSERT_TRUE(c.expect("(Y/N)? "));
-    c.send_line("y");
+    ASSERT_TRUE(offer_new_name(c, port(), "Stranger"));
     ASSERT_TRUE(c.expect("New character.\n\r"));
 }
 

@@ -12,26 +12,6 @@ using namespace vrell_test;
 
 namespace {
 
-// Creates a new character and enters the game; false when the server cannot yet.
-bool enter_as_new(Client &c, int port, const std::string &name) {
-    if (!c.connect(port)) return false;
-    const std::pair<const char *, std::string> steps[] = {
-        {"By what name do you wish to be known? ", name},
-        {"(Y/N)? ", "y"},
-        {"Give me a password for ", "secret1"},
-        {"Please retype password: ", "secret1"},
-        {"What is your sex (M/F)? ", "m"},
-        {"Race: ", "h"},
-        {"*** PRESS RETURN: ", ""},
-        {"Make your choice: ", "1"},
-    };
-    for (const auto &[prompt, reply] : steps) {
-        if (!c.expect(prompt)) return false;
-        if (!c.send_line(reply)) return false;
-    }
-    return true;
-}
-
 // Makes the newbie hall (room 1150) of a data directory's world dark.
 bool darken_newbie_hall(const std::string &lib) {
     const std::string path = lib + "/world/wld/10.wld";
@@ -59,23 +39,12 @@ bool darken_newbie_hall(const std::string &lib) {
     return true;
 }
 
-// A typed command, once the command table points it at its handler.
-#define EXPECT_REPLY(c, line, text)                                                                \
-    do {                                                                                           \
-        ASSERT_TRUE((c).send_line(line));                                                          \
-        if (!(c).expect(text, 3000)) {                                                             \
-            if ((c).unread().find("Huh?!?") != std::string::npos)                                  \
-                GTEST_SKIP() << "server not ready: '" << (line) << "' not in the command table";   \
-            ADD_FAILURE() << (line) << " gave: " << (c).unread();                                  \
-        }                                                                                          \
-    } while (0)
-
 TEST(LookScenario, LitRoomOnArrivalAndByCommand) {
     DataDir data;
     Server server(data.lib());
     if (!server.start()) GTEST_SKIP() << "server not ready";
     Client c;
-    if (!enter_as_new(c, server.port(), "Lookster")) GTEST_SKIP() << "server not ready";
+    if (!create_character(c, server.port(), {"Lookster"})) GTEST_SKIP() << "server not ready";
     ASSERT_TRUE(c.expect("The Newbie Hall\n\r   A long, warm hall with benches")) << c.received();
     c.drain();
     EXPECT_REPLY(c, "look", "The Newbie Hall\n\r   A long, warm hall with benches");
@@ -89,7 +58,7 @@ TEST(LookScenario, DarkRoomIsPitchBlack) {
     Server server(data.lib());
     if (!server.start()) GTEST_SKIP() << "server not ready";
     Client c;
-    if (!enter_as_new(c, server.port(), "Darkling")) GTEST_SKIP() << "server not ready";
+    if (!create_character(c, server.port(), {"Darkling"})) GTEST_SKIP() << "server not ready";
     ASSERT_TRUE(c.expect("It is pitch black...\n\r")) << c.received();
     EXPECT_EQ(c.received().find("The Newbie Hall"), std::string::npos) << c.received();
     c.drain();

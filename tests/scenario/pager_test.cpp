@@ -10,26 +10,6 @@ using namespace vrell_test;
 
 namespace {
 
-// Creates a new character and enters the game; false when the server cannot yet.
-bool enter_as_new(Client &c, int port, const std::string &name) {
-    if (!c.connect(port)) return false;
-    const std::pair<const char *, std::string> steps[] = {
-        {"By what name do you wish to be known? ", name},
-        {"(Y/N)? ", "y"},
-        {"Give me a password for ", "secret1"},
-        {"Please retype password: ", "secret1"},
-        {"What is your sex (M/F)? ", "m"},
-        {"Race: ", "h"},
-        {"*** PRESS RETURN: ", ""},
-        {"Make your choice: ", "1"},
-    };
-    for (const auto &[prompt, reply] : steps) {
-        if (!c.expect(prompt)) return false;
-        if (!c.send_line(reply)) return false;
-    }
-    return true;
-}
-
 const char *const kMore = "*** Press return to continue, q to quit ***";
 
 TEST(PagerScenario, HelpRulesInThreePages) {
@@ -37,7 +17,7 @@ TEST(PagerScenario, HelpRulesInThreePages) {
     Server server(data.lib());
     if (!server.start()) GTEST_SKIP() << "server not ready";
     Client c;
-    if (!enter_as_new(c, server.port(), "Pagetest")) GTEST_SKIP() << "server not ready";
+    if (!create_character(c, server.port(), {"Pagetest"})) GTEST_SKIP() << "server not ready";
     c.drain();
 
     ASSERT_TRUE(c.send_line("help rul"));

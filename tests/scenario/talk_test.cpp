@@ -10,24 +10,9 @@ using namespace vrell_test;
 
 namespace {
 
-// Creates a new character and enters the game; false when the server cannot yet.
+// A new character, a woman, arrived in the newbie hall.
 bool enter_new(Client &c, int port, const std::string &name) {
-    if (!c.connect(port)) return false;
-    const std::pair<const char *, std::string> steps[] = {
-        {"By what name do you wish to be known? ", name},
-        {"(Y/N)? ", "y"},
-        {"Give me a password for ", "secret1"},
-        {"Please retype password: ", "secret1"},
-        {"What is your sex (M/F)? ", "f"},
-        {"Race: ", "h"},
-        {"*** PRESS RETURN: ", ""},
-        {"Make your choice: ", "1"},
-    };
-    for (const auto &[prompt, reply] : steps) {
-        if (!c.expect(prompt)) return false;
-        if (!c.send_line(reply)) return false;
-    }
-    return c.expect("The Newbie Hall");
+    return create_character(c, port, {.name = name, .sex = 'f'}) && c.expect("The Newbie Hall");
 }
 
 TEST(TalkScenario, SayToTheRoomAndTellBack) {

@@ -343,8 +343,8 @@ bool create_character(Client &c, int port, const NewCharacter &who) {
         {"\n\r\n*** PRESS RETURN: ", ""},
     };
     for (const auto &[prompt, reply] : steps)
-        if (!c.expect(prompt) || !c.send_line(reply)) return false;
-    if (!c.expect("   Make your choice: ")) return false;
+        if (!c.expect(prompt, who.timeout_ms) || !c.send_line(reply)) return false;
+    if (!c.expect("   Make your choice: ", who.timeout_ms)) return false;
     return !who.enter || c.send_line("1");
 }
 
@@ -352,20 +352,7 @@ bool create_character(Client &c, int port, const NewCharacter &who) {
 
 bool create_and_enter(Client &c, int port, const std::string &name, const std::string &password,
                       char sex, char race) {
-    if (!c.connect(port)) return false;
-    const std::pair<const char *, std::string> steps[] = {
-        {"By what name do you wish to be known? ", name},
-        {"(Y/N)? ", "y"},
-        {"Give me a password for ", password},
-        {"Please retype password: ", password},
-        {"What is your sex (M/F)? ", std::string(1, sex)},
-        {"Race: ", std::string(1, race)},
-        {"*** PRESS RETURN: ", ""},
-        {"Make your choice: ", "1"},
-    };
-    for (const auto &[prompt, reply] : steps)
-        if (!c.expect(prompt, 10000) || !c.send_line(reply)) return false;
-    return true;
+    return create_character(c, port, {name, password, sex, race, true, 10000});
 }
 
 } // namespace vrell_test

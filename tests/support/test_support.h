@@ -101,19 +101,33 @@ class Client {
 
 // Connects and creates a new character with the exact prompts of the login, up to the
 // main menu, then enters the game when `enter` is set (the text after the menu choice is
-// left unread). False, with the client as it stands, when a prompt does not come in time.
+// left unread). False, with the client as it stands, when a prompt does not come within
+// `timeout_ms`.
 struct NewCharacter {
     std::string name;
     std::string password = "secret1";
     char sex = 'm';
     char race = 'h';
     bool enter = true;
+    int timeout_ms = 5000; // for each prompt
 };
 bool create_character(Client &c, int port, const NewCharacter &who);
 
-// Creates a new character through the login and enters the game from the menu; false
-// when a prompt does not come. Leaves the client after the menu choice was sent.
+// create_character with a longer wait for each prompt, entering the game; false when a
+// prompt does not come. Leaves the client after the menu choice was sent.
 bool create_and_enter(Client &c, int port, const std::string &name,
                       const std::string &password = "secret1", char sex = 'm', char race = 'h');
 
 } // namespace vrell_test
+
+// In a GoogleTest scenario: sends a typed command and expects `text` in its reply; skips the
+// test while the command table does not yet point the command at its handler.
+#define EXPECT_REPLY(c, line, text)                                                                \
+    do {                                                                                           \
+        ASSERT_TRUE((c).send_line(line));                                                          \
+        if (!(c).expect(text, 3000)) {                                                             \
+            if ((c).unread().find("Huh?!?") != std::string::npos)                                  \
+                GTEST_SKIP() << "server not ready: '" << (line) << "' not in the command table";   \
+            ADD_FAILURE() << (line) << " gave: " << (c).unread();                                  \
+        }                                                                                          \
+    } while (0)

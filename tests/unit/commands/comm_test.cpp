@@ -7,14 +7,9 @@
 #include <vector>
 
 #include "commands/act.comm.h"
-#include "core/comm.h"
 #include "core/interpreter.h"
-#include "core/utils.h"
-#include "world/constants.h"
-#include "world/db.h"
-#include "world/handler.h"
 #include "world/limits.h"
-#include "world/weather.h"
+#include "world_fixture.h"
 
 namespace {
 
@@ -22,17 +17,9 @@ class Talk : public ::testing::Test {
   protected:
     void SetUp() override {
         set_random_seed(11);
-        world.clear();
-        world.resize(3);
-        for (int i = 0; i < 3; ++i) {
-            world[i].number = sh_int(3000 + i);
+        vrell_test::make_rooms(3, 3000);
+        for (int i = 0; i < 3; ++i)
             world[i].zone = sh_int(i < 2 ? 0 : 1); // rooms 0 and 1 share a zone
-            world[i].sector_type = SECT_INSIDE;
-        }
-        top_of_world = 2;
-        character_list = nullptr;
-        descriptor_list = nullptr;
-        weather_info.sunlight = SUN_LIGHT;
     }
 
     void TearDown() override {
@@ -101,14 +88,7 @@ class Talk : public ::testing::Test {
     }
 
     // Everything queued for ch since the last call.
-    static std::string out(char_data *ch) {
-        std::string s;
-        if (!ch->desc) return s;
-        for (const std::string &line : ch->desc->output)
-            s += line;
-        ch->desc->output.clear();
-        return s;
-    }
+    static std::string out(char_data *ch) { return vrell_test::take_output(ch); }
 
     void clear_all() {
         for (auto &c : chars)

@@ -2,120 +2,53 @@
 // doors, a mobile, players with connections whose output queues are read back.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
 #include "commands/act.info.h"
-#include "core/comm.h"
-#include "core/utils.h"
 #include "magic/spells.h"
-#include "world/constants.h"
-#include "world/db.h"
-#include "world/handler.h"
-#include "world/weather.h"
+#include "world_fixture.h"
 
 namespace {
 
 enum { SQUARE, CELLAR, HALL, PIT, ALLEY };
 
-class Look : public ::testing::Test {
+class Look : public vrell_test::WorldTest {
   protected:
     void SetUp() override {
         set_random_seed(11);
-        world.clear();
-        world.resize(5);
+        vrell_test::make_rooms(5, 3000);
         const char *names[] = {"The Square", "A Cellar", "North Hall", "The Pit", "Dim Alley"};
         for (int i = 0; i < 5; ++i) {
-            world[i].number = sh_int(3000 + i);
             world[i].name = names[i];
             world[i].description = std::string("Room ") + names[i] + ".\n\r";
-            world[i].sector_type = SECT_INSIDE;
         }
         world[CELLAR].room_flags = ROOM_DARK;
         world[PIT].room_flags = ROOM_DARK | ROOM_DEATH;
         world[ALLEY].room_flags = ROOM_DARK;
-        top_of_world = 4;
-        character_list = nullptr;
-        object_list = nullptr;
-        descriptor_list = nullptr;
-        weather_info.sunlight = SUN_LIGHT;
     }
 
-    void TearDown() override {
-        for (char_data *ch = character_list, *next; ch; ch = next) {
-            next = ch->next;
-            ch->desc = nullptr;
-            ch->specials.fighting = nullptr;
-            ch->specials.position = POS_STANDING;
-            extract_char(ch);
-        }
-        for (obj_data *o = object_list, *next; o; o = next) {
-            next = o->next;
-            if (!o->extracted) extract_obj(o);
-        }
-        release_extracted();
-        world.clear();
-    }
-
-    char_data *add(char_data *ch, int room) {
-        ch->next = character_list;
-        character_list = ch;
-        char_to_room(ch, room);
-        return ch;
-    }
     // A player with a connection, so that it receives output.
     char_data *player(const char *name, int level, int room = SQUARE) {
-        auto *ch = new char_data;
-        ch->player.name = name;
+        char_data *ch = WorldTest::player(name, level, room);
         ch->player.title = "the Tester";
-        ch->player.level = sbyte(level);
-        ch->specials.position = POS_STANDING;
-        descs.push_back(std::make_unique<descriptor_data>());
-        ch->desc = descs.back().get();
-        ch->desc->character = ch;
-        return add(ch, room);
+        return ch;
     }
     char_data *mobile(const char *keywords, const char *short_descr, int room = SQUARE) {
-        auto *ch = new char_data;
-        ch->player.name = keywords;
-        ch->player.short_descr = short_descr;
-        ch->player.level = 10;
-        ch->specials2.act = MOB_ISNPC;
-        ch->specials.position = ch->specials.default_pos = POS_STANDING;
+        char_data *ch = new_mobile(keywords, short_descr);
+        ch->specials.default_pos = POS_STANDING;
         ch->points.hit = ch->points.max_hit = 100;
-        return add(ch, room);
+        return place(ch, room);
     }
     obj_data *object(const char *name, int type = ITEM_OTHER) {
-        auto *o = new obj_data;
-        o->name = name;
-        o->short_description = std::string("a ") + name;
+        obj_data *o = new_object(name, type);
         o->description = std::string("A ") + name + " lies here.";
-        o->obj_flags.type_flag = type;
-        o->damage = 100;
-        o->next = object_list;
-        object_list = o;
         return o;
-    }
-    room_direction_data &exit(int from, int dir, int to) {
-        world[from].dir_option[dir] = std::make_unique<room_direction_data>();
-        world[from].dir_option[dir]->to_room = sh_int(to);
-        return *world[from].dir_option[dir];
-    }
-    // Everything queued for ch since the last call.
-    static std::string out(char_data *ch) {
-        std::string s;
-        for (const std::string &t : ch->desc->output)
-            s += t;
-        ch->desc->output.clear();
-        return s;
     }
     std::string look(char_data *ch, const char *arg, int cmd = 19) {
         out(ch);
         do_look(ch, arg, cmd, 0);
         return out(ch);
     }
-
-    std::vector<std::unique_ptr<descriptor_data>> descs;
 };
 
 TEST_F(Look, LitRoomShowsNameDescriptionObjectsAndOthers) {

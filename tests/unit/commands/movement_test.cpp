@@ -2,78 +2,33 @@
 // small world built by hand in the global tables.
 #include <gtest/gtest.h>
 
-#include <deque>
-#include <memory>
 #include <string>
 #include <utility>
 
 #include "commands/act.movement.h"
-#include "core/comm.h"
 #include "core/interpreter.h"
-#include "core/utils.h"
 #include "magic/spells.h"
-#include "world/constants.h"
-#include "world/db.h"
-#include "world/handler.h"
-#include "world/weather.h"
+#include "world_fixture.h"
 
 namespace {
 
 constexpr int CMD_NORTH = 1, CMD_EAST = 2, CMD_SOUTH = 3;
 
-class Movement : public ::testing::Test {
+class Movement : public vrell_test::WorldTest {
   protected:
     static constexpr int ROOMS = 8;
 
     void SetUp() override {
         set_random_seed(11);
-        world.clear();
-        world.resize(ROOMS);
-        for (int i = 0; i < ROOMS; ++i) {
-            world[i].number = sh_int(1000 + i);
+        vrell_test::make_rooms(ROOMS, 1000);
+        for (int i = 0; i < ROOMS; ++i)
             world[i].name = sformat("Room %d", 1000 + i);
-            world[i].sector_type = SECT_INSIDE;
-        }
-        top_of_world = ROOMS - 1;
-        r_mortal_start_room = 0;
-        r_immort_start_room = 0;
-        character_list = nullptr;
-        object_list = nullptr;
-        descriptor_list = nullptr;
-        obj_proto.clear();
-        obj_index.clear();
-        weather_info.sunlight = SUN_LIGHT;
-    }
-
-    void TearDown() override {
-        for (char_data *ch = character_list, *next; ch; ch = next) {
-            next = ch->next;
-            ch->desc = nullptr;
-            ch->specials.position = POS_STANDING;
-            if (ch->in_room != NOWHERE)
-                extract_char(ch);
-            else {
-                char_from_charlist(ch);
-                free_char(ch);
-            }
-        }
-        for (obj_data *o = object_list, *next; o; o = next) {
-            next = o->next;
-            if (!o->extracted) extract_obj(o);
-        }
-        release_extracted();
-        world.clear();
     }
 
     // One exit from a to b; with `back` the exit home as well.
     room_direction_data *link(int a, int dir, int b, bool back = true) {
-        world[a].dir_option[dir] = std::make_unique<room_direction_data>();
-        world[a].dir_option[dir]->to_room = sh_int(b);
-        if (back && b != NOWHERE) {
-            world[b].dir_option[rev_dir[dir]] = std::make_unique<room_direction_data>();
-            world[b].dir_option[rev_dir[dir]]->to_room = sh_int(a);
-        }
-        return world[a].dir_option[dir].get();
+        if (back && b != NOWHERE) exit(b, rev_dir[dir], a);
+        return &exit(a, dir, b);
     }
     // A door both ways with the same bits, keyword and key.
     room_direction_data *door(int a, int dir, int b, int bits, const char *keyword, int key) {
@@ -89,40 +44,23 @@ class Movement : public ::testing::Test {
         return world[world[a].dir_option[dir]->to_room].dir_option[rev_dir[dir]].get();
     }
 
+    // Every character has a connection, and 100 moves and hit points.
     char_data *add(char_data *ch, int room) {
-        descs.emplace_back();
-        ch->desc = &descs.back();
-        ch->desc->character = ch;
-        ch->specials.position = POS_STANDING;
+        connect(ch);
         ch->points.move = ch->points.max_move = 100;
         ch->points.hit = ch->points.max_hit = 100;
-        ch->next = character_list;
-        character_list = ch;
-        char_to_room(ch, room);
-        return ch;
+        return place(ch, room);
     }
     char_data *player(const char *name, int level, int room = 0) {
-        auto *ch = new char_data;
-        ch->player.name = name;
-        ch->player.level = sbyte(level);
+        char_data *ch = new_char(name, level);
         ch->skills.assign(MAX_SKILLS, 0);
         return add(ch, room);
     }
     char_data *mobile(const char *short_descr, int room = 0) {
-        auto *ch = new char_data;
-        ch->nr = -1;
-        ch->player.name = "mob";
-        ch->player.short_descr = short_descr;
-        ch->player.level = 10;
-        ch->specials2.act = MOB_ISNPC;
-        return add(ch, room);
+        return add(new_mobile("mob", short_descr), room);
     }
     obj_data *object(const char *name, int type, int vnum = -1) {
-        auto *o = new obj_data;
-        o->name = name;
-        o->short_description = std::string("a ") + name;
-        o->obj_flags.type_flag = type;
-        o->damage = 100;
+        obj_data *o = new_object(name, type);
         if (vnum >= 0) {
             o->item_number = sh_int(obj_index.size());
             index_data ix;
@@ -130,8 +68,6 @@ class Movement : public ::testing::Test {
             obj_index.push_back(ix);
             top_of_objt = int(obj_index.size()) - 1;
         }
-        o->next = object_list;
-        object_list = o;
         return o;
     }
     obj_data *container(const char *name, int bits, int key) {
@@ -141,19 +77,9 @@ class Movement : public ::testing::Test {
         return o;
     }
 
-    // Everything sent to ch since the last call.
-    static std::string out(char_data *ch) {
-        std::string s;
-        for (const std::string &m : ch->desc->output)
-            s += m;
-        ch->desc->output.clear();
-        return s;
-    }
     static bool has(const std::string &text, const std::string &part) {
         return text.find(part) != std::string::npos;
     }
-
-    std::deque<descriptor_data> descs;
 };
 
 // ---------------------------------------------------------------------------

@@ -4,16 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <memory>
-#include <vector>
 
 #include "commands/act.who.h"
-#include "core/comm.h"
-#include "core/utils.h"
-#include "world/constants.h"
-#include "world/db.h"
-#include "world/handler.h"
-#include "world/weather.h"
+#include "world_fixture.h"
 
 namespace {
 
@@ -21,38 +14,19 @@ std::string pad(const std::string &s, size_t n) {
     return s + std::string(n > s.size() ? n - s.size() : 0, ' ');
 }
 
-class Who : public ::testing::Test {
+class Who : public vrell_test::WorldTest {
   protected:
     void SetUp() override {
         setenv("TZ", "UTC", 1);
         tzset();
-        world.clear();
-        world.resize(2);
-        for (int i = 0; i < 2; ++i) {
-            world[i].number = sh_int(3000 + i);
+        vrell_test::make_rooms(2, 3000);
+        for (int i = 0; i < 2; ++i)
             world[i].zone = sh_int(i);
-            world[i].sector_type = SECT_INSIDE;
-        }
-        top_of_world = 1;
-        character_list = nullptr;
-        object_list = nullptr;
-        descriptor_list = nullptr;
-        weather_info.sunlight = SUN_LIGHT;
     }
-    void TearDown() override {
-        for (char_data *ch = character_list, *next; ch; ch = next) {
-            next = ch->next;
-            ch->desc = nullptr;
-            extract_char(ch);
-        }
-        release_extracted();
-        descriptor_list = nullptr;
-        world.clear();
-    }
+    // A connection at the end of the connection list.
     descriptor_data *connection() {
-        descs.push_back(std::make_unique<descriptor_data>());
-        descriptor_data *d = descs.back().get();
-        d->desc_num = int(descs.size());
+        descriptor_data *d = new_connection();
+        d->desc_num = int(connections.size());
         d->login_time = 3661;
         descriptor_data **tail = &descriptor_list;
         while (*tail)
@@ -61,15 +35,10 @@ class Who : public ::testing::Test {
         return d;
     }
     char_data *player(const char *name, int level, int room = 0) {
-        auto *ch = new char_data;
-        ch->player.name = name;
+        char_data *ch = new_char(name, level);
         ch->player.title = "the Tester";
-        ch->player.level = sbyte(level);
         ch->player.race = 1;
-        ch->specials.position = POS_STANDING;
-        ch->next = character_list;
-        character_list = ch;
-        char_to_room(ch, room);
+        place(ch, room);
         descriptor_data *d = connection();
         std::strcpy(d->host, "localhost");
         ch->desc = d;
@@ -78,15 +47,10 @@ class Who : public ::testing::Test {
     }
     std::string run(void (*cmd)(char_data *, const char *, int, int), char_data *ch,
                     const char *arg) {
-        ch->desc->output.clear();
+        out(ch);
         cmd(ch, arg, 0, 0);
-        std::string s;
-        for (const std::string &t : ch->desc->output)
-            s += t;
-        ch->desc->output.clear();
-        return s;
+        return out(ch);
     }
-    std::vector<std::unique_ptr<descriptor_data>> descs;
 };
 
 TEST_F(Who, ShortFormFourToALine) {

@@ -12,6 +12,7 @@
 #include "core/comm.h"
 #include "core/utils.h"
 #include "world/db.h"
+#include "world_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -47,13 +48,7 @@ class Bans : public ::testing::Test {
         fs::current_path(old_cwd);
         fs::remove_all(dir);
     }
-    std::string said() {
-        std::string all;
-        for (const std::string &s : d.output)
-            all += s;
-        d.output.clear();
-        return all;
-    }
+    std::string said() { return vrell_test::take_output(&d); }
     static void write(const char *name, const std::string &text) { std::ofstream(name) << text; }
     static std::string read(const char *name) {
         std::ifstream in(name);
@@ -175,10 +170,8 @@ TEST_F(Bans, BanRefusals) {
     mob.desc = &md;
     do_ban(&mob, "new x.com", 0, 0);
     do_unban(&mob, "dup.com", 0, 0);
-    std::string out;
-    for (const std::string &s : md.output)
-        out += s;
-    EXPECT_EQ(out, "You Beast!!\n\rYou are not godly enough for that!\n\r");
+    EXPECT_EQ(vrell_test::take_output(&md),
+              "You Beast!!\n\rYou are not godly enough for that!\n\r");
     EXPECT_STREQ(ban_list->site, "dup.com");
 }
 

@@ -8,6 +8,7 @@
 #include "core/interpreter.h"
 #include "core/utils.h"
 #include "world/db.h"
+#include "world_fixture.h"
 
 namespace {
 
@@ -106,10 +107,7 @@ class HelpCommand : public ::testing::Test {
     std::string ask(const char *arg) {
         d.output.clear();
         do_help(&ch, arg, 42, 0);
-        std::string s;
-        for (const std::string &t : d.output)
-            s += t;
-        return s;
+        return vrell_test::take_output(&d);
     }
     descriptor_data d;
     char_data ch;

@@ -10,6 +10,7 @@
 #include "core/utils.h"
 #include "world/constants.h"
 #include "world/db.h"
+#include "world_fixture.h"
 
 namespace {
 
@@ -176,10 +177,7 @@ class Dispatch : public ::testing::Test {
     std::string run(const char *line) {
         desc->output.clear();
         command_interpreter(&ch, line);
-        std::string out;
-        for (const std::string &s : desc->output)
-            out += s;
-        return out;
+        return vrell_test::take_output(desc.get());
     }
 
     std::unique_ptr<descriptor_data> desc;

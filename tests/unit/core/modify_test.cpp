@@ -1,27 +1,13 @@
 // The line editor, the pager, and the string and skillset commands on a one-room world.
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <vector>
-
-#include "core/comm.h"
 #include "core/modify.h"
 #include "core/nanny.h"
-#include "core/utils.h"
-#include "world/constants.h"
-#include "world/db.h"
-#include "world/handler.h"
-#include "world/weather.h"
+#include "world_fixture.h"
 
 namespace {
 
-std::string drain(descriptor_data *d) {
-    std::string s;
-    for (const std::string &t : d->output)
-        s += t;
-    d->output.clear();
-    return s;
-}
+using vrell_test::take_output;
 
 // ---------------------------------------------------------------------------
 // Line editor
@@ -52,7 +38,7 @@ TEST_F(Editor, LinesEndWithLineBreaksAndTheAtLineEndsTheText) {
     EXPECT_EQ(text, "A tall figure.\n\r\n\r");
     EXPECT_EQ(d.str, nullptr);
     EXPECT_FALSE(PLR_FLAGGED(&ch, PLR_WRITING));
-    EXPECT_EQ(drain(&d), "");
+    EXPECT_EQ(take_output(&d), "");
 }
 
 TEST_F(Editor, AtAsFirstLineGivesAnEmptyText) {
@@ -68,7 +54,7 @@ TEST_F(Editor, LineThatWouldPassTheLimitIsSkippedAndEndsTheText) {
     string_add(&d, std::string(50, 'b').c_str());
     EXPECT_EQ(text, std::string(200, 'a'));
     EXPECT_EQ(d.str, nullptr);
-    EXPECT_EQ(drain(&d), "String too long. Last line skipped.\n\r");
+    EXPECT_EQ(take_output(&d), "String too long. Last line skipped.\n\r");
 }
 
 TEST_F(Editor, OverlongFirstLineIsCutToTheLimitAndEndsTheText) {
@@ -76,7 +62,7 @@ TEST_F(Editor, OverlongFirstLineIsCutToTheLimitAndEndsTheText) {
     string_add(&d, std::string(300, 'x').c_str());
     EXPECT_EQ(text, std::string(240, 'x'));
     EXPECT_EQ(d.str, nullptr);
-    EXPECT_EQ(drain(&d), "String too long - Truncated.\n\r");
+    EXPECT_EQ(take_output(&d), "String too long - Truncated.\n\r");
 }
 
 TEST_F(Editor, DescriptionAtTheMenuReturnsToTheMenu) {
@@ -87,7 +73,7 @@ TEST_F(Editor, DescriptionAtTheMenuReturnsToTheMenu) {
     EXPECT_EQ(ch.player.name, "Writer");
     EXPECT_EQ(text, "Short and dark.\n\r");
     EXPECT_EQ(d.connected, CON_SLCT);
-    EXPECT_EQ(drain(&d), MENU);
+    EXPECT_EQ(take_output(&d), MENU);
 }
 
 TEST_F(Editor, EmptyLetterIsNotSent) {
@@ -96,7 +82,7 @@ TEST_F(Editor, EmptyLetterIsNotSent) {
     d.max_str = MAX_MAIL_LENGTH;
     SET_BIT(ch.specials2.act, PLR_WRITING | PLR_MAILING);
     string_add(&d, "@");
-    EXPECT_EQ(drain(&d), "Whoops!  Had an error mailing, sorry!  Try again.\n\r");
+    EXPECT_EQ(take_output(&d), "Whoops!  Had an error mailing, sorry!  Try again.\n\r");
     EXPECT_EQ(d.str, nullptr);
     EXPECT_TRUE(d.name.empty());
     EXPECT_FALSE(PLR_FLAGGED(&ch, PLR_WRITING | PLR_MAILING));
@@ -124,19 +110,19 @@ TEST(Pager, FiftyLinesArePagedTwentyTwoTwentyTwoAndSix) {
     descriptor_data d;
     const std::string text = numbered_lines(50);
     page_string(&d, text, 0);
-    std::string p1 = drain(&d);
+    std::string p1 = take_output(&d);
     EXPECT_EQ(lines_in(p1), 22);
     EXPECT_EQ(p1.substr(p1.size() - 8), "line 22\n");
     EXPECT_GE(d.showstr_point, 0);
 
     show_string(&d, "");
-    std::string p2 = drain(&d);
+    std::string p2 = take_output(&d);
     EXPECT_EQ(lines_in(p2), 22);
     EXPECT_EQ(p2.substr(0, 8), "\rline 23");
     EXPECT_GE(d.showstr_point, 0);
 
     show_string(&d, "");
-    std::string p3 = drain(&d);
+    std::string p3 = take_output(&d);
     EXPECT_EQ(lines_in(p3), 6);
     EXPECT_EQ(p1 + p2 + p3, text);
     EXPECT_EQ(d.showstr_point, -1);
@@ -146,9 +132,9 @@ TEST(Pager, FiftyLinesArePagedTwentyTwoTwentyTwoAndSix) {
 TEST(Pager, AnyWordEndsPagingAtOnce) {
     descriptor_data d;
     page_string(&d, numbered_lines(50), 1);
-    drain(&d);
+    take_output(&d);
     show_string(&d, "  next");
-    EXPECT_EQ(drain(&d), "");
+    EXPECT_EQ(take_output(&d), "");
     EXPECT_EQ(d.showstr_point, -1);
     EXPECT_TRUE(d.showstr_head.empty());
 }
@@ -159,7 +145,7 @@ TEST(Pager, ShortTextIsSentAtOnceAndKeptAsItsOwnCopy) {
     page_string(&d, text, 0);
     text = "reloaded meanwhile";
     // The last "\r" stays behind as white space, and paging ends.
-    EXPECT_EQ(drain(&d), numbered_lines(22).substr(0, numbered_lines(22).size() - 1));
+    EXPECT_EQ(take_output(&d), numbered_lines(22).substr(0, numbered_lines(22).size() - 1));
     EXPECT_EQ(d.showstr_point, -1);
     page_string(nullptr, text, 1); // no connection: nothing happens
 }
@@ -167,71 +153,32 @@ TEST(Pager, ShortTextIsSentAtOnceAndKeptAsItsOwnCopy) {
 TEST(Pager, SingleLineEndsCountEverySecondOne) {
     descriptor_data d;
     page_string(&d, numbered_lines(50, "\n"), 0);
-    EXPECT_EQ(lines_in(drain(&d)), 43); // 22 counted: the odd lines 1 to 43
+    EXPECT_EQ(lines_in(take_output(&d)), 43); // 22 counted: the odd lines 1 to 43
 }
 
 // ---------------------------------------------------------------------------
 // string and skillset
 
-class StringSkillset : public ::testing::Test {
+class StringSkillset : public vrell_test::WorldTest {
   protected:
     void SetUp() override {
         set_random_seed(5);
-        world.clear();
-        world.resize(1);
-        world[0].number = 3001;
+        vrell_test::make_rooms(1, 3001);
         world[0].name = "The Workshop";
-        world[0].sector_type = SECT_INSIDE;
-        top_of_world = 0;
-        character_list = nullptr;
-        object_list = nullptr;
-        descriptor_list = nullptr;
-        weather_info.sunlight = SUN_LIGHT;
-        imm = add(new char_data);
-        imm->player.name = "Builder";
-        imm->player.level = 37;
+        imm = place(new_char("Builder", 37), 0);
         imm->desc = &d;
         d.character = imm;
-        mob = add(new char_data);
-        mob->player.name = "smith";
-        mob->player.short_descr = "the smith";
+        mob = place(new_mobile("smith", "the smith"), 0);
         mob->player.title = "";
         mob->player.level = 20;
-        mob->specials2.act = MOB_ISNPC;
-        pc = add(new char_data);
-        pc->player.name = "Bob";
-        pc->player.level = 5;
-        obj = new obj_data;
-        obj->name = "hammer";
-        obj->short_description = "a hammer";
-        obj->next = object_list;
-        object_list = obj;
+        pc = place(new_char("Bob", 5), 0);
+        obj = new_object("hammer");
         obj_to_char(obj, imm);
     }
-    void TearDown() override {
-        for (char_data *ch = character_list, *next; ch; ch = next) {
-            next = ch->next;
-            ch->desc = nullptr;
-            extract_char(ch);
-        }
-        for (obj_data *o = object_list, *next; o; o = next) {
-            next = o->next;
-            if (!o->extracted) extract_obj(o);
-        }
-        release_extracted();
-        world.clear();
-    }
-    char_data *add(char_data *ch) {
-        ch->specials.position = POS_STANDING;
-        ch->next = character_list;
-        character_list = ch;
-        char_to_room(ch, 0);
-        return ch;
-    }
     std::string run(void (*cmd)(char_data *, const char *, int, int), const char *arg) {
-        drain(&d);
+        take_output(&d);
         cmd(imm, arg, 0, 0);
-        return drain(&d);
+        return take_output(&d);
     }
 
     descriptor_data d;
@@ -300,11 +247,11 @@ TEST_F(StringSkillset, StringEditsAndDeletesExtraDescriptions) {
 }
 
 TEST_F(StringSkillset, StringIgnoresMobiles) {
-    drain(&d);
+    take_output(&d);
     mob->desc = &d;
     do_string(mob, "char bob name x", 0, 0);
     mob->desc = nullptr;
-    EXPECT_EQ(drain(&d), "");
+    EXPECT_EQ(take_output(&d), "");
 }
 
 TEST_F(StringSkillset, SkillsetListsTheSpheresWithoutArguments) {

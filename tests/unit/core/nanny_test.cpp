@@ -20,6 +20,7 @@
 #include "world/db.h"
 #include "world/handler.h"
 #include "world/playerfile.h"
+#include "world_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -169,13 +170,7 @@ class Login : public ::testing::Test {
         return false;
     }
     // What is queued on a connection, taken off the queue.
-    static std::string queued(descriptor_data *d) {
-        std::string all;
-        for (const std::string &s : d->output)
-            all += s;
-        d->output.clear();
-        return all;
-    }
+    static std::string queued(descriptor_data *d) { return vrell_test::take_output(d); }
     // One line into the login; what it queued comes back.
     static std::string say(descriptor_data *d, const char *line) {
         nanny(d, line);

@@ -10,6 +10,7 @@
 #include "world/constants.h"
 #include "world/db.h"
 #include "world/handler.h"
+#include "world_fixture.h"
 
 namespace {
 
@@ -33,13 +34,7 @@ struct Player {
     }
     Player(const Player &) = delete;
     Player &operator=(const Player &) = delete;
-    std::string said() {
-        std::string all;
-        for (const std::string &s : d.output)
-            all += s;
-        d.output.clear();
-        return all;
-    }
+    std::string said() { return vrell_test::take_output(&d); }
 };
 
 struct RaceCase {

@@ -49,43 +49,27 @@ TEST_F(Followers, CharmedFollowerLosesCharm) {
     EXPECT_FALSE(IS_AFFECTED(pet, AFF_GROUP));
 }
 
-namespace {
-std::string take_output(descriptor_data &d) {
-    std::string all;
-    for (const std::string &s : d.output)
-        all += s;
-    d.output.clear();
-    return all;
-}
-} // namespace
-
 TEST_F(Followers, InvisibleFollowerLeavesQuietly) {
     char_data *leader = player("Lead", 31);
     char_data *ghost = player("Ghost", 34);
     char_data *other = player("Other", 10);
-    descriptor_data dl, dg, dother;
-    for (auto [c, d] : {std::pair{leader, &dl}, {ghost, &dg}, {other, &dother}}) {
-        d->connected = CON_PLAYING;
-        d->character = c;
-        c->desc = d;
-    }
+    for (char_data *c : {leader, ghost, other})
+        connect(c)->connected = CON_PLAYING;
     ghost->specials.invis_level = 32;
     add_follower(ghost, leader);
-    EXPECT_NE(take_output(dg).find("You now follow Lead."), std::string::npos);
-    EXPECT_EQ(take_output(dl), "");
-    EXPECT_EQ(take_output(dother), "");
+    EXPECT_NE(out(ghost).find("You now follow Lead."), std::string::npos);
+    EXPECT_EQ(out(leader), "");
+    EXPECT_EQ(out(other), "");
     stop_follower(ghost);
-    EXPECT_NE(take_output(dg).find("You stop following Lead."), std::string::npos);
-    EXPECT_EQ(take_output(dl), "");
-    EXPECT_EQ(take_output(dother), "");
+    EXPECT_NE(out(ghost).find("You stop following Lead."), std::string::npos);
+    EXPECT_EQ(out(leader), "");
+    EXPECT_EQ(out(other), "");
 
     ghost->specials.invis_level = 0;
     add_follower(ghost, leader);
-    take_output(dl);
-    take_output(dother);
+    out(leader);
+    out(other);
     stop_follower(ghost);
-    EXPECT_NE(take_output(dl).find("Ghost stops following you."), std::string::npos);
-    EXPECT_NE(take_output(dother).find("Ghost stops following Lead."), std::string::npos);
-    for (char_data *c : {leader, ghost, other})
-        c->desc = nullptr;
+    EXPECT_NE(out(leader).find("Ghost stops following you."), std::string::npos);
+    EXPECT_NE(out(other).find("Ghost stops following Lead."), std::string::npos);
 }

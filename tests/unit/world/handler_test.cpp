@@ -286,10 +286,8 @@ TEST_F(Handler, PlayerWithConnectionGoesBackToTheMenu) {
     char_data *orc = mobile("orc", "an orc", 1);
     orc->specials.fighting = ann;
     orc->specials.consent = ann;
-    descriptor_data d;
+    descriptor_data &d = *connect(ann);
     d.connected = CON_PLAYING;
-    d.character = ann;
-    ann->desc = &d;
     extract_char(ann);
     EXPECT_TRUE(ann->extracted);
     EXPECT_EQ(d.connected, 8);
@@ -343,11 +341,7 @@ TEST_F(Handler, ReleasingARecordStopsEditorsWritingIntoIt) {
     for (Target t : {OBJ_DESC, OBJ_EXDESC, NOTE_TEXT, MOB_DESC, MOB_NAME}) {
         SCOPED_TRACE(int(t));
         char_data *imm = player("Imm", 34, 0);
-        descriptor_data d;
-        d.connected = CON_PLAYING;
-        d.character = imm;
-        imm->desc = &d;
-        descriptor_list = &d;
+        descriptor_data &d = *log_in(imm);
         std::string other = "kept";
         descriptor_data bystander; // edits a text of nobody's record
         bystander.connected = CON_PLAYING;

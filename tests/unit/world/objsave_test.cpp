@@ -3,6 +3,7 @@
 #include "../../fixtures/players/persist_world.h"
 #include "core/nanny.h"
 #include "core/unbuilt.h"
+#include "world/limits.h"
 #include "world/objsave.h"
 #include "world/playerfile.h"
 
@@ -271,14 +272,48 @@ TEST_F(ObjSave, ImmortalsRentAnywhereEvenFighting) {
     zone_table.emplace_back();
     zone_table[1].number = 11;
     world[2].zone = 1;
+    char_data *foe = make_player("Foe", false, 2);
     char_data *ch = make_player("Ivy", true, 2);
     ch->player.level = 31;
-    char_data foe;
-    ch->specials.fighting = &foe;
+    ch->specials.fighting = foe;
+    foe->specials.fighting = ch;
+    foe->specials.hunting = ch;
     do_rent(ch, "", 0, 1);
-    ch->specials.fighting = nullptr;
     EXPECT_EQ(ch->desc->connected, CON_SLCT);
+    // The renter may be freed at the menu: nobody may still point at it.
+    EXPECT_EQ(ch->specials.fighting, nullptr);
+    EXPECT_EQ(foe->specials.fighting, nullptr);
+    EXPECT_EQ(foe->specials.hunting, nullptr);
     off_list.push_back(ch);
+}
+
+TEST_F(ObjSave, RentingAndIdlingOutTakeTheLightAlong) {
+    for (int how : {0, 1}) { // rent, then forced rent at idle-out
+        char_data *ch = make_player(how ? "Ida" : "Bob", true, -1);
+        obj_data *lantern = load(LANTERN);
+        lantern->obj_flags.value[2] = 10; // burning
+        equip_char(ch, lantern, WEAR_LIGHT);
+        ASSERT_EQ(ch->equipment[WEAR_LIGHT], lantern);
+        char_to_room(ch, 4);
+        ASSERT_EQ(world[4].light, 1);
+        testing::internal::CaptureStderr();
+        if (how == 0) {
+            do_rent(ch, "", 0, 1);
+            ASSERT_EQ(ch->desc->connected, CON_SLCT);
+            EXPECT_EQ(world[4].light, 0);
+            off_list.push_back(ch);
+        } else {
+            ch->specials.timer = IDLE_RENT_TICKS;
+            ch->specials.was_in_room = 5;
+            delete ch->desc;
+            ch->desc = nullptr;
+            check_idling(ch); // pulled from the void room 3 and rented out
+            ASSERT_TRUE(ch->extracted);
+            EXPECT_EQ(world[3].light, 0);
+            EXPECT_EQ(world[4].light, 0);
+        }
+        testing::internal::GetCapturedStderr();
+    }
 }
 
 TEST_F(ObjSave, RentIsRefusedWhenTheFileCannotBeWritten) {

@@ -195,11 +195,7 @@ TEST_F(ZoneReset, TimedZoneResetsWithPlayersInside) {
     zone_table[0].reset_mode = ZONE_TIME;
     zone_table[0].pcmds = cmd(ZCMD_MOB, mob, 5, 0);
     char_data *ann = player("Ann", 10, 1);
-    descriptor_data d;
-    d.connected = CON_PLAYING;
-    d.character = ann;
-    ann->desc = &d;
-    descriptor_list = &d;
+    log_in(ann);
     for (int i = 0; i < 29; ++i)
         zone_update();
     EXPECT_EQ(mobs_in(0), 0);
@@ -208,8 +204,6 @@ TEST_F(ZoneReset, TimedZoneResetsWithPlayersInside) {
     EXPECT_EQ(mobs_in(0), 1);
     EXPECT_EQ(zone_table[0].age, 0);
     EXPECT_EQ(reset_queue_length(), 0);
-    ann->desc = nullptr;
-    descriptor_list = nullptr;
 }
 
 TEST_F(ZoneReset, EmptyZoneWaitsForConnectedPlayersOnly) {
@@ -221,11 +215,7 @@ TEST_F(ZoneReset, EmptyZoneWaitsForConnectedPlayersOnly) {
     zone_table[1].pcmds = cmd(ZCMD_MOB, mob, 5, 4);
     char_data *ann = player("Ann", 10, 0);
     player("Ldead", 10, 2); // link-dead: does not hold the zone back
-    descriptor_data d;
-    d.connected = CON_PLAYING;
-    d.character = ann;
-    ann->desc = &d;
-    descriptor_list = &d;
+    log_in(ann);
     for (int i = 0; i < 6; ++i)
         zone_update();
     EXPECT_EQ(mobs_in(1), 0);
@@ -238,8 +228,6 @@ TEST_F(ZoneReset, EmptyZoneWaitsForConnectedPlayersOnly) {
     zone_update();
     EXPECT_EQ(mobs_in(1), 1);
     EXPECT_EQ(reset_queue_length(), 0);
-    ann->desc = nullptr;
-    descriptor_list = nullptr;
 }
 
 TEST_F(ZoneReset, TwoQueuedZonesResetOnDifferentRuns) {
