@@ -8,6 +8,7 @@
 #include "core/unbuilt.h"
 #include "core/utils.h"
 #include "world/constants.h"
+#include "world/db.h"
 #include "world/find.h"
 
 const char *const string_fields[] = {
@@ -256,6 +257,7 @@ void do_string(char_data *ch, const char *argument, int, int) {
                 send_to_char("New field.\n\r", ch);
                 extra_descr_data e;
                 e.keyword = text;
+                stop_editing_extra_descs(obj->ex_description);
                 obj->ex_description.insert(obj->ex_description.begin(), e);
                 hit = &obj->ex_description.front();
             }
@@ -269,6 +271,7 @@ void do_string(char_data *ch, const char *argument, int, int) {
             }
             for (auto it = obj->ex_description.begin(); it != obj->ex_description.end(); ++it)
                 if (!str_cmp(it->keyword.c_str(), text.c_str())) {
+                    stop_editing_extra_descs(obj->ex_description);
                     obj->ex_description.erase(it);
                     send_to_char("Field deleted.\n\r", ch);
                     return;

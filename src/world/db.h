@@ -123,3 +123,5 @@ void init_char(char_data *ch);
 void clear_object(obj_data *obj);
 void free_char(char_data *ch);
 void free_obj(obj_data *obj);
+// Adding or removing an extra description moves the others: whoever edits one stops.
+void stop_editing_extra_descs(const std::vector<extra_descr_data> &ex);

@@ -148,6 +148,10 @@ void free_char(char_data *ch) {
     delete ch;
 }
 
+void stop_editing_extra_descs(const std::vector<extra_descr_data> &ex) {
+    stop_editing_into([&ex](const std::string *p) { return in_ex_descs(p, ex); });
+}
+
 void free_obj(obj_data *obj) {
     if (!obj) return;
     stop_editing_into([obj](const std::string *p) {

@@ -246,6 +246,23 @@ TEST_F(StringSkillset, StringEditsAndDeletesExtraDescriptions) {
     EXPECT_TRUE(obj->ex_description.empty());
 }
 
+TEST_F(StringSkillset, AddingOrDeletingAnExtraDescriptionStopsOthersEditingOne) {
+    // Another connection is writing the hammer's "handle" text when the list changes.
+    obj->ex_description.push_back({"handle", ""});
+    descriptor_data other;
+    other.connected = CON_PLAYING;
+    other.str = &obj->ex_description.front().description;
+    other.max_str = 8192;
+    other.next = descriptor_list;
+    descriptor_list = &other;
+    for (const char *arg : {"obj hammer description head", "obj hammer delete-description head"}) {
+        run(do_string, arg);
+        EXPECT_EQ(other.str, nullptr) << arg;
+        other.str = &obj->ex_description.back().description;
+    }
+    descriptor_list = other.next;
+}
+
 TEST_F(StringSkillset, StringIgnoresMobiles) {
     take_output(&d);
     mob->desc = &d;
