@@ -32,3 +32,6 @@ bench:
 
 clean:
 	rm -rf build
+
+fuzz:
+	tests/fuzz/build.sh

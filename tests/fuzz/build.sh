@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harnesses of tests/fuzz against the server's sources with clang++.
-# Usage: tests/fuzz/build.sh [build dir]   (default build/fuzz)
+# Usage: tests/fuzz/build.sh [build dir]          builds into build/fuzz (or the dir given)
+#        tests/fuzz/build.sh run SECONDS [build dir]  then runs every harness that long, one
+#                                                     process each, seeds and corpus in the dir
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
-OUT=${1:-$ROOT/build/fuzz}
+RUN=0
+if [[ ${1:-} == run ]]; then
+    RUN=${2:?seconds}
+    shift 2
+fi
+OUT=$(realpath -m "${1:-$ROOT/build/fuzz}")
 CXX=${CXX:-clang++}
 JOBS=${JOBS:-6}
 FLAGS=(-std=c++20 -g -O1 -fno-omit-frame-pointer -fsanitize=address,undefined
@@ -34,3 +41,64 @@ for h in "$ROOT"/tests/fuzz/fuzz_*.cpp; do
         "$OUT/libvrell_fuzz.a" -lcrypt -o "$OUT/$name"
     echo "built $OUT/$name"
 done
+
+# Seeds: a few realistic inputs for each harness (the first byte of a lines seed is the level
+# pick: 0 a level 1 mortal, 9 the implementor).
+S=$OUT/seeds
+mkdir -p "$S/lines" "$S/input" "$S/pf" "$S/nanny" "$OUT/corpus" "$OUT/art"
+seed() { printf "$2" > "$S/$1"; }
+seed lines/look '\x00look\nnorth\nsay hi\nlook bob\nexits'
+seed lines/alias '\x09alias x look\nx\nx foo\nalias y say %%1\ny there\nalias'
+seed lines/talk '\x05tell bob hi\nwho -l\nwho\nhelp\nhelp who\nreply hey\nwhisper bob hi\nask bob what'
+seed lines/string '\x09string char fuzzer title\nhello\n@\nstring char bob description\nline\n@'
+seed lines/ban '\x09ban select 127.0.0.1\nunban 127.0.0.1\nban\nban all bad.host'
+seed lines/imm '\x09skillset fuzzer teleport 50\nreboot news\nreboot helpindex\nusers\ndistforce 3'
+seed lines/chan '\x03gossip hi\nholler hey\nshout yo\nnewbie help\nqsay q\ngrats x\npage bob hi'
+seed lines/doors '\x00open door\nclose door\nlock door\nunlock door\npick door\npush button\npull lever'
+seed lines/trigger '\x02action hi look\ntogaction\nalias a n;s;e;w;look\na\nrecall\nrent'
+seed lines/board '\x04write board hello\ntext\n@\nread 1\nexamine board\nenter portal'
+seed input/a '\x00look\r\nsay hi\n\r\x08\x08ab$c\r\n!\n'
+seed input/b '\x00\xff\xfb\x01hi\nthere\r\r\n\n'
+head -c 600 /dev/zero | tr '\0' x | { printf '\x01'; cat; printf '\r\n'; } > "$S/input/long"
+seed nanny/new 'Newbie\ny\nsecret1\nsecret1\nm\nh\n\n1\nlook\n'
+seed nanny/bad 'Bob\nn\nbad name\n\n'
+seed nanny/old 'Oldie\nsecret1\n\n1\nlook\n'
+seed nanny/menu 'Implor\nsecret1\n\n2\nnew description\n@\n3\n\n4\nsecret1\nnewpass1\nnewpass1\n5\n'
+seed nanny/wrong 'Oldie\nwrongpw\nwrongpw\nwrongpw\n'
+if [[ ! -s $S/pf/player ]]; then
+    FUZZ_MAKE_SEED="$S/pf/raw" "$OUT/fuzz_playerfile" >/dev/null 2>&1 || true
+    if [[ -s $S/pf/raw ]]; then
+        for b in 00 01 02 03 05 0f; do { printf "\x$b"; cat "$S/pf/raw"; } > "$S/pf/s$b"; done
+        mv "$S/pf/raw" "$S/pf/player"
+    fi
+fi
+{
+    for w in north east south west up down enter exits look say shout tell help who read string \
+        skillset whisper ask open close lock unlock write pick push examine users gsay rent gtell \
+        holler ban unban gossip trade grats page qsay reboot alias recall newbie csay asay pull \
+        rotate step slide insert speak move loosen latch unlatch break reply distforce action \
+        togaction nsay bob fuzzer self all char obj room title description name @ '~' %1 %2 '%*' \
+        ';' -l -z -s -w 1. 2. all. helpindex wizhelpindex clans news motd select new 127.0.0.1 \
+        '*' "'" door board; do
+        printf '"%s"\n' "$w"
+    done
+} > "$OUT/lines.dict"
+
+(( RUN > 0 )) || exit 0
+# One process for each harness (the harnesses change into their own temporary directory,
+# so every path given to libFuzzer is absolute); bounded by RUN seconds each.
+declare -A SEEDS=([lines]=lines [input]=input [playerfile]=pf [nanny]=nanny)
+pids=()
+for n in lines input playerfile nanny; do
+    mkdir -p "$OUT/corpus/$n"
+    extra=()
+    [[ $n == lines || $n == nanny ]] && extra=(-dict="$OUT/lines.dict")
+    "$OUT/fuzz_$n" -max_total_time="$RUN" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
+        -artifact_prefix="$OUT/art/$n-" "${extra[@]}" "$OUT/corpus/$n" "$S/${SEEDS[$n]}" \
+        > "$OUT/log_$n.txt" 2>&1 &
+    pids+=($!)
+done
+status=0
+for p in "${pids[@]}"; do wait "$p" || status=1; done
+ls "$OUT/art"
+exit $status
