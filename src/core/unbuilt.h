@@ -41,21 +41,12 @@ void assign_objects();
 void assign_rooms();
 void LoadClans();
 void clear_clans();
-// Built in mobiles/rating.cpp; declared here too while callers still include this file.
-int rate_item(const obj_data *obj);
-// Zone reset: built in world/zone_reset.h (kept here for the boot's include).
-void reset_zoneV1(int zone);
-void reset_zoneV2(int zone);
-void clear_reset_queue();
 // Smart mobiles: the defences of a remort-sphere mobile.
 void smartmob_defense_init(char_data *ch);
 // Persistence and the tick call these.
 void damage(char_data *ch, char_data *victim, int dam, int attacktype, int hit_location);
 void update_pos(char_data *victim);
 void do_action(char_data *ch, const char *argument, int cmd, int subcmd); // socials
-void set_race_bits(char_data *ch);
-// Built in world/limits.cpp; declared here too while callers still include this file.
-void set_title(char_data *ch);
 // Learning from a failed skill (ch, skill number, sphere bit of the skill).
 void learn_from_mistake(char_data *ch, int skillnum, int sphere);
 // Mail: stores one letter; 1 when stored, 0 when any of the three is missing.

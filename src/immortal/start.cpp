@@ -10,6 +10,7 @@
 #include "core/utils.h"
 #include "magic/spells.h"
 #include "world/constants.h"
+#include "world/db.h"
 #include "world/find.h"
 #include "world/handler.h"
 #include "world/limits.h"

@@ -19,6 +19,7 @@
 #include "core/utils.h"
 #include "magic/spells.h"
 #include "world/weather.h"
+#include "mobiles/rating.h"
 #include "world/zone_reset.h"
 #include "world/zones.h"
 

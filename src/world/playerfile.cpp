@@ -9,6 +9,7 @@
 #include "core/alias.h"
 #include "core/comm.h"
 #include "core/utils.h"
+#include "world/db.h"
 #include "world/handler.h"
 #include "world/objsave.h"
 #include "core/unbuilt.h"
