@@ -93,6 +93,39 @@ void vanish(obj_data *obj, const char *carried_msg, const char *other_msg) {
     extract_obj(obj);
 }
 
+// How a player's mana or hit point gain depends on race and position: humans gain
+// ability x factor + 20, the other races (ability + 20) x their factor; then the
+// position scales it (resting under focus or meditation by 4 or 3).
+struct gain_factors {
+    double human, cyborg, beleigh, darvak, aldurian;
+    double sleeping, resting, sitting;
+};
+constexpr gain_factors mana_factors = {1.15, 0.5, 2.0, 1.5, 0.75, 2, 1.5, 1.25};
+constexpr gain_factors hit_factors = {1.35, 3.0, 0.5, 0.75, 1.5, 1.5, 1.25, 1.125};
+
+float race_base(const char_data *ch, int ability, const gain_factors &f) {
+    switch (ch->player.race) {
+    case RACE_HUMAN: return float(ability * f.human + 20);
+    case RACE_CYBORG: return float((ability + 20) * f.cyborg);
+    case RACE_BELEIGH: return float((ability + 20) * f.beleigh);
+    case RACE_DARVAK: return float((ability + 20) * f.darvak);
+    case RACE_ALDURIAN: return float((ability + 20) * f.aldurian);
+    default: return 0; // no base for an unknown race
+    }
+}
+
+float position_step(const char_data *ch, float g, const gain_factors &f) {
+    switch (GET_POS(ch)) {
+    case POS_SLEEPING: return step(g, f.sleeping);
+    case POS_RESTING:
+        if (IS_AFFECTED(ch, AFF_FOCUS)) return step(g, 4);
+        if (IS_AFFECTED(ch, AFF_MEDITATE)) return step(g, 3);
+        return step(g, f.resting);
+    case POS_SITTING: return step(g, f.sitting);
+    default: return g;
+    }
+}
+
 } // namespace
 
 int mana_gain(const char_data *ch) {
@@ -101,43 +134,8 @@ int mana_gain(const char_data *ch) {
     if (IS_NPC(ch)) {
         g = float(GET_LEVEL(ch) * 5);
     } else {
-        int w = ch->tmpabilities.wis;
-        switch (ch->player.race) {
-        case RACE_HUMAN:
-            g = float(w * 1.15 + 20);
-            break;
-        case RACE_CYBORG:
-            g = float((w + 20) * 0.5);
-            break;
-        case RACE_BELEIGH:
-            g = float((w + 20) * 2.0);
-            break;
-        case RACE_DARVAK:
-            g = float((w + 20) * 1.5);
-            break;
-        case RACE_ALDURIAN:
-            g = float((w + 20) * 0.75);
-            break;
-        default:
-            g = 0;
-            break; // no base for an unknown race
-        }
-        switch (GET_POS(ch)) {
-        case POS_SLEEPING:
-            g = step(g, 2);
-            break;
-        case POS_RESTING:
-            if (IS_AFFECTED(ch, AFF_FOCUS))
-                g = step(g, 4);
-            else if (IS_AFFECTED(ch, AFF_MEDITATE))
-                g = step(g, 3);
-            else
-                g = step(g, 1.5);
-            break;
-        case POS_SITTING:
-            g = step(g, 1.25);
-            break;
-        }
+        g = race_base(ch, ch->tmpabilities.wis, mana_factors);
+        g = position_step(ch, g, mana_factors);
     }
     if (IS_AFFECTED(ch, AFF_POISON)) g = step(g, 0.25);
     if (IS_AFFECTED(ch, AFF_RELIEF))
@@ -168,44 +166,8 @@ int hit_gain_base(const char_data *ch) {
             gain = GET_LEVEL(ch);
         if (IS_AFFECTED(ch, AFF_POISON)) gain = int(step(float(gain), 0.25));
     } else {
-        int k = ch->tmpabilities.con;
-        float g;
-        switch (ch->player.race) {
-        case RACE_HUMAN:
-            g = float(k * 1.35 + 20);
-            break;
-        case RACE_CYBORG:
-            g = float((k + 20) * 3.0);
-            break;
-        case RACE_BELEIGH:
-            g = float((k + 20) * 0.5);
-            break;
-        case RACE_DARVAK:
-            g = float((k + 20) * 0.75);
-            break;
-        case RACE_ALDURIAN:
-            g = float((k + 20) * 1.5);
-            break;
-        default:
-            g = 0;
-            break;
-        }
-        switch (GET_POS(ch)) {
-        case POS_SLEEPING:
-            g = step(g, 1.5);
-            break;
-        case POS_RESTING:
-            if (IS_AFFECTED(ch, AFF_FOCUS))
-                g = step(g, 4);
-            else if (IS_AFFECTED(ch, AFF_MEDITATE))
-                g = step(g, 3);
-            else
-                g = step(g, 1.25);
-            break;
-        case POS_SITTING:
-            g = step(g, 1.125);
-            break;
-        }
+        float g = race_base(ch, ch->tmpabilities.con, hit_factors);
+        g = position_step(ch, g, hit_factors);
         if (IS_AFFECTED(ch, AFF_REJUVENATION)) g = step(g, 1.2);
         if (IS_AFFECTED(ch, AFF_POISON)) g = step(g, 0.25);
         int count = regen_count(ch, ITEM_REGEN_HIT, ITEM_REGEN_NEG_HIT);
