@@ -379,12 +379,10 @@ void questoff_objects(char_data *ch, obj_data *list) {
 // ---------------------------------------------------------------------------
 // Leaving a place in the world
 
-namespace {
-
 // Every reference another character holds to ch goes when ch leaves.
 void drop_references_to(char_data *ch) {
     for (char_data *i = character_list; i; i = i->next) {
-        if (i == ch) continue;
+        if (i == ch || i->extracted) continue;
         if (i->specials.fighting == ch) {
             stop_fighting(i);
             i->specials.fighting = nullptr;
@@ -397,6 +395,8 @@ void drop_references_to(char_data *ch) {
     ch->specials.protecting = nullptr;
     ch->specials.consent = nullptr;
 }
+
+namespace {
 
 int death_destination(char_data *ch) {
     if (!IS_NPC(ch) && PLR_FLAGGED(ch, PLR_LOADRM)) {

@@ -42,6 +42,9 @@ void DeleteChar(char_data *ch);
 // Frees every record extracted since the last call. Called by the game loop at
 // the end of each pass, when no caller can still hold one.
 void release_extracted();
+// Every reference another character holds to ch (fighting, hunting, protecting,
+// consent), ch's own, and its follower links go when ch leaves the world.
+void drop_references_to(char_data *ch);
 // Records waiting for release_extracted (for tests and diagnostics).
 int extracted_pending();
 

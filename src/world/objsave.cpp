@@ -7,6 +7,7 @@
 #include "core/nanny.h"
 #include "core/unbuilt.h"
 #include "core/utils.h"
+#include "world/constants.h"
 #include "world/db.h"
 #include "world/find.h"
 #include "world/handler.h"
@@ -18,15 +19,6 @@ int num_objs = 0;
 
 namespace {
 
-constexpr int32_t ITEM_NORENT = BIT(12);
-constexpr int32_t ITEM_QUEST = BIT(16);
-constexpr int ITEM_KEY = 18;
-constexpr int ITEM_CONTAINER = 15;
-constexpr int ITEM_LIGHT = 1;
-constexpr int WEAR_LIGHT = 0;
-constexpr int32_t PLR_ASSASIN = BIT(22);
-constexpr int32_t ROOM_ASSASIN_SAFE = BIT(17);
-constexpr int32_t PRF2_CLANINFO = BIT(5);
 constexpr int RENT_ZONE = 10;
 
 int obj_vnum(const obj_data *obj) {
@@ -437,20 +429,10 @@ void do_rent(char_data *ch, const char *, int, int subcmd) {
         mudlog(sformat("SYSERR: rent save failed for %s", GET_NAME(ch)), CMP, 33, 1);
         return;
     }
-    if (ch->followers || ch->master) die_follower(ch);
     // An immortal may rent in a fight; nobody keeps hold of a character leaving the world.
     if (ch->specials.fighting) stop_fighting(ch);
     ch->specials.fighting = nullptr;
-    for (char_data *i = character_list; i; i = i->next) {
-        if (i == ch || i->extracted) continue;
-        if (i->specials.fighting == ch) {
-            stop_fighting(i);
-            i->specials.fighting = nullptr;
-        }
-        if (i->specials.hunting == ch) i->specials.hunting = nullptr;
-        if (i->specials.protecting == ch) i->specials.protecting = nullptr;
-        if (i->specials.consent == ch) i->specials.consent = nullptr;
-    }
+    drop_references_to(ch);
     if (d->snoop.snooping && d->snoop.snooping->desc)
         d->snoop.snooping->desc->snoop.snoop_by = nullptr;
     d->snoop.snooping = nullptr;
