@@ -5,19 +5,12 @@
 #include <cstring>
 
 #include "core/utils.h"
+#include "world/constants.h"
 #include "world/db.h"
 #include "world/weather.h"
 
 namespace {
 
-constexpr int32_t ROOM_DARK = BIT(0);
-constexpr int32_t ITEM_INVISIBLE = BIT(5);
-constexpr int32_t PRF2_HLIT = BIT(0);
-constexpr int32_t AFF_BLIND = BIT(0);
-constexpr int32_t AFF_INVISIBLE = BIT(1);
-constexpr int32_t AFF_DETECT_INVISIBLE = BIT(3);
-constexpr int32_t AFF_INFRARED = BIT(24);
-constexpr int SECT_INSIDE = 0, SECT_CITY = 1;
 
 bool is_letter(char c) {
     return std::isalpha(static_cast<unsigned char>(c)) != 0;
@@ -70,7 +63,7 @@ bool room_is_dark(int room) {
 bool is_visible_char(const char_data *viewer, const char_data *target) {
     if (viewer == target) return true;
     if (target->specials.invis_level > GET_LEVEL(viewer)) return false;
-    if (PRF2_FLAGGED(viewer, PRF2_HLIT)) return true;
+    if (PRF2_FLAGGED(viewer, PRF2_HOLYLIGHT)) return true;
     if (IS_AFFECTED(viewer, AFF_BLIND)) return false;
     if (IS_AFFECTED(target, AFF_INVISIBLE) && !IS_AFFECTED(viewer, AFF_DETECT_INVISIBLE))
         return false;
@@ -78,7 +71,7 @@ bool is_visible_char(const char_data *viewer, const char_data *target) {
 }
 
 bool is_visible_obj(const char_data *viewer, const obj_data *obj) {
-    if (PRF2_FLAGGED(viewer, PRF2_HLIT)) return true;
+    if (PRF2_FLAGGED(viewer, PRF2_HOLYLIGHT)) return true;
     if (IS_AFFECTED(viewer, AFF_BLIND)) return false;
     if (IS_SET(obj->obj_flags.extra_flags, ITEM_INVISIBLE) &&
         !IS_AFFECTED(viewer, AFF_DETECT_INVISIBLE))

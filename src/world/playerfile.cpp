@@ -9,6 +9,7 @@
 #include "core/alias.h"
 #include "core/comm.h"
 #include "core/utils.h"
+#include "world/constants.h"
 #include "world/db.h"
 #include "world/handler.h"
 #include "world/objsave.h"
@@ -22,9 +23,6 @@ time_t (*save_clock)() = [] { return time(nullptr); };
 
 namespace {
 
-constexpr int32_t PLR_CRASH = BIT(6);
-constexpr int32_t PLR_LOADRM = BIT(11);
-constexpr int32_t AFF_POISON = AFFBIT(0, 11);
 constexpr size_t MAX_TEXT_FIELD = MAX_STRING_LENGTH;
 constexpr size_t PLAYER_NAME_MAX = 15;
 
