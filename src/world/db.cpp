@@ -1,6 +1,7 @@
 // The boot: world tables, index files, the string share table, the text files,
 // the identifier counter, the ITEMS report and the vrellbooth list.
 #include "world/db.h"
+#include "world/constants.h"
 
 #include <cerrno>
 #include <climits>
@@ -586,7 +587,6 @@ void RateAllObjs() {
                        {6, "FEET "},  {7, "HANDS "},  {8, "ARMS "},   {9, "SHIELD "}, {10, "ABOUT "},
                        {11, "WAIST "}, {12, "WRIST "}, {13, "WIELD "}, {14, "HOLD "}},
       last_words[] = {{16, "FACE "}, {17, "EARS "}, {18, "PIN "}};
-    constexpr int ITEM_LIGHT = 1, ITEM_CONTAINER = 15, ITEM_DRINKCON = 17, ITEM_KEY = 18;
 
     // Without the report the ratings are still needed by the prototypes.
     FILE *fl = fopen("ITEMS", "w");
