@@ -67,24 +67,6 @@ const channel_row channels[] = {
 };
 constexpr int NUM_CHANNELS = int(sizeof(channels) / sizeof(channels[0]));
 
-// Player text inside an act format must not be read as $-codes. Typed lines
-// arrive with every "$" already doubled, so a pair is kept as it is and only a
-// lone "$" (text from a procedure or a file) is doubled; doubling the pairs
-// again would show a typed "$" as "$$".
-std::string act_text(const std::string &s) {
-    std::string out;
-    out.reserve(s.size());
-    for (size_t i = 0; i < s.size(); ++i) {
-        out += s[i];
-        if (s[i] != '$') continue;
-        if (i + 1 < s.size() && s[i + 1] == '$')
-            out += s[++i];
-        else
-            out += '$';
-    }
-    return out;
-}
-
 void cap_first(std::string &s) {
     if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = char(s[0] - 'a' + 'A');
 }
@@ -152,7 +134,7 @@ void room_private(char_data *ch, const char *argument, const private_texts &t) {
         return;
     }
     if (ignored_by(ch, vict)) return;
-    act(sformat(t.to_vict, act_text(message).c_str()).c_str(), 0, ch, nullptr, vict, TO_VICT);
+    act(sformat(t.to_vict, act_escape(message).c_str()).c_str(), 0, ch, nullptr, vict, TO_VICT);
     send_to_char("Ok.\n\r", ch);
     act(t.to_room, 0, ch, nullptr, vict, TO_NOTVICT);
 }
@@ -177,7 +159,7 @@ void do_say(char_data *ch, const char *argument, int, int) {
         send_to_char("Yes, but WHAT do you want to say?\n\r", ch);
         return;
     }
-    act(sformat("$n says '%s'", act_text(text).c_str()).c_str(), 0, ch, nullptr, nullptr, TO_ROOM);
+    act(sformat("$n says '%s'", act_escape(text).c_str()).c_str(), 0, ch, nullptr, nullptr, TO_ROOM);
     if (PRF_FLAGGED(ch, PRF_NOREPEAT))
         send_to_char("Ok.\n\r", ch);
     else
@@ -509,7 +491,7 @@ void do_qsay(char_data *ch, const char *argument, int, int) {
         send_to_char("Ok.\n\r", ch);
     else
         send_to_char(sformat("You quest-say, '%s'\n\r", text.c_str()), ch);
-    const std::string msg = sformat("$n quest-says, '%s'", act_text(text).c_str());
+    const std::string msg = sformat("$n quest-says, '%s'", act_escape(text).c_str());
     each_listener(ch, [&](char_data *to) {
         if (PRF_FLAGGED(to, PRF_QUEST)) act(msg.c_str(), 0, ch, nullptr, to, TO_VICT);
     });
@@ -564,7 +546,7 @@ void do_nsay(char_data *ch, const char *argument, int, int) {
         send_to_char(sformat("%s<%s: %s>%s\n\r", colour_at(ch, 3, MAGENTA), GET_NAME(ch),
                              text.c_str(), colour_at(ch, 3, RESET)),
                      ch);
-    const std::string name = act_text(GET_NAME(ch));
+    const std::string name = act_escape(GET_NAME(ch));
     each_listener(ch, [&](char_data *to) {
         if (!PRF2_FLAGGED(to, PRF2_INFO)) return;
         act(sformat("%s<%s: %s>%s", colour_at(to, 3, MAGENTA), name.c_str(), text.c_str(),
@@ -579,8 +561,8 @@ void gen_nfo(char_data *ch, char_data *victim, int type) {
     const int kill_msg = number(1, 4);
     const int trap_msg = number(1, 2);
     if (!ch) return;
-    const std::string who = act_text(GET_NAME(ch));
-    const std::string whom = act_text(victim ? GET_NAME(victim) : "someone");
+    const std::string who = act_escape(GET_NAME(ch));
+    const std::string whom = act_escape(victim ? GET_NAME(victim) : "someone");
     std::string text;
     switch (type) {
     case 0:

@@ -76,6 +76,16 @@ void send_to_room_except_two(const std::string &msg, int room, char_data *ch1, c
 // ---------------------------------------------------------------------------
 // act
 
+std::string act_escape(const std::string &text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        out += c;
+        if (c == '$') out += '$';
+    }
+    return out;
+}
+
 namespace {
 
 enum act_filter { ACT_PLAIN, ACT_FIGHT, ACT_SHIELD };

@@ -774,17 +774,13 @@ int process_input(descriptor_data *d) {
                 too_long = true;
                 break;
             }
+            // A "$" is kept as typed: act_escape doubles it where typed text
+            // becomes part of an act template, and nowhere else.
             if (*p == '\b') {
-                if (!line.empty()) {
-                    if (line.back() == '$' && line.size() >= 2)
-                        line.resize(line.size() - 2);
-                    else
-                        line.pop_back();
-                }
+                if (!line.empty()) line.pop_back();
             } else if (static_cast<unsigned char>(*p) < 128 &&
                        isprint(static_cast<unsigned char>(*p))) {
                 line += *p;
-                if (*p == '$') line += '$';
             }
         }
 

@@ -106,6 +106,9 @@ void send_to_room_except_two(const std::string &msg, int room, char_data *ch1, c
 constexpr int TO_ROOM = 0, TO_VICT = 1, TO_NOTVICT = 2, TO_CHAR = 3;
 void act(const char *str, int hide_invisible, char_data *ch, obj_data *obj, const void *vict_obj,
          int type);
+// Text that came from a player or a file, made safe to place inside an act
+// template: every "$" is doubled, so act prints it as the one "$" it was.
+std::string act_escape(const std::string &text);
 void fight_act(const char *str, int hide_invisible, char_data *ch, obj_data *obj,
                const void *vict_obj, int type);
 void shield_act(const char *str, int hide_invisible, char_data *ch, obj_data *obj,

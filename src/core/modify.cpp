@@ -41,10 +41,11 @@ void stop_paging(descriptor_data *d) {
 }
 
 // Starts the editor of ch's connection on target.
-void start_editor(char_data *ch, std::string *target, int limit) {
+void start_editor(char_data *ch, std::string *target, int limit, bool one_line) {
     if (!ch->desc) return;
     ch->desc->str = target;
     ch->desc->max_str = limit;
+    ch->desc->str_one_line = one_line;
     if (!IS_NPC(ch)) SET_BIT(ch->specials2.act, PLR_WRITING);
 }
 } // namespace
@@ -57,6 +58,9 @@ void string_add(descriptor_data *d, const char *str) {
     std::string &text = *d->str;
     const std::string line = str ? str : "";
     const size_t limit = d->max_str > 0 ? size_t(d->max_str) : 0;
+    // A one-line text never holds a line end: its lines are joined by a blank.
+    const std::string joint = d->str_one_line && !text.empty() ? " " : "";
+    const char *line_end = d->str_one_line ? "" : "\n\r";
     bool done = false;
 
     if (!line.empty() && line[0] == '@') {
@@ -64,20 +68,21 @@ void string_add(descriptor_data *d, const char *str) {
     } else if (text.empty()) {
         if (line.size() > limit) {
             editor_notice(d, "String too long - Truncated.\n\r");
-            text = line.substr(0, limit);
+            // The cut line still ends as a line, or it would run into the next text.
+            text = line.substr(0, limit) + line_end;
             done = true;
         } else {
             text = line;
         }
-    } else if (text.size() + line.size() > limit) {
+    } else if (text.size() + joint.size() + line.size() > limit) {
         editor_notice(d, "String too long. Last line skipped.\n\r");
         done = true;
     } else {
-        text += line;
+        text += joint + line;
     }
 
     if (!done) {
-        text += "\n\r";
+        text += line_end;
         return;
     }
 
@@ -95,6 +100,7 @@ void string_add(descriptor_data *d, const char *str) {
     }
     d->str = nullptr;
     d->max_str = 0;
+    d->str_one_line = false;
     if (d->connected == CON_EXDSCR) {
         write_to_q(MENU, d->output);
         d->connected = CON_SLCT;
@@ -261,7 +267,7 @@ void do_string(char_data *ch, const char *argument, int, int) {
                 obj->ex_description.insert(obj->ex_description.begin(), e);
                 hit = &obj->ex_description.front();
             }
-            start_editor(ch, &hit->description, MAX_EXDESC_LENGTH);
+            start_editor(ch, &hit->description, MAX_EXDESC_LENGTH, false);
             return;
         }
         case 6: {
@@ -293,7 +299,9 @@ void do_string(char_data *ch, const char *argument, int, int) {
         send_to_char("Ok.\n\r", ch);
     } else {
         send_to_char("Enter string. terminate with '@'.\n\r", ch);
-        start_editor(ch, target, int(limit));
+        // Only a mobile's room text (char field 3) and a description (4) run over lines.
+        const bool one_line = is_char ? f != 3 && f != 4 : true;
+        start_editor(ch, target, int(limit), one_line);
     }
 }
 

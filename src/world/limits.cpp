@@ -246,10 +246,8 @@ void point_update() {
             if (MOB_FLAGGED(i, MOB_RESANCT) && !IS_AFFECTED(i, AFF_SANCTUARY)) {
                 do_say(i, "Now why aren't I glowing?", 0, 0);
                 do_action(i, "", CMD_HOP, 0);
-                // The description is text, not codes: its "$" are doubled for act.
-                std::string name;
-                for (char c : i->player.short_descr)
-                    name += c == '$' ? std::string("$$") : std::string(1, c);
+                // The description is text, not codes.
+                const std::string name = act_escape(i->player.short_descr);
                 act(sformat("%s gestures and is surrounded by a glowing aura!", name.c_str())
                         .c_str(),
                     0, i, nullptr, nullptr, TO_ROOM);

@@ -34,6 +34,7 @@ template <class Pred> void stop_editing_into(Pred points_into) {
         if (!d->str || !points_into(d->str)) continue;
         d->str = nullptr;
         d->max_str = 0;
+        d->str_one_line = false;
         if (d->connected == CON_EXDSCR) {
             write_to_q(MENU, d->output);
             d->connected = CON_SLCT;

@@ -361,6 +361,7 @@ struct descriptor_data {
     long showstr_point = -1;     // offset into showstr_head; -1 when not paging
     std::string *str = nullptr;  // text the line editor appends to
     int max_str = 0;
+    bool str_one_line = false;   // the text is one line: a name, short description, title
     int prompt_mode = 0;
     char buf[MAX_RAW_INPUT_LENGTH] = {};
     char last_input[255] = {};

@@ -2,6 +2,7 @@
 // test reads what their output queues received.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,18 +114,20 @@ TEST_F(Talk, SayReachesTheRoomAndEchoes) {
     EXPECT_EQ(out(alice), "You say 'hi &rthere $n'\n\r");
     EXPECT_EQ(out(far), "");
 
-    // A typed line reaches the handler with its "$" doubled by the input
-    // layer; the room reads each pair as the one "$" that was typed.
+    // A typed line reaches the handler with each "$" as typed; the room sees
+    // exactly that, and no typed "$" is read as a code.
     const struct {
         const char *line, *heard;
     } dollars[] = {
-        {"5$$ each", "Alice says '5$ each'\n\r"},
-        {"$$$$n", "Alice says '$$n'\n\r"},
+        {"5$ each", "Alice says '5$ each'\n\r"},
+        {"$$n", "Alice says '$$n'\n\r"},
         {"end $", "Alice says 'end $'\n\r"},
+        {"$q$", "Alice says '$q$'\n\r"},
     };
     for (const auto &c : dollars) {
         do_say(alice, c.line, 21, 0);
         EXPECT_EQ(out(bob), c.heard) << c.line;
+        EXPECT_EQ(out(alice), std::string("You say '") + c.line + "'\n\r") << c.line;
     }
     clear_all();
 
@@ -140,6 +143,58 @@ TEST_F(Talk, SayReachesTheRoomAndEchoes) {
     do_say(alice, "hush", 21, 0);
     EXPECT_EQ(out(alice), "Your lips move but no sound emerges\n\r");
     EXPECT_EQ(out(bob), "");
+}
+
+// A typed "$5" reaches both sides of every kind of talk as "$5": the texts
+// built as act templates and the ones sent as they are.
+TEST_F(Talk, TypedDollarIsOneDollarOnBothSides) {
+    char_data *alice = player("Alice", 31, 0);
+    char_data *bob = player("Bob", 31, 0);
+    char_data *carol = player("Carol", 31, 0);
+    for (char_data *c : {alice, bob, carol})
+        SET_BIT(c->specials2.pref, PRF_QUEST);
+    SET_AFFECT(alice, AFF_GROUP);
+    SET_AFFECT(bob, AFF_GROUP);
+    auto ft = std::make_unique<follow_type>();
+    ft->follower = bob;
+    alice->followers = ft.get();
+    bob->master = alice;
+    follows.push_back(std::move(ft));
+
+    const struct {
+        const char *what;
+        std::function<void()> talk;
+        const char *to_alice, *to_bob;
+    } cases[] = {
+        {"say", [&] { do_say(alice, "costs $5", 21, 0); }, "You say 'costs $5'\n\r",
+         "Alice says 'costs $5'\n\r"},
+        {"tell", [&] { do_tell(alice, "bob costs $5", 23, 0); }, "You tell Bob 'costs $5'\n\r",
+         "Alice tells you, 'costs $5'\n\r"},
+        {"reply", [&] { do_reply(alice, "costs $5", 704, 0); },
+         "You reply to Bob 'costs $5'\n\r", "Alice replies to you, 'costs $5'\n\r"},
+        {"whisper", [&] { do_whisper(alice, "bob costs $5 $n", 87, 0); }, "Ok.\n\r",
+         "Alice whispers to you, 'costs $5 $n'\n\r"},
+        {"ask", [&] { do_ask(alice, "bob costs $5?", 90, 0); }, "Ok.\n\r",
+         "Alice asks you 'costs $5?'\n\r"},
+        {"gossip", [&] { do_gen_com(alice, "costs $5", 290, SCMD_GOSSIP); },
+         "You gossip, 'costs $5'\n\r", "Alice gossips, 'costs $5'\n\r"},
+        {"group-say", [&] { do_gsay(alice, "costs $5", 232, 0); },
+         "You group-say 'costs $5'\n\r", "Alice group-says 'costs $5'\n\r"},
+        {"quest-say", [&] { do_qsay(alice, "costs $5", 297, 0); },
+         "You quest-say, 'costs $5'\n\r", "Alice quest-says, 'costs $5'\n\r"},
+    };
+    alice->specials.reply_num = bob->specials2.idnum;
+    for (const auto &c : cases) {
+        clear_all();
+        c.talk();
+        EXPECT_EQ(out(alice), c.to_alice) << c.what;
+        EXPECT_EQ(out(bob), c.to_bob) << c.what;
+    }
+    // Bob answers the tell: the reply carries the "$" back unchanged.
+    clear_all();
+    do_reply(bob, "$5 it is", 704, 0);
+    EXPECT_EQ(out(alice), "Bob replies to you, '$5 it is'\n\r");
+    EXPECT_EQ(out(bob), "You reply to Alice '$5 it is'\n\r");
 }
 
 TEST_F(Talk, TellToSleepersAndNoTellFollowsTheLevelRule) {

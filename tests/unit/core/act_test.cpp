@@ -151,6 +151,21 @@ TEST_F(Room, CodesAndPronouns) {
     }
 }
 
+// Any text placed into a template through act_escape comes out as it was,
+// and none of its "$" is taken as a code (no SYSERR either).
+TEST_F(Room, EscapedTextComesOutAsItWas) {
+    char_data *a = add("Ann");
+    char_data *b = add("Bob");
+    for (const char *text : {"$5", "$$", "$n and $N", "$q", "ends in $", "$", "a$$$b"}) {
+        SCOPED_TRACE(text);
+        b->desc->output.clear();
+        testing::internal::CaptureStderr();
+        act(("$n says '" + act_escape(text) + "'").c_str(), FALSE, a, nullptr, nullptr, TO_ROOM);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(got(b), one(std::string("Ann says '") + text + "'\n\r"));
+    }
+}
+
 TEST_F(Room, IllegalCodeLogsBothLines) {
     char_data *a = add("Ann");
     add("Bob");

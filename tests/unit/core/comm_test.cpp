@@ -56,17 +56,19 @@ struct CutCase {
 
 TEST(ProcessInput, CutsLinesByTheInputRules) {
     const std::string x253(253, 'x');
+    const std::string d253(253, '$');
     const std::vector<CutCase> cases = {
         {"plain", {"look\r\n"}, {"look"}, "look"},
-        {"dollar doubled", {"say 5$ only\r\n"}, {"say 5$$ only"}, "say 5$$ only"},
+        {"dollar kept as typed", {"say 5$ only $$\r\n"}, {"say 5$ only $$"}, "say 5$ only $$"},
         {"backspace", {"abc\bd\r\n"}, {"abd"}, "abd"},
-        {"backspace after dollar removes the pair", {"a$\b\r\n"}, {"a"}, "a"},
+        {"backspace after dollars removes one", {"a$$\b\r\n"}, {"a$"}, "a$"},
         {"backspace at line start", {"\bx\r\n"}, {"x"}, "x"},
         {"two lines in one read", {"one\r\ntwo\r\n"}, {"one", "two"}, "two"},
         {"empty lines between make nothing", {"one\r\n\r\n\n\rtwo\n"}, {"one", "two"}, "two"},
         {"control and high bytes dropped", {"l\xff\xfb\x01o\x7fo\x1bk\t\r\n"}, {"look"}, "look"},
         {"zero bytes dropped", {std::string("lo\0ok\r\n", 7)}, {"look"}, "look"},
         {"exactly 253 pass whole", {x253 + "\r\n"}, {x253}, x253},
+        {"a dollar counts once to the limit", {d253 + "\r\n"}, {d253}, d253},
         {"bang repeats the last line",
          {"look\r\n", "!\r\n", "!xyz\r\n"},
          {"look", "look", "look"},

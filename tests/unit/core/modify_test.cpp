@@ -1,6 +1,9 @@
 // The line editor, the pager, and the string and skillset commands on a one-room world.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/modify.h"
 #include "core/nanny.h"
 #include "world_fixture.h"
@@ -60,9 +63,52 @@ TEST_F(Editor, LineThatWouldPassTheLimitIsSkippedAndEndsTheText) {
 TEST_F(Editor, OverlongFirstLineIsCutToTheLimitAndEndsTheText) {
     start(MAX_DESC_LENGTH);
     string_add(&d, std::string(300, 'x').c_str());
-    EXPECT_EQ(text, std::string(240, 'x'));
+    // The cut line keeps its line end, as every line of the text does.
+    EXPECT_EQ(text, std::string(240, 'x') + "\n\r");
     EXPECT_EQ(d.str, nullptr);
     EXPECT_EQ(take_output(&d), "String too long - Truncated.\n\r");
+}
+
+TEST_F(Editor, OneLineTextHoldsNoLineEnd) {
+    const struct {
+        const char *name;
+        std::vector<std::string> lines;
+        std::string text, told;
+    } cases[] = {
+        {"one line", {"A fluffy cat", "@"}, "A fluffy cat", ""},
+        {"lines joined by a blank", {"A fluffy", "cat", "@"}, "A fluffy cat", ""},
+        {"empty line adds nothing first", {"", "A cat", "@"}, "A cat", ""},
+        {"cut first line", {std::string(20, 'x')}, std::string(15, 'x'),
+         "String too long - Truncated.\n\r"},
+        {"the blank counts to the limit", {"1234567", "12345678"}, "1234567",
+         "String too long. Last line skipped.\n\r"},
+        {"exactly at the limit", {"1234567", "1234567", "@"}, "1234567 1234567", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        text.clear();
+        start(15);
+        d.str_one_line = true;
+        for (const std::string &l : c.lines)
+            string_add(&d, l.c_str());
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(d.str, nullptr);
+        EXPECT_FALSE(d.str_one_line);
+        EXPECT_EQ(take_output(&d), c.told);
+    }
+}
+
+TEST_F(Editor, OneLineModeEndsWhenItsTargetGoes) {
+    d.next = descriptor_list;
+    descriptor_list = &d;
+    auto *o = new obj_data;
+    d.str = &o->name;
+    d.max_str = 15;
+    d.str_one_line = true;
+    free_obj(o);
+    descriptor_list = d.next;
+    EXPECT_EQ(d.str, nullptr);
+    EXPECT_FALSE(d.str_one_line);
 }
 
 TEST_F(Editor, DescriptionAtTheMenuReturnsToTheMenu) {
@@ -229,6 +275,33 @@ TEST_F(StringSkillset, StringWithoutTextStartsTheEditorOnTheField) {
     string_add(&d, "A quiet man.");
     string_add(&d, "@");
     EXPECT_EQ(pc->player.description, "A quiet man.\n\r");
+}
+
+// Names, short descriptions, titles and an object's room line are one line;
+// a mobile's room text and a description keep their line ends.
+TEST_F(StringSkillset, EditorFieldsEndAsTheirTextsAre) {
+    const struct {
+        const char *arg;
+        std::string *target;
+        const char *stored;
+    } cases[] = {
+        {"char smith short", &mob->player.short_descr, "fluffy cat"},
+        {"char smith long", &mob->player.long_descr, "fluffy\n\rcat\n\r"},
+        {"char smith name", &mob->player.name, "fluffy cat"}, // renames: last of the smith
+        {"char bob title", &pc->player.title, "fluffy cat"},
+        {"char bob description", &pc->player.description, "fluffy\n\rcat\n\r"},
+        {"obj hammer short", &obj->short_description, "fluffy cat"},
+        {"obj hammer long", &obj->description, "fluffy cat"},
+        {"obj hammer name", &obj->name, "fluffy cat"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(run(do_string, c.arg), "Enter string. terminate with '@'.\n\r") << c.arg;
+        string_add(&d, "fluffy");
+        string_add(&d, "cat");
+        string_add(&d, "@");
+        EXPECT_EQ(*c.target, c.stored) << c.arg;
+        EXPECT_EQ(d.str, nullptr) << c.arg;
+    }
 }
 
 TEST_F(StringSkillset, StringEditsAndDeletesExtraDescriptions) {
