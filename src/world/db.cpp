@@ -3,6 +3,7 @@
 #include "world/db.h"
 #include "world/constants.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -607,7 +608,8 @@ void RateAllObjs() {
             if (IS_SET(obj.obj_flags.wear_flags, BIT(w.bit)))
                 line += w.word;
         int rating = rate_item(&obj);
-        obj.damage = sh_int(rating);
+        // The condition field is 16-bit and gets 100 added: hold the rating so it cannot wrap.
+        obj.damage = sh_int(std::clamp(rating, int(SHRT_MIN), int(SHRT_MAX) - 100));
         int vnum = i < obj_index.size() ? obj_index[i].virtual_nr : -1;
         line += sformat("%3d - ", rating) + obj.short_description + sformat(" - %d\n", vnum);
         if (fl)

@@ -97,7 +97,7 @@ TEST(ObjectsLoadDeathTest, FormatErrorsEndTheBoot) {
         {"no # word", head(6) + "junk\n", "at or near obj #6"},
         {"empty keywords", "#7\n~\na stone~\n~\n~\n", "format error at or near object #7"},
         {"eleven pieces", head(8) + "C\n11 1 2 3 4 5 6 7 8 9 10 11\n$\n", "obj #8"},
-        {"vnum beyond 16 bits", head(33000), "obj #33000"},
+        {"negative vnum", head(-3), "obj #-3: number does not fit"},
         {"vnums out of order", head(9) + head(9) + "$\n",
          "obj #9: objects out of order \\(after obj #9\\)"},
     };
