@@ -181,6 +181,12 @@ void load_rooms(FILE *fl, const char *filename) {
         zone_table[room_zone].real_end = top_of_world;
 }
 
+void reset_room_reader() {
+    room_zone = 0;
+    r_mortal_start_room = r_immort_start_room = NOWHERE;
+    r_frozen_start_room = r_newbie_mortal_start_room = NOWHERE;
+}
+
 int real_room(int vnum) {
     int bot = 0, top = top_of_world;
     while (bot <= top) {

@@ -410,6 +410,8 @@ void load_zones(FILE *fl, const char *filename) {
     }
 }
 
+void clear_zone_commands() { cmd_store.clear(); }
+
 // ---------------------------------------------------------------------------
 
 void RenumCommands(reset_cmd *cmds, int zone) {
