@@ -186,7 +186,7 @@ TEST(MobilesLoadDeathTest, FormatErrorsEndTheBoot) {
          "Format error \\(No #\\) in mob file near mob #7"},
         {"end of file after the block", texts(8) + "0 0 0 S\n1 20 10\n1d1+0\n1d2+0\n0 0\n8 8 0\n",
          "Format error in mob file near mob #8"},
-        {"vnum beyond 16 bits", texts(40000) + "0 0 0 S\n", "mob #40000"},
+        {"negative vnum", texts(-4) + "0 0 0 S\n", "mob #-4: number does not fit"},
         {"bad dice", texts(9) + "0 0 0 S\n1 20 10\n1d1\n", "mob #9"},
         {"level beyond its field",
          texts(10) + "0 0 0 D\n1 1 1 1 1\n1 1\n1\n1 1 1 1\n8 8 0 0 300 0\n", "mob #10"},
