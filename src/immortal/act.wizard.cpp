@@ -1048,7 +1048,8 @@ void do_set(char_data *ch, const char *argument, int, int) {
         c.value = v;
     }
 
-    log(sformat("(GC) %s set %s.", GET_NAME(ch), set_loggable_argument(argument).c_str()));
+    log(sformat("(GC) %s set %s.", GET_NAME(ch),
+                set_loggable_argument(skip_spaces(argument)).c_str()));
 
     if (!perform_set(c)) return;
 
@@ -1478,6 +1479,8 @@ void do_namechange(char_data *ch, const char *argument, int, int) {
     }
     std::string was = vict->player.name;
     vict->player.name = newname;
+    // The moved file says the new name at once, so a crash cannot leave the old one in it.
+    SaveCharV4(vict, 1, 0, -1);
     if (vict->specials2.clannum > 0) ChangeClanMemberName(vict, was.c_str(), newname.c_str());
     log(sformat("(GC) %s just namechanged %s to %s\n\r", GET_NAME(ch), was.c_str(),
                 newname.c_str()));

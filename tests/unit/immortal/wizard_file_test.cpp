@@ -161,7 +161,7 @@ TEST_F(WizardFiles, NamechangeMovesThePlayerAndMailFiles) {
     EXPECT_FALSE(fs::exists("plrobjs/a-b/bob.mail"));
     EXPECT_EQ(file_bytes("plrobjs/c-d/carl.mail"), "letters");
     Loaded c("Carl");
-    EXPECT_EQ(c.ch->player.name, "Bob"); // the file keeps its old name until the next save
+    EXPECT_EQ(c.ch->player.name, "Carl"); // saved under the new name at once
 }
 
 TEST_F(WizardFiles, NamechangeOfAnEqualIsRefused) {

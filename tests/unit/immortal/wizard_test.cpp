@@ -271,6 +271,19 @@ TEST_F(Wizard, PasswordsNeverReachTheLog) {
     EXPECT_EQ(set_loggable_argument("bob title the Bold"), "bob title the Bold");
 }
 
+TEST_F(Wizard, LoggedLinesOfSetPasswdLeaveThePasswordOut) {
+    assign_command_pointers();
+    do_set(imm, "imm log on", 0, 0);
+    EXPECT_EQ(out(imm), "Log ON for Imm.\n\r");
+    ::testing::internal::CaptureStderr();
+    command_interpreter(imm, "set bob passwd hunter2");
+    command_interpreter(imm, "set bob pa hunter2");
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(has(err, "(LOG) [Imm] set bob passwd.")) << err;
+    EXPECT_TRUE(has(err, "(GC) Imm set bob passwd.")) << err;
+    EXPECT_FALSE(has(err, "hunter2")) << err;
+}
+
 // ---------------------------------------------------------------------------
 // Reports
 
