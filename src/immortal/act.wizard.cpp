@@ -161,13 +161,12 @@ void do_stat_room(char_data *ch) {
     send_to_char(bits(rm.room_flags, room_bits) + "\n\r", ch);
     if (rm.tele_mask) {
         send_to_char("Teleport Room: " + bits(rm.tele_mask, tele_bits) + "\n\r", ch);
-        send_to_char(sformat("Teleport time: %d   Teleport Target Room %d\n\r", rm.tele_time,
-                             rm.tele_targ),
-                     ch);
+        send_to_char(
+            sformat("Teleport time: %d   Teleport Target Room %d\n\r", rm.tele_time, rm.tele_targ),
+            ch);
         if (rm.tele_mask & (TELE_RANGE | TELE_SPIN))
-            send_to_char(sformat("Teleport Range : %d %d\n\r", rm.tele_range_beg,
-                                 rm.tele_range_end),
-                         ch);
+            send_to_char(
+                sformat("Teleport Range : %d %d\n\r", rm.tele_range_beg, rm.tele_range_end), ch);
     }
     send_to_char("Description:\n\r", ch);
     send_to_char(rm.description, ch);
@@ -352,13 +351,13 @@ void do_stat_character(char_data *ch, char_data *k) {
     const bool npc = IS_NPC(k);
     const bool proto = npc && k->nr >= 0;
     static const char *const sexes[] = {"NEUTRAL-SEX", "MALE", "FEMALE"};
-    std::string t = (k->player.sex >= 0 && k->player.sex <= 2) ? sexes[int(k->player.sex)]
-                                                                : "ILLEGAL-SEX!!";
+    std::string t =
+        (k->player.sex >= 0 && k->player.sex <= 2) ? sexes[int(k->player.sex)] : "ILLEGAL-SEX!!";
     const char *kind = !npc ? "PC " : (proto ? "MOB" : "NPC");
-    const char *name = (npc && GET_LEVEL(ch) < 35) ? k->player.short_descr.c_str()
-                                                   : k->player.name.c_str();
-    std::string room = valid_room(k->in_room) ? sformat("%-5d", world[k->in_room].number)
-                                              : std::string("NOWHERE");
+    const char *name =
+        (npc && GET_LEVEL(ch) < 35) ? k->player.short_descr.c_str() : k->player.name.c_str();
+    std::string room =
+        valid_room(k->in_room) ? sformat("%-5d", world[k->in_room].number) : std::string("NOWHERE");
     t += sformat(" %s - Name: %s [IDNum: %-5d] [RNum: %-5d], In room [%s]\n\r", kind, name,
                  npc ? -1 : k->specials2.idnum, k->nr, room.c_str());
     send_to_char(t, ch);
@@ -391,9 +390,10 @@ void do_stat_character(char_data *ch, char_data *k) {
     const char_ability_data &c = k->tmpabilities, &b = k->abilities;
     t = sformat("CURRENT Str:[%-3.d/%-4.d]  Int:[%-3.d]  Wis:[%-3.d]  Dex:[%-3.d]  Con:[%-3.d]\n\r",
                 c.str, c.str_add, c.intel, c.wis, c.dex, c.con);
-    t += sformat("Mod:        [%-3.d/%-4.d]      [%-3.d]      [%-3.d]      [%-3.d]      [%-3.d]\n\r",
-                 c.str - b.str, c.str_add - b.str_add, c.intel - b.intel, c.wis - b.wis,
-                 c.dex - b.dex, c.con - b.con);
+    t +=
+        sformat("Mod:        [%-3.d/%-4.d]      [%-3.d]      [%-3.d]      [%-3.d]      [%-3.d]\n\r",
+                c.str - b.str, c.str_add - b.str_add, c.intel - b.intel, c.wis - b.wis,
+                c.dex - b.dex, c.con - b.con);
     send_to_char(t, ch);
 
     const char_point_data &p = k->points;
@@ -429,7 +429,8 @@ void do_stat_character(char_data *ch, char_data *k) {
 
     if (proto) {
         bool spec = k->nr < int(mob_index.size()) && mob_index[k->nr].func;
-        send_to_char(std::string("\n\rMobile Special procedure : ") + (spec ? "Exists\n\r" : "None\n\r"),
+        send_to_char(std::string("\n\rMobile Special procedure : ") +
+                         (spec ? "Exists\n\r" : "None\n\r"),
                      ch);
     }
     if (npc)
@@ -466,7 +467,8 @@ void do_stat_character(char_data *ch, char_data *k) {
     send_to_char(sformat("Master is: %s\n\r", m ? GET_NAME(m) : "<none>"), ch);
     send_to_char("Followers are:\n\r", ch);
     for (follow_type *f = k->followers; f; f = f->next)
-        if (f->follower && !f->follower->extracted) act("    $N", FALSE, ch, nullptr, f->follower, TO_CHAR);
+        if (f->follower && !f->follower->extracted)
+            act("    $N", FALSE, ch, nullptr, f->follower, TO_CHAR);
 
     t = "Affected by: ";
     std::string names;
@@ -593,38 +595,87 @@ void do_vstat(char_data *ch, const char *argument, int, int) {
 // The set command
 
 const set_struct fields[] = {
-    {"brief", 33, 1, 1},     {"invstart", 33, 1, 1},  {"title", 33, 1, 0},
-    {"nosummon", 34, 1, 1},  {"maxhit", 35, 3, 2},    {"maxmana", 35, 3, 2},
-    {"maxmove", 35, 3, 2},   {"hit", 35, 3, 2},       {"mana", 35, 3, 2},
-    {"move", 35, 3, 2},      {"align", 34, 3, 2},     {"str", 35, 3, 2},
-    {"stradd", 35, 3, 2},    {"int", 35, 3, 2},       {"wis", 35, 3, 2},
-    {"dex", 35, 3, 2},       {"con", 35, 3, 2},       {"sex", 35, 3, 0},
-    {"ac", 35, 3, 2},        {"credits", 35, 3, 2},   {"hitroll", 35, 3, 2},
-    {"damroll", 35, 3, 2},   {"invis", 35, 1, 2},     {"nohassle", 34, 1, 1},
-    {"frozen", 34, 1, 1},    {"killer", 34, 1, 1},    {"thief", 34, 1, 1},
-    {"level", 35, 3, 2},     {"roomflag", 35, 1, 1},  {"croom", 35, 3, 2},
-    {"siteok", 34, 1, 1},    {"deleted", 35, 1, 1},   {"race", 35, 1, 0},
-    {"quest", 34, 1, 1},     {"loadroom", 34, 1, 0},  {"color", 34, 1, 1},
-    {"idnum", 36, 1, 2},     {"passwd", 35, 1, 0},    {"nodelete", 34, 1, 1},
-    {"autoloot", 33, 1, 1},  {"dispdir", 33, 1, 1},   {"noemote", 33, 1, 1},
-    {"nosocial", 33, 1, 1},  {"permdead", 35, 1, 1},  {"skill", 34, 1, 0},
-    {"deltacred", 34, 3, 2}, {"hunt", 35, 2, 1},      {"clanleader", 35, 1, 1},
-    {"assasin", 35, 1, 1},   {"qpnts", 33, 1, 2},     {"deltaqp", 33, 1, 2},
-    {"remortnum", 35, 1, 2}, {"clannum", 35, 1, 2},   {"nowho", 35, 1, 1},
-    {"log", 36, 1, 1},       {"tester", 35, 1, 1},    {"\n", 0, 3, 0},
+    {"brief", 33, 1, 1},     {"invstart", 33, 1, 1}, {"title", 33, 1, 0},
+    {"nosummon", 34, 1, 1},  {"maxhit", 35, 3, 2},   {"maxmana", 35, 3, 2},
+    {"maxmove", 35, 3, 2},   {"hit", 35, 3, 2},      {"mana", 35, 3, 2},
+    {"move", 35, 3, 2},      {"align", 34, 3, 2},    {"str", 35, 3, 2},
+    {"stradd", 35, 3, 2},    {"int", 35, 3, 2},      {"wis", 35, 3, 2},
+    {"dex", 35, 3, 2},       {"con", 35, 3, 2},      {"sex", 35, 3, 0},
+    {"ac", 35, 3, 2},        {"credits", 35, 3, 2},  {"hitroll", 35, 3, 2},
+    {"damroll", 35, 3, 2},   {"invis", 35, 1, 2},    {"nohassle", 34, 1, 1},
+    {"frozen", 34, 1, 1},    {"killer", 34, 1, 1},   {"thief", 34, 1, 1},
+    {"level", 35, 3, 2},     {"roomflag", 35, 1, 1}, {"croom", 35, 3, 2},
+    {"siteok", 34, 1, 1},    {"deleted", 35, 1, 1},  {"race", 35, 1, 0},
+    {"quest", 34, 1, 1},     {"loadroom", 34, 1, 0}, {"color", 34, 1, 1},
+    {"idnum", 36, 1, 2},     {"passwd", 35, 1, 0},   {"nodelete", 34, 1, 1},
+    {"autoloot", 33, 1, 1},  {"dispdir", 33, 1, 1},  {"noemote", 33, 1, 1},
+    {"nosocial", 33, 1, 1},  {"permdead", 35, 1, 1}, {"skill", 34, 1, 0},
+    {"deltacred", 34, 3, 2}, {"hunt", 35, 2, 1},     {"clanleader", 35, 1, 1},
+    {"assasin", 35, 1, 1},   {"qpnts", 33, 1, 2},    {"deltaqp", 33, 1, 2},
+    {"remortnum", 35, 1, 2}, {"clannum", 35, 1, 2},  {"nowho", 35, 1, 1},
+    {"log", 36, 1, 1},       {"tester", 35, 1, 1},   {"\n", 0, 3, 0},
 };
 
 namespace {
 
 enum {
-    SET_BRIEF, SET_INVSTART, SET_TITLE, SET_NOSUMMON, SET_MAXHIT, SET_MAXMANA, SET_MAXMOVE,
-    SET_HIT, SET_MANA, SET_MOVE, SET_ALIGN, SET_STR, SET_STRADD, SET_INT, SET_WIS, SET_DEX,
-    SET_CON, SET_SEX, SET_AC, SET_CREDITS, SET_HITROLL, SET_DAMROLL, SET_INVIS, SET_NOHASSLE,
-    SET_FROZEN, SET_KILLER, SET_THIEF, SET_LEVEL, SET_ROOMFLAG, SET_CROOM, SET_SITEOK,
-    SET_DELETED, SET_RACE, SET_QUEST, SET_LOADROOM, SET_COLOR, SET_IDNUM, SET_PASSWD,
-    SET_NODELETE, SET_AUTOLOOT, SET_DISPDIR, SET_NOEMOTE, SET_NOSOCIAL, SET_PERMDEAD, SET_SKILL,
-    SET_DELTACRED, SET_HUNT, SET_CLANLEADER, SET_ASSASIN, SET_QPNTS, SET_DELTAQP, SET_REMORTNUM,
-    SET_CLANNUM, SET_NOWHO, SET_LOG, SET_TESTER, SET_END
+    SET_BRIEF,
+    SET_INVSTART,
+    SET_TITLE,
+    SET_NOSUMMON,
+    SET_MAXHIT,
+    SET_MAXMANA,
+    SET_MAXMOVE,
+    SET_HIT,
+    SET_MANA,
+    SET_MOVE,
+    SET_ALIGN,
+    SET_STR,
+    SET_STRADD,
+    SET_INT,
+    SET_WIS,
+    SET_DEX,
+    SET_CON,
+    SET_SEX,
+    SET_AC,
+    SET_CREDITS,
+    SET_HITROLL,
+    SET_DAMROLL,
+    SET_INVIS,
+    SET_NOHASSLE,
+    SET_FROZEN,
+    SET_KILLER,
+    SET_THIEF,
+    SET_LEVEL,
+    SET_ROOMFLAG,
+    SET_CROOM,
+    SET_SITEOK,
+    SET_DELETED,
+    SET_RACE,
+    SET_QUEST,
+    SET_LOADROOM,
+    SET_COLOR,
+    SET_IDNUM,
+    SET_PASSWD,
+    SET_NODELETE,
+    SET_AUTOLOOT,
+    SET_DISPDIR,
+    SET_NOEMOTE,
+    SET_NOSOCIAL,
+    SET_PERMDEAD,
+    SET_SKILL,
+    SET_DELTACRED,
+    SET_HUNT,
+    SET_CLANLEADER,
+    SET_ASSASIN,
+    SET_QPNTS,
+    SET_DELTAQP,
+    SET_REMORTNUM,
+    SET_CLANNUM,
+    SET_NOWHO,
+    SET_LOG,
+    SET_TESTER,
+    SET_END
 };
 static_assert(SET_END == 56);
 
@@ -649,7 +700,7 @@ int find_field(const std::string &word) {
 struct set_line {
     bool file = false, player_only = false;
     std::string target, field;
-    const char *value = "";      // the rest of the line, with its case
+    const char *value = "";       // the rest of the line, with its case
     const char *after_field = ""; // where the field word ended
 };
 
@@ -713,13 +764,19 @@ bool perform_set(set_context &c) {
         c.value = field;
     };
     switch (c.field) {
-    case SET_BRIEF: toggle(pref, PRF_BRIEF, on); break;
-    case SET_INVSTART: toggle(act, PLR_INVSTART, on); break;
+    case SET_BRIEF:
+        toggle(pref, PRF_BRIEF, on);
+        break;
+    case SET_INVSTART:
+        toggle(act, PLR_INVSTART, on);
+        break;
     case SET_TITLE:
         vict->player.title = c.reply;
         c.reply = sformat("%s's title is now: %s", GET_NAME(vict), vict->player.title.c_str());
         break;
-    case SET_NOSUMMON: toggle(pref, PRF_SUMMONABLE, on); break;
+    case SET_NOSUMMON:
+        toggle(pref, PRF_SUMMONABLE, on);
+        break;
     case SET_MAXHIT:
         vict->points.max_hit = sh_int(c.value = hold(v, 1, 32000));
         affect_total(vict);
@@ -758,10 +815,22 @@ bool perform_set(set_context &c) {
         if (c.value > 0) vict->abilities.str = 18;
         affect_total(vict);
         break;
-    case SET_INT: ability(vict->abilities.intel); affect_total(vict); break;
-    case SET_WIS: ability(vict->abilities.wis); affect_total(vict); break;
-    case SET_DEX: ability(vict->abilities.dex); affect_total(vict); break;
-    case SET_CON: ability(vict->abilities.con); affect_total(vict); break;
+    case SET_INT:
+        ability(vict->abilities.intel);
+        affect_total(vict);
+        break;
+    case SET_WIS:
+        ability(vict->abilities.wis);
+        affect_total(vict);
+        break;
+    case SET_DEX:
+        ability(vict->abilities.dex);
+        affect_total(vict);
+        break;
+    case SET_CON:
+        ability(vict->abilities.con);
+        affect_total(vict);
+        break;
     case SET_SEX:
         if (!str_cmp(c.reply.c_str(), "male")) {
             vict->player.sex = SEX_MALE;
@@ -779,7 +848,9 @@ bool perform_set(set_context &c) {
         vict->points.ac_body = sh_int(c.value = hold(v, -100, 100));
         affect_total(vict);
         break;
-    case SET_CREDITS: vict->points.exp = int32_t(c.value = hold(v, -50000000, 100000000)); break;
+    case SET_CREDITS:
+        vict->points.exp = int32_t(c.value = hold(v, -50000000, 100000000));
+        break;
     case SET_HITROLL:
         vict->points.hitroll = sbyte(c.value = hold(v, -20, 20));
         affect_total(vict);
@@ -793,7 +864,8 @@ bool perform_set(set_context &c) {
             send_to_char("You aren't godly enough for that!\n\r", ch);
             return false;
         }
-        vict->specials.invis_level = sh_int(c.value = hold(v, 0, GET_LEVEL(ch) < 36 ? GET_LEVEL(ch) : 38));
+        vict->specials.invis_level =
+            sh_int(c.value = hold(v, 0, GET_LEVEL(ch) < 36 ? GET_LEVEL(ch) : 38));
         break;
     case SET_NOHASSLE:
         if (GET_LEVEL(ch) < 36 && ch != vict) {
@@ -809,8 +881,12 @@ bool perform_set(set_context &c) {
         }
         toggle(act, PLR_FROZEN, on);
         break;
-    case SET_KILLER: toggle(act, PLR_KILLER, on); break;
-    case SET_THIEF: toggle(act, PLR_THIEF, on); break;
+    case SET_KILLER:
+        toggle(act, PLR_KILLER, on);
+        break;
+    case SET_THIEF:
+        toggle(act, PLR_THIEF, on);
+        break;
     case SET_LEVEL: {
         long long lv = hold(v, 1, LVL_TOP);
         if (lv > GET_LEVEL(ch)) {
@@ -822,7 +898,9 @@ bool perform_set(set_context &c) {
         vict->player.level = sbyte(c.value = lv);
         break;
     }
-    case SET_ROOMFLAG: toggle(pref, PRF_ROOMFLAGS, on); break;
+    case SET_ROOMFLAG:
+        toggle(pref, PRF_ROOMFLAGS, on);
+        break;
     case SET_CROOM: {
         int r = fits32(v) ? real_room(int(v)) : -1;
         if (r < 0) {
@@ -838,8 +916,12 @@ bool perform_set(set_context &c) {
         char_to_room(vict, r);
         break;
     }
-    case SET_SITEOK: toggle(act, PLR_SITEOK, on); break;
-    case SET_DELETED: toggle(act, PLR_DELETED, on); break;
+    case SET_SITEOK:
+        toggle(act, PLR_SITEOK, on);
+        break;
+    case SET_DELETED:
+        toggle(act, PLR_DELETED, on);
+        break;
     case SET_RACE: {
         static const char *const races[] = {"human", "cyborg", "beleigh", "darvak", "aldurian"};
         for (int i = 0; i < 5; ++i)
@@ -850,7 +932,9 @@ bool perform_set(set_context &c) {
         c.reply = "Okay.";
         break;
     }
-    case SET_QUEST: toggle(pref, PRF_QUEST, on); break;
+    case SET_QUEST:
+        toggle(pref, PRF_QUEST, on);
+        break;
     case SET_LOADROOM: {
         std::string word;
         next_word(c.reply.c_str(), word);
@@ -894,12 +978,24 @@ bool perform_set(set_context &c) {
         c.reply = "Password changed.";
         break;
     }
-    case SET_NODELETE: toggle(act, PLR_NODELETE, on); break;
-    case SET_AUTOLOOT: toggle(pref, PRF_AUTOLOOT, on); break;
-    case SET_DISPDIR: toggle(pref, PRF_DISPDIR, on); break;
-    case SET_NOEMOTE: toggle(act, PLR_NOEMOTE, on); break;
-    case SET_NOSOCIAL: toggle(act, PLR_NOSOCIAL, on); break;
-    case SET_PERMDEAD: toggle(act, PLR_PERMDEAD, on); break;
+    case SET_NODELETE:
+        toggle(act, PLR_NODELETE, on);
+        break;
+    case SET_AUTOLOOT:
+        toggle(pref, PRF_AUTOLOOT, on);
+        break;
+    case SET_DISPDIR:
+        toggle(pref, PRF_DISPDIR, on);
+        break;
+    case SET_NOEMOTE:
+        toggle(act, PLR_NOEMOTE, on);
+        break;
+    case SET_NOSOCIAL:
+        toggle(act, PLR_NOSOCIAL, on);
+        break;
+    case SET_PERMDEAD:
+        toggle(act, PLR_PERMDEAD, on);
+        break;
     case SET_SKILL: {
         std::string num;
         const char *rest = next_word(c.reply.c_str(), num);
@@ -923,10 +1019,17 @@ bool perform_set(set_context &c) {
         }
         vict->points.exp = int32_t(vict->points.exp + v);
         break;
-    case SET_HUNT: break;
-    case SET_CLANLEADER: toggle(act, PLR_CLANLEADER, on); break;
-    case SET_ASSASIN: toggle(act, PLR_ASSASIN, on); break;
-    case SET_QPNTS: vict->specials2.questpnts = int32_t(v); break;
+    case SET_HUNT:
+        break;
+    case SET_CLANLEADER:
+        toggle(act, PLR_CLANLEADER, on);
+        break;
+    case SET_ASSASIN:
+        toggle(act, PLR_ASSASIN, on);
+        break;
+    case SET_QPNTS:
+        vict->specials2.questpnts = int32_t(v);
+        break;
     case SET_DELTAQP:
         if (!fits32(vict->specials2.questpnts + v)) {
             send_to_char(TOO_WIDE, ch);
@@ -943,9 +1046,15 @@ bool perform_set(set_context &c) {
         (c.field == SET_REMORTNUM ? vict->specials2.remortnum : vict->specials2.clannum) =
             sh_int(v);
         break;
-    case SET_NOWHO: toggle(vict->specials2.pref2, PRF2_NOWHO, on); break;
-    case SET_LOG: toggle(act, PLR_LOG, on); break;
-    case SET_TESTER: toggle(act, PLR_TESTER, on); break;
+    case SET_NOWHO:
+        toggle(vict->specials2.pref2, PRF2_NOWHO, on);
+        break;
+    case SET_LOG:
+        toggle(act, PLR_LOG, on);
+        break;
+    case SET_TESTER:
+        toggle(act, PLR_TESTER, on);
+        break;
     default:
         send_to_char("Can't set that!\n\r", ch);
         c.reply.clear();
@@ -1059,8 +1168,7 @@ void do_set(char_data *ch, const char *argument, int, int) {
                                          shown_on ? "ON" : "OFF", GET_NAME(vict))),
                      ch);
     } else if (fields[l].type == 2) {
-        send_to_char(sformat("%s's %s set to %d.\n\r", GET_NAME(vict), fields[l].cmd,
-                             int(c.value)),
+        send_to_char(sformat("%s's %s set to %d.\n\r", GET_NAME(vict), fields[l].cmd, int(c.value)),
                      ch);
     } else if (!c.reply.empty() || l == SET_TITLE) {
         send_to_char(c.reply + "\n\r", ch);
@@ -1073,10 +1181,9 @@ void do_set(char_data *ch, const char *argument, int, int) {
 // Reports and lookups
 
 const show_struct show_fields[] = {
-    {"nothing", 0},   {"zones", 31},    {"player", 32},   {"rent", 32},
-    {"stats", 35},    {"unused", 35},   {"death", 33},    {"godrooms", 33},
-    {"snoop", 35},    {"linkdead", 35}, {"mallinfo", 33}, {"hunting", 33},
-    {"\n", 0},
+    {"nothing", 0},   {"zones", 31},   {"player", 32},   {"rent", 32},  {"stats", 35},
+    {"unused", 35},   {"death", 33},   {"godrooms", 33}, {"snoop", 35}, {"linkdead", 35},
+    {"mallinfo", 33}, {"hunting", 33}, {"\n", 0},
 };
 
 namespace {
@@ -1218,7 +1325,8 @@ void do_show(char_data *ch, const char *argument, int, int) {
             if (i->extracted || IS_NPC(i) || i->desc) continue;
             bool in = valid_room(i->in_room);
             t += sformat("%23s [%2d] [%5d] %21s\n\r", GET_NAME(i), GET_LEVEL(i),
-                         in ? world[i->in_room].number : -1, in ? world[i->in_room].name.c_str() : "");
+                         in ? world[i->in_room].number : -1,
+                         in ? world[i->in_room].name.c_str() : "");
         }
         break;
     case 10: { // mallinfo
@@ -1385,7 +1493,9 @@ void do_qstat(char_data *ch, const char *argument, int, int) {
 void do_date(char_data *ch, const char *, int, int) {
     if (IS_NPC(ch)) return;
     time_t now = time(nullptr);
-    send_to_char(sformat("Current machine time: %s\n\r", strip_eol(std::asctime(std::localtime(&now))).c_str()), ch);
+    send_to_char(sformat("Current machine time: %s\n\r",
+                         strip_eol(std::asctime(std::localtime(&now))).c_str()),
+                 ch);
 }
 
 void do_uptime(char_data *ch, const char *, int, int) {

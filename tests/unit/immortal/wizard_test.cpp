@@ -72,27 +72,25 @@ TEST_P(StatKeywords, AnswersByTheFirstKeywordItAbbreviates) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, StatKeywords,
-    ::testing::Values(Said{"", "Stats on who or what?\n\r"},
-                      Said{"r", "Room name: The Gate, Of zone : 0. V-Number : 1000, R-number : 0\n\r"},
-                      Said{"m", "Stats on which mobile?\n\r"},
-                      Said{"mob nobody", "No such mobile around.\n\r"},
-                      Said{"m guard", "NEUTRAL-SEX NPC - Name: guard [IDNum: -1   ] [RNum: -1   ]"},
-                      Said{"p", "Stats on which player?\n\r"},
-                      Said{"p guard", "No such player around.\n\r"},
-                      Said{"p bob", "PC  - Name: Bob [IDNum: 7    ] [RNum: 0    ], In room [1000 ]"},
-                      Said{"f", "Stats on which player?\n\r"},
-                      Said{"f bob", "That person is online.  Please use stat.\n\r"},
-                      Said{"o", "Stats on which object?\n\r"},
-                      Said{"o rock", "No such object around.\n\r"},
-                      Said{"zzz", "Nothing around by that name.\n\r"},
-                      Said{"bob", "Title: None\n\r"}));
+    ::testing::Values(
+        Said{"", "Stats on who or what?\n\r"},
+        Said{"r", "Room name: The Gate, Of zone : 0. V-Number : 1000, R-number : 0\n\r"},
+        Said{"m", "Stats on which mobile?\n\r"}, Said{"mob nobody", "No such mobile around.\n\r"},
+        Said{"m guard", "NEUTRAL-SEX NPC - Name: guard [IDNum: -1   ] [RNum: -1   ]"},
+        Said{"p", "Stats on which player?\n\r"}, Said{"p guard", "No such player around.\n\r"},
+        Said{"p bob", "PC  - Name: Bob [IDNum: 7    ] [RNum: 0    ], In room [1000 ]"},
+        Said{"f", "Stats on which player?\n\r"},
+        Said{"f bob", "That person is online.  Please use stat.\n\r"},
+        Said{"o", "Stats on which object?\n\r"}, Said{"o rock", "No such object around.\n\r"},
+        Said{"zzz", "Nothing around by that name.\n\r"}, Said{"bob", "Title: None\n\r"}));
 
 TEST_F(Wizard, StatRoomListsWhoIsThereAndExitsWithoutDescription) {
     place(new_mobile("guard", "the guard"), 0);
     exit(0, 2, 1).keyword = "gate";
     do_stat_room(imm);
     const std::string s = out(imm);
-    EXPECT_TRUE(has(s, "------- Chars present -------\n\rthe guard(NPC)\n\rBob(PC)\n\rImm(PC)\n\r\n\r"))
+    EXPECT_TRUE(
+        has(s, "------- Chars present -------\n\rthe guard(NPC)\n\rBob(PC)\n\rImm(PC)\n\r\n\r"))
         << s;
     EXPECT_TRUE(has(s, "Direction south . Keyword : gate\n\rDescription:\n\r  UNDEFINED\n\r"
                        "Exit flag: NOBITS \n\rKey no: 0\n\rTo room (R-Number): 1\n\r"))
@@ -152,7 +150,8 @@ TEST_F(Wizard, StatOfAPrototypeInNoRoomShowsNowhere) {
     top_of_mobt = 0;
     do_vstat(imm, "mob 77", 0, 0);
     const std::string s = out(imm);
-    EXPECT_TRUE(has(s, "NEUTRAL-SEX MOB - Name: ghost [IDNum: -1   ] [RNum: 0    ], In room [NOWHERE]"))
+    EXPECT_TRUE(
+        has(s, "NEUTRAL-SEX MOB - Name: ghost [IDNum: -1   ] [RNum: 0    ], In room [NOWHERE]"))
         << s;
     EXPECT_TRUE(has(s, "V-Number [77]\n\rShort description: a ghost\n\r"));
 }
@@ -301,7 +300,8 @@ TEST_F(Wizard, ShowSubReports) {
              "godrooms       \n\rmallinfo       hunting        \n\r"},
         {"n", "Sorry, I don't understand that.\n\r"},
         {"zones 99", "That is not a valid zone.\n\r"},
-        {"z 10", " 10 Vrell City                     Age:   0; Reset:  15 Top:  1199 Mode: NOBITS\n\r"},
+        {"z 10",
+         " 10 Vrell City                     Age:   0; Reset:  15 Top:  1199 Mode: NOBITS\n\r"},
         {"stats", "You are not godly enough for that!\n\r"},
         {"death", "Death Traps\n\r-----------\n\r 1: [ 1001] The Pit\n\r"},
         {"godrooms", "Godrooms\n\r--------------------------\n\r 0: [ 1002] Godroom\n\r"},
