@@ -115,6 +115,15 @@ struct file_char {
     file_char &operator=(const file_char &) = delete;
 };
 
+// A name someone in the game, or at the login, already goes by.
+bool name_in_use(const std::string &name) {
+    for (char_data *i = character_list; i; i = i->next)
+        if (!i->extracted && !str_cmp(i->player.name.c_str(), name.c_str())) return true;
+    for (descriptor_data *d = descriptor_list; d; d = d->next)
+        if (d->character && !str_cmp(d->character->player.name.c_str(), name.c_str())) return true;
+    return false;
+}
+
 bool player_online(const std::string &name) {
     for (char_data *i = character_list; i; i = i->next)
         if (!i->extracted && !IS_NPC(i) && i->player.name == name) return true;
@@ -1569,7 +1578,7 @@ void do_namechange(char_data *ch, const char *argument, int, int) {
     std::string from, to;
     struct stat st;
     if (!GetFilename(vict->player.name.c_str(), from) || !GetFilename(newname.c_str(), to) ||
-        stat(to.c_str(), &st) == 0 || get_char(newname.c_str())) {
+        stat(to.c_str(), &st) == 0 || name_in_use(newname)) {
         send_to_char("That name already exists\n\r", ch);
         return;
     }

@@ -91,6 +91,14 @@ TEST_F(WizardScenario, StatsAPlayerAMobileAnObjectAndARoom) {
     EXPECT_TRUE(answers(imm, "stat f bob", "That person is online.  Please use stat.\n\r"));
     EXPECT_TRUE(answers(imm, "last ../bob", "There is no such player.\n\r"));
     EXPECT_TRUE(answers(imm, "vnum mob guard", "1000"));
+    // Odd input from the immortal's side.
+    EXPECT_TRUE(answers(imm, "stat f " + std::string(40, 'b'), "There is no such player.\n\r"));
+    EXPECT_TRUE(answers(imm, "set file bob passwd x", "That person is online.\n\r"));
+    EXPECT_TRUE(answers(imm, "set bob qpnts 99999999999", "That value does not fit.\n\r"));
+    EXPECT_TRUE(answers(imm, "show rent ../../etc/passwd", "There is no such player.\n\r"));
+    // The player cannot reach the commands at all.
+    ASSERT_TRUE(bob.send_line("set bob level 30"));
+    EXPECT_TRUE(bob.expect("Huh?!?"));
 }
 
 TEST_F(WizardScenario, SetLevelIsSavedAndReadBack) {
