@@ -1,6 +1,7 @@
 // The command interpreter: gate checks, the offer to special procedures and the
 // call of the handler, plus the small text parsers every handler uses.
 #include "core/interpreter.h"
+#include "immortal/act.wizard.h"
 
 #include <cstring>
 
@@ -173,7 +174,10 @@ void command_interpreter(char_data *ch, const char *argument) {
     }
 
     if (player && (ch->specials2.act & PLR_LOG)) {
-        const std::string shown = hides_argument(cmd) ? line.substr(0, begin + look_at) : line;
+        std::string shown = hides_argument(cmd) ? line.substr(0, begin + look_at) : line;
+        if (cmd == CMD_SET)
+            shown = line.substr(0, begin + look_at) +
+                    set_loggable_argument(line.c_str() + begin + look_at);
         log(sformat("(LOG) [%s] %s.", GET_NAME(ch), shown.c_str()));
     }
 
