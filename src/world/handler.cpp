@@ -64,7 +64,6 @@ bool stands_in_room(const char_data *ch) {
     return false;
 }
 
-
 void set_crash(char_data *ch) {
     SET_BIT(ch->specials2.act, PLR_CRASH);
 }

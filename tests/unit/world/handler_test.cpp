@@ -332,7 +332,7 @@ TEST_F(Handler, LightsLeaveWithExtractionAndDeathTrap) {
         obj_data *torch = object("torch", ITEM_LIGHT);
         torch->obj_flags.value[2] = 3;
         equip_char(ch, torch, WEAR_LIGHT);
-        world[4].light = 1; // the wear command lit the room
+        ASSERT_EQ(world[4].light, 1); // wearing it lit the room
         if (trap)
             HandleDeathTrap(ch);
         else
