@@ -56,10 +56,6 @@ bool bitter_rose(const char_data *ch) {
     return affected_by_spell(ch, SPELL_BITTER_ROSE) != 0;
 }
 
-bool killed(const char_data *ch) {
-    return ch->extracted || GET_POS(ch) == POS_DEAD;
-}
-
 // The wearer of obj, or nobody.
 char_data *find_wearer(const obj_data *obj, int &slot) {
     for (char_data *ch = character_list; ch; ch = ch->next) {
@@ -233,14 +229,16 @@ void point_update() {
     for (char_data *i = character_list; i; i = next_ch) {
         next_ch = i->next;
         if (i->extracted) continue;
+        // Suffering and poison may kill: a dead player stands elsewhere afterwards.
+        const victim_seen seen = see_victim(i);
         int pos = GET_POS(i);
         if (pos == POS_INCAP) {
             damage(i, i, 1, TYPE_SUFFERING, 1);
-            if (killed(i)) continue;
+            if (!still_here(seen)) continue;
         } else if (pos == POS_MORTALLYW) {
             if (!IS_NPC(i)) {
                 damage(i, i, 2, TYPE_SUFFERING, 1);
-                if (killed(i)) continue;
+                if (!still_here(seen)) continue;
             }
         } else if (pos >= POS_STUNNED) {
             if (MOB_FLAGGED(i, MOB_RESANCT) && !IS_AFFECTED(i, AFF_SANCTUARY)) {
@@ -256,7 +254,7 @@ void point_update() {
             int gain = hit_gain_base(i);
             if (IS_AFFECTED(i, AFF_POISON) && i->points.max_hit >= 1) {
                 damage(i, i, 5, TYPE_POISON, 1);
-                if (killed(i)) continue;
+                if (!still_here(seen)) continue;
             }
             // The ritual's cap counts the hit points the poison left.
             if (i->points.max_hit >= 1) gain = bitter_rose_hit(i, gain);
@@ -385,7 +383,6 @@ void kill_pc_forever(char_data *ch) {
     mudlog(sformat("%s has died PERMANANTLY", GET_NAME(ch)), BRF, LVL_IMMORT, 1);
     send_to_char("Ahhh the pain!  Your life slips away...\n\r", ch);
     send_to_char("You die permanantly!  R.I.P.\n\r", ch);
-    light_leaves(ch);
     all_to_inventory(ch);
     ExtractObjs(ch->carrying);
 }

@@ -335,21 +335,7 @@ void ExtractObject(obj_data *obj) {
     ExtractObjs(obj);
 }
 
-void light_leaves(char_data *ch) {
-    const obj_data *l = ch->equipment[WEAR_LIGHT];
-    if (!l || l->obj_flags.type_flag != ITEM_LIGHT || l->obj_flags.value[2] == 0) return;
-    if (ch->in_room < 0 || ch->in_room >= int(world.size())) return;
-    // A loaded record's room field may only name its load room: it must stand there.
-    room_data &r = world[ch->in_room];
-    for (const char_data *i = r.people; i; i = i->next_in_room)
-        if (i == ch) {
-            if (r.light > 0) r.light--;
-            return;
-        }
-}
-
 void ExtractObjects(char_data *ch) {
-    light_leaves(ch); // unequip_char leaves the room's light to its callers
     for (int i = 0; i < MAX_WEAR; ++i)
         if (ch->equipment[i]) extract_obj(unequip_char(ch, i));
     ExtractObjs(ch->carrying);

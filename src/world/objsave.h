@@ -52,5 +52,3 @@ void ExtractUnrentables(obj_data *list);
 void ExtractObjs(obj_data *obj);
 void ExtractObject(obj_data *obj);
 void ExtractObjects(char_data *ch);
-// The room ch stands in loses the light ch wears, before that light is taken off.
-void light_leaves(char_data *ch);

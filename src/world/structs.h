@@ -219,6 +219,9 @@ struct char_data {
 
     // Live only: set by extract_char; the record is released after the pass.
     bool extracted = false;
+    // Live only: counts deaths and extractions, so a caller can tell its victim
+    // came back (see still_here).
+    uint32_t life = 0;
 };
 
 // ---------------------------------------------------------------------------

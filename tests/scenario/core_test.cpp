@@ -55,7 +55,7 @@ class CoreServer : public testing::Test {
         data_ = nullptr;
     }
     void SetUp() override {
-        if (!started_) GTEST_SKIP() << "boot not ready: " << server_->log();
+        ASSERT_TRUE(started_) << "the server did not start: " << server_->log();
     }
     static DataDir *data_;
     static Server *server_;
@@ -102,9 +102,9 @@ TEST_F(CoreServer, SigtermIsOnlyLogged) {
 TEST(CorePlaying, PromptAfterEachLineAndBangRepeatsTheLastOne) {
     DataDir data;
     Server server(data.lib());
-    if (!server.start()) GTEST_SKIP() << "boot not ready: " << server.log();
+    ASSERT_TRUE(server.start()) << "the server did not start: " << server.log();
     Client c;
-    if (!create_and_enter(c, server.port(), "Prompter")) GTEST_SKIP() << "login not ready";
+    ASSERT_TRUE(create_and_enter(c, server.port(), "Prompter")) << "login failed: " << c.received();
     ASSERT_TRUE(c.expect("\n\r> ", 10000)) << c.received();
     ASSERT_TRUE(c.send_line("xyzzy"));
     ASSERT_TRUE(c.expect("Huh?!?", 5000)) << c.unread();
@@ -119,7 +119,7 @@ TEST(CorePlaying, PromptAfterEachLineAndBangRepeatsTheLastOne) {
 TEST(CoreLimits, TheConnectionAfter256IsToldTheGameIsFull) {
     DataDir data;
     Server server(data.lib());
-    if (!server.start()) GTEST_SKIP() << "boot not ready: " << server.log();
+    ASSERT_TRUE(server.start()) << "the server did not start: " << server.log();
     // One connection is accepted per pass (a quarter second), so this takes a minute.
     std::vector<std::unique_ptr<Client>> clients;
     // Batches stay within the listen backlog of 15.
@@ -151,7 +151,7 @@ TEST(CoreLimits, TheConnectionAfter256IsToldTheGameIsFull) {
 TEST(CoreSignals, HangupEndsAtOnceWithStatusZero) {
     DataDir data;
     Server server(data.lib());
-    if (!server.start()) GTEST_SKIP() << "boot not ready: " << server.log();
+    ASSERT_TRUE(server.start()) << "the server did not start: " << server.log();
     EXPECT_EQ(server.stop(SIGHUP), 0);
     EXPECT_NE(server.log().find("Received SIGHUP, SIGINT, or SIGTERM.  Shutting down..."),
               std::string::npos);
