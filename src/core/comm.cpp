@@ -868,9 +868,9 @@ int process_input(descriptor_data *d) {
         write_to_q(line, d->input);
 
         if (too_long) {
-            std::string answer = secret ? std::string("Line too long.  Truncated.\n\r")
-                                        : sformat("Line too long.  Truncated to:\n\r%s\n\r",
-                                                  line.c_str());
+            std::string answer =
+                secret ? std::string("Line too long.  Truncated.\n\r")
+                       : sformat("Line too long.  Truncated to:\n\r%s\n\r", line.c_str());
             if (write_to_connection(d, answer) < 0) return -1;
             while (*p && !is_newline(*p))
                 p++;

@@ -48,8 +48,8 @@ enum {
 };
 
 // Bounds on what one connection may hold (README, "Limits").
-constexpr int MAX_QUEUED_LINES = 256;        // input lines; more wait unread
-constexpr size_t MAX_WAITING_OUTPUT = 65536; // bytes not taken by the client: closed beyond
+constexpr int MAX_QUEUED_LINES = 256;         // input lines; more wait unread
+constexpr size_t MAX_WAITING_OUTPUT = 65536;  // bytes not taken by the client: closed beyond
 constexpr int LOGIN_IDLE_PASSES = 3 * 60 * 4; // three minutes without a line outside the game
 
 // The length of one pass in microseconds (250000; tests may shorten it).

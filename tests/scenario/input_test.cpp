@@ -49,8 +49,7 @@ TEST(InputScenario, AnAliasThatChangesItselfDoesNotCrashTheServer) {
     EXPECT_TRUE(c.expect("Alias deleted.\n\r")) << c.unread();
     // What is left: zz as its own expansion redefined it.
     ASSERT_TRUE(c.send_line("alias"));
-    EXPECT_TRUE(c.expect("Currently defined aliases are:\n\rzz        :  look\n\r"))
-        << c.unread();
+    EXPECT_TRUE(c.expect("Currently defined aliases are:\n\rzz        :  look\n\r")) << c.unread();
     EXPECT_TRUE(server.running());
 }
 
@@ -108,9 +107,10 @@ TEST(InputScenario, SilentSocketsAreClosed) {
     ASSERT_TRUE(silent.front()->expect("Password: ", 10000));
     for (auto &c : silent)
         EXPECT_TRUE(c->wait_closed(30000));
-    EXPECT_TRUE(server.wait_log("Closing idle connection from [127.0.0.1] (state: Get name).", 5000));
-    EXPECT_TRUE(server.wait_log("Closing idle connection from [127.0.0.1] (state: Get password).",
-                                5000));
+    EXPECT_TRUE(
+        server.wait_log("Closing idle connection from [127.0.0.1] (state: Get name).", 5000));
+    EXPECT_TRUE(
+        server.wait_log("Closing idle connection from [127.0.0.1] (state: Get password).", 5000));
     // Still playing, though it typed nothing all the while.
     ASSERT_TRUE(player.send_line("look"));
     EXPECT_TRUE(player.expect("The Newbie Hall", 10000)) << player.unread();
