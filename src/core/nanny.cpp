@@ -90,6 +90,7 @@ void get_name(descriptor_data *d, const char *arg) {
         return;
     }
     int damaged = 0;
+    std::memset(d->pwd, 0, sizeof d->pwd); // no hash of an earlier name stays for this one
     if (LoadCharV4(name.c_str(), ch, LOAD_PLAYER, &damaged) >= 0) {
         if (damaged) {
             // Logging in would rewrite the file from what little was read of it.
