@@ -219,9 +219,9 @@ obj_data *lowest_rated(obj_data *list) {
 
 void log_over_limit(char_data *ch, obj_data *obj) {
     const char *what = is_visible_obj(ch, obj) ? obj->short_description.c_str() : "something";
-    mudlog(sformat("%s had [%5d] %22s extracted: over item limit.", GET_NAME(ch), obj_vnum(obj),
-                   what),
-           CMP, 32, 1);
+    mudlog(
+        sformat("%s had [%5d] %22s extracted: over item limit.", GET_NAME(ch), obj_vnum(obj), what),
+        CMP, 32, 1);
 }
 
 } // namespace

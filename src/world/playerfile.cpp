@@ -532,8 +532,8 @@ std::string build_full_file(char_data *ch, int objmode, int location) {
 bool read_header(BinReader &rd, int32_t &plroff, int32_t &objoff) {
     int32_t magic = 0;
     int16_t version = 0, pad = 0;
-    return rd.get_i32(magic) && magic == PLRFILE_MAGIC && rd.get_i16(version) &&
-           rd.get_i16(pad) && rd.get_i32(plroff) && rd.get_i32(objoff);
+    return rd.get_i32(magic) && magic == PLRFILE_MAGIC && rd.get_i16(version) && rd.get_i16(pad) &&
+           rd.get_i32(plroff) && rd.get_i32(objoff);
 }
 
 } // namespace
@@ -616,43 +616,45 @@ namespace {
 
 // Walks a player section, giving each field's tag and the byte range of its payload.
 // False when the section does not reach its end tag.
+// Payload width of a player-section tag: a fixed byte count, COUNTED for a payload
+// with a length in front, or UNKNOWN.
+constexpr int COUNTED = -1, UNKNOWN = -2;
+int payload_width(int32_t tag) {
+    static const int32_t one_byte[] = {
+        F_PLR_SEX, F_PLR_RACE, F_PLR_LEVEL,   F_PLR_STR,     F_PLR_STRADD,    F_PLR_INT,  F_PLR_WIS,
+        F_PLR_DEX, F_PLR_CON,  F_PLR_HITROLL, F_PLR_DAMROLL, F_PLR_FREEZELEV, F_PLR_BADPW};
+    static const int32_t two_bytes[] = {F_PLR_LOADROOM, F_PLR_LOADROOM2, F_PLR_CLANNUM,
+                                        F_PLR_REMORTNUM, F_PLR_REG_STS};
+    static const int32_t counted[] = {F_PLR_NAME,    F_PLR_DESC,     F_PLR_TITLE,   F_PLR_HOST,
+                                      F_PLR_SKILLS,  F_PLR_AFFECTED, F_PLR_AP_SAVE, F_PLR_POOFIN,
+                                      F_PLR_POOFOUT, F_PLR_IMMUNE,   F_PLR_PASSWD,  F_PLR_REG_KEY};
+    auto in = [tag](const auto &list) {
+        return std::find(std::begin(list), std::end(list), tag) != std::end(list);
+    };
+    if (in(one_byte)) return 1;
+    if (in(two_bytes) || (tag >= F_PLR_MANA && tag <= F_PLR_AC_LEGS)) return 2;
+    if (in(counted)) return COUNTED;
+    if (tag == F_PLR_MOBKL_STS) return 8;
+    if (tag > F_PLR_START && tag < F_PLR_MARK) return 4;
+    return UNKNOWN;
+}
+
+// Walks a player section, giving each field's tag and the byte range of its payload.
+// False when the section does not reach its end tag.
 template <class F> bool walk_player_section(BinReader &rd, F &&field) {
     int32_t tag;
     while (rd.get_i32(tag)) {
         size_t start = rd.tell();
         if (tag == F_PLR_MARK) return field(tag, start, start);
-        size_t width = 0;
-        bool counted = false;
-        switch (tag) {
-        case F_PLR_SEX: case F_PLR_RACE: case F_PLR_LEVEL: case F_PLR_STR: case F_PLR_STRADD:
-        case F_PLR_INT: case F_PLR_WIS: case F_PLR_DEX: case F_PLR_CON: case F_PLR_HITROLL:
-        case F_PLR_DAMROLL: case F_PLR_FREEZELEV: case F_PLR_BADPW:
-            width = 1;
-            break;
-        case F_PLR_LOADROOM: case F_PLR_LOADROOM2: case F_PLR_CLANNUM: case F_PLR_REMORTNUM:
-        case F_PLR_REG_STS:
-            width = 2;
-            break;
-        case F_PLR_MOBKL_STS:
-            width = 8;
-            break;
-        case F_PLR_NAME: case F_PLR_DESC: case F_PLR_TITLE: case F_PLR_HOST: case F_PLR_SKILLS:
-        case F_PLR_AFFECTED: case F_PLR_AP_SAVE: case F_PLR_POOFIN: case F_PLR_POOFOUT:
-        case F_PLR_IMMUNE: case F_PLR_PASSWD: case F_PLR_REG_KEY:
-            counted = true;
-            break;
-        default:
-            if ((tag >= F_PLR_MANA && tag <= F_PLR_AC_LEGS)) width = 2;
-            else if (tag > F_PLR_START && tag < F_PLR_MARK) width = 4;
-            else return false;
-            break;
-        }
-        if (counted) {
+        int width = payload_width(tag);
+        if (width == UNKNOWN) return false;
+        size_t len = size_t(width);
+        if (width == COUNTED) {
             int32_t n;
             if (!rd.get_i32(n) || n < 0) return false;
-            width = size_t(n);
+            len = size_t(n);
         }
-        if (width > rd.size() - rd.tell() || !rd.seek(rd.tell() + width)) return false;
+        if (len > rd.size() - rd.tell() || !rd.seek(rd.tell() + len)) return false;
         if (!field(tag, start, rd.tell())) return false;
     }
     return false;

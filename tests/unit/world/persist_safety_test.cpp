@@ -364,8 +364,8 @@ TEST_F(PersistSafety, StaleTemporariesAreRemovedAtBoot) {
               std::string::npos);
     EXPECT_FALSE(std::filesystem::exists("plrobjs/a-b/bob.tmpAb12Cd"));
     EXPECT_FALSE(std::filesystem::exists("plrobjs/OTHERS/q.tmp000000"));
-    for (const char *f : {"plrobjs/a-b/bob", "plrobjs/a-b/bob.tmp", "plrobjs/a-b/bob.tmpl",
-                          "plrobjs/a-b/bob.bad"})
+    for (const char *f :
+         {"plrobjs/a-b/bob", "plrobjs/a-b/bob.tmp", "plrobjs/a-b/bob.tmpl", "plrobjs/a-b/bob.bad"})
         EXPECT_TRUE(std::filesystem::exists(f)) << f;
     testing::internal::CaptureStderr();
     EXPECT_EQ(remove_stale_player_temporaries(), 0);
