@@ -2,6 +2,7 @@
 // inside carried bags), each written by a full save and read back with every section.
 // Reports the time per save and per load, and the time of one automatic save pass
 // over 256 playing players with 40 objects each. usage: persist_bench [PLAYERS] [OBJECTS]
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -101,7 +102,7 @@ double micros(clock_type::duration d) {
 
 // One automatic save pass over `players` playing connections, every player flagged;
 // the files exist already (the usual case), so each save replaces one. Returns the
-// wall time of the pass in milliseconds, or -1 when a player was left unsaved.
+// wall time of the longest pass in milliseconds, or -1 when a player was left unsaved.
 double autosave_pass(int players, int objects, double &one_by_one_ms) {
     std::vector<descriptor_data> conns(static_cast<size_t>(players));
     std::vector<char_data *> chars;
@@ -119,9 +120,14 @@ double autosave_pass(int players, int objects, double &one_by_one_ms) {
     for (int pass = 0; pass < 2; ++pass) { // the first pass creates the files
         for (char_data *ch : chars)
             SET_BIT(ch->specials2.act, PLR_CRASH);
-        auto t0 = clock_type::now();
-        AutoSave();
-        ms = micros(clock_type::now() - t0) / 1000;
+        // A round is spread over passes: the figure is its longest pass.
+        AutoSaveStart();
+        ms = 0;
+        for (bool more = true; more;) {
+            auto t0 = clock_type::now();
+            more = AutoSaveStep(AUTOSAVE_SLICE);
+            ms = std::max(ms, micros(clock_type::now() - t0) / 1000);
+        }
         for (char_data *ch : chars)
             ok = ok && !PLR_FLAGGED(ch, PLR_CRASH);
     }
@@ -209,8 +215,9 @@ int main(int argc, char **argv) {
                 double(bytes) / players / 1024);
     std::printf("save per file: %.1f us\n", micros(save_time) / players);
     std::printf("load per file: %.1f us\n", micros(load_time) / players);
-    std::printf("automatic save of %d players with %d objects each: %.1f ms\n", auto_players,
-                auto_objects, auto_ms);
+    std::printf("automatic save of %d players with %d objects each: longest pass %.1f ms "
+                "(%d players a pass)\n",
+                auto_players, auto_objects, auto_ms, AUTOSAVE_SLICE);
     std::printf("the same %d saved one by one: %.1f ms\n", auto_players, one_by_one_ms);
     if (auto_ms < 0) {
         std::printf("FAILED: the automatic save left players unsaved\n");

@@ -89,6 +89,8 @@ namespace {
 constexpr int MAX_LINE = 253; // collected characters before a line counts as too long
 constexpr int MAX_DESCS = 256;
 int mins_since_crashsave = 0;
+// Whether an automatic save round is under way.
+static bool autosave_running = false;
 
 // Copies at most size-1 characters and ends the copy.
 void copy_text(char *dst, size_t size, const char *src) {
@@ -343,9 +345,12 @@ void heartbeat(int pulse) {
     if (auto_save && !(pulse % 240)) {
         if (++mins_since_crashsave >= autosave_time) {
             mins_since_crashsave = 0;
-            AutoSave();
+            AutoSaveStart();
+            autosave_running = true;
         }
     }
+    // A round's saves are spread over passes, a slice each.
+    if (autosave_running) autosave_running = AutoSaveStep(AUTOSAVE_SLICE);
     if (pulse > 2399) {
         ::pulse = 0;
         check_reboot();

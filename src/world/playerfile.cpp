@@ -1,6 +1,7 @@
 #include "world/playerfile.h"
 
 #include <cctype>
+#include <climits>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -814,34 +815,63 @@ int LoadCharV4(const char *name, char_data *ch, int mask, int *damaged) {
     return 0;
 }
 
-void AutoSave() {
-    // Every file of the pass is staged first and covered by one sync before the
+namespace {
+// The players still to save in this round: a slice of them is saved each pass, so
+// a round of many players never stalls the game for one long pass. Entries are
+// only compared, never followed, until found again among the connections.
+std::vector<const char_data *> autosave_queue;
+size_t autosave_next = 0;
+
+bool autosave_candidate(descriptor_data *d) {
+    char_data *ch = d->character;
+    return d->connected == CON_PLAYING && ch && !IS_NPC(ch) && !ch->extracted &&
+           PLR_FLAGGED(ch, PLR_CRASH);
+}
+} // namespace
+
+void AutoSaveStart() {
+    autosave_queue.clear();
+    autosave_next = 0;
+    for (descriptor_data *d = descriptor_list; d; d = d->next)
+        if (autosave_candidate(d)) autosave_queue.push_back(d->character);
+}
+
+bool AutoSaveStep(int max_files) {
+    // Every file of the slice is staged first and covered by one sync before the
     // renames: each save stays atomic without a sync of its own.
     struct staged {
         char_data *ch;
         std::string path, tmp;
     };
     std::vector<staged> pass;
-    for (descriptor_data *d = descriptor_list; d; d = d->next) {
-        char_data *ch = d->character;
-        if (d->connected != CON_PLAYING || !ch || IS_NPC(ch) || ch->extracted) continue;
-        if (!PLR_FLAGGED(ch, PLR_CRASH)) continue;
+    while (autosave_next < autosave_queue.size() && int(pass.size()) < max_files) {
+        const char_data *want = autosave_queue[autosave_next++];
+        char_data *ch = nullptr;
+        // Looked up again: the player may have left or lost its link since the round began.
+        for (descriptor_data *d = descriptor_list; d && !ch; d = d->next)
+            if (autosave_candidate(d) && d->character == want) ch = d->character;
+        if (!ch) continue;
         staged s{ch, {}, {}};
         if (!GetFilename(GET_NAME(ch), s.path)) continue;
         if (!stage_file(s.path, build_full_file(ch, 0, -1), s.tmp)) {
-            // The flag stays, so the next pass tries again.
+            // The flag stays, so the next round tries again.
             log(sformat("SYSERR: automatic save of %s failed: %s", GET_NAME(ch),
                         std::strerror(errno)));
             continue;
         }
         pass.push_back(std::move(s));
     }
-    if (pass.empty()) return;
+    bool more = autosave_next < autosave_queue.size();
+    if (!more) {
+        autosave_queue.clear();
+        autosave_next = 0;
+    }
+    if (pass.empty()) return more;
     if (!sync_staged(pass.front().tmp)) {
         log(sformat("SYSERR: automatic save: sync failed: %s", std::strerror(errno)));
         for (staged &s : pass)
             discard_staged(s.tmp);
-        return;
+        return more;
     }
     for (staged &s : pass) {
         if (commit_staged(s.tmp, s.path))
@@ -850,6 +880,12 @@ void AutoSave() {
             log(sformat("SYSERR: automatic save of %s failed: %s", GET_NAME(s.ch),
                         std::strerror(errno)));
     }
+    return more;
+}
+
+void AutoSave() {
+    AutoSaveStart();
+    AutoSaveStep(INT_MAX);
 }
 
 int remove_stale_player_temporaries() {

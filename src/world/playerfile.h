@@ -99,6 +99,12 @@ int LoadCharV4(const char *name, char_data *ch, int mask, int *damaged = nullptr
 void SavePlayerV4(BinWriter &fl, char_data *ch, int location);
 // True when the section was read up to its end tag.
 bool LoadPlayerV4(char_data *ch, BinReader &fl);
+// The automatic save: a round starts with the players flagged now; each step
+// saves at most `max_files` of them and tells whether any are left. AutoSave
+// runs a whole round at once.
+constexpr int AUTOSAVE_SLICE = 64; // players saved per pass
+void AutoSaveStart();
+bool AutoSaveStep(int max_files);
 void AutoSave();
 // A full save of a character without a connection: the hash and host kept at link
 // loss stand in for the connection's. Other modes and connected characters go to
