@@ -15,6 +15,7 @@
 #include "commands/act.info.h"
 #include "core/alias.h"
 #include "immortal/act.wizard.h"
+#include "combat/act.offensive.h"
 
 // The number of a name is its index plus one. 174 and 305 are empty on purpose:
 // nothing typed can match them, and they keep the numbers behind them.
@@ -176,7 +177,7 @@ const command_row main_command_rows[] = {
     {26, "bounce", do_unbuilt, 8, 0, 0, 1},                   // do_action
     {27, "smile", do_unbuilt, 5, 0, 0, 1},                    // do_action
     {28, "dance", do_unbuilt, 8, 0, 0, 1},                    // do_action
-    {29, "kill", do_unbuilt, 7, 0, 0, 0},                     // do_kill
+    {29, "kill", do_kill, 7, 0, 0, 0},
     {30, "cackle", do_unbuilt, 5, 0, 0, 1},                   // do_action
     {31, "laugh", do_unbuilt, 5, 0, 0, 1},                    // do_action
     {32, "giggle", do_unbuilt, 5, 0, 0, 1},                   // do_action
@@ -221,7 +222,7 @@ const command_row main_command_rows[] = {
     {71, "put", do_unbuilt, 5, 0, 0, 0},                      // do_put
     {72, "shutdow", do_unbuilt, 0, 35, SCMD_SHUTDOW, 0},      // do_shutdown
     {73, "save", do_unbuilt, 4, 0, 0, 0},                     // do_save
-    {74, "hit", do_unbuilt, 7, 0, SCMD_HIT, 0},               // do_hit
+    {74, "hit", do_hit, 7, 0, SCMD_HIT, 0},
     {75, "string", do_string, 4, 37, 0, 0},                  // do_string
     {76, "give", do_unbuilt, 5, 0, 0, 0},                     // do_give
     {77, "quit", do_unbuilt, 0, 0, SCMD_QUIT, 0},             // do_quit
@@ -238,7 +239,7 @@ const command_row main_command_rows[] = {
     {88, "cast", do_unbuilt, 6, 1, 0, 0},                     // do_cast
     {89, "at", do_unbuilt, 0, 32, 0, 0},                      // do_at
     {90, "ask", do_ask, 5, 0, 0, 0},                      // do_ask
-    {91, "order", do_unbuilt, 5, 1, 0, 0},                    // do_order
+    {91, "order", do_order, 5, 1, 0, 0},
     {92, "sip", do_unbuilt, 5, 0, SCMD_SIP, 0},               // do_drink
     {93, "taste", do_unbuilt, 5, 0, SCMD_TASTE, 0},           // do_eat
     {94, "snoop", do_unbuilt, 0, 33, 0, 0},                   // do_snoop
@@ -302,15 +303,15 @@ const command_row main_command_rows[] = {
     {152, "snowball", do_unbuilt, 8, 31, 0, 1},               // do_action
     {153, "write", do_write, 8, 1, 0, 0},                   // do_write
     {154, "hold", do_unbuilt, 5, 1, 0, 0},                    // do_grab
-    {155, "flee", do_unbuilt, 7, 1, 0, 0},                    // do_flee
+    {155, "flee", do_flee, 7, 1, 0, 0},
     {156, "sneak", do_unbuilt, 8, 1, 0, 0},                   // do_sneak
     {157, "hide", do_unbuilt, 5, 1, 0, 0},                    // do_hide
-    {158, "backstab", do_unbuilt, 8, 1, 0, 0},                // do_backstab
+    {158, "backstab", do_backstab, 8, 1, 0, 0},
     {159, "pick", do_pick, 8, 1, 0, 0},                    // do_pick
     {160, "steal", do_unbuilt, 8, 1, 0, 0},                   // do_steal
-    {161, "bash", do_unbuilt, 7, 1, 0, 0},                    // do_bash
-    {162, "rescue", do_unbuilt, 7, 1, 0, 0},                  // do_rescue
-    {163, "kick", do_unbuilt, 7, 1, 0, 0},                    // do_kick
+    {161, "bash", do_bash, 7, 1, 0, 0},
+    {162, "rescue", do_rescue, 7, 1, 0, 0},
+    {163, "kick", do_kick, 7, 1, 0, 0},
     {164, "french", do_unbuilt, 5, 0, 0, 1},                  // do_action
     {165, "comb", do_unbuilt, 5, 0, 0, 1},                    // do_action
     {166, "massage", do_unbuilt, 5, 0, 0, 1},                 // do_action
@@ -381,7 +382,7 @@ const command_row main_command_rows[] = {
     {231, "junk", do_unbuilt, 5, 0, SCMD_JUNK, 0},            // do_drop
     {232, "gsay", do_gsay, 4, 0, 0, 0},                    // do_gsay
     {233, "pardon", do_unbuilt, 0, 33, SCMD_PARDON, 0},       // do_wizutil
-    {234, "murder", do_unbuilt, 7, 0, SCMD_MURDER, 0},        // do_hit
+    {234, "murder", do_hit, 7, 0, SCMD_MURDER, 0},
     {235, "title", do_unbuilt, 0, 0, 0, 0},                   // do_title
     {236, ".", do_unbuilt, 0, 31, 0, 0},                      // do_wiznet
     {237, "browse", do_unbuilt, 8, 1, 0, 0},                  // do_not_here
@@ -392,7 +393,7 @@ const command_row main_command_rows[] = {
     {242, "freeze", do_unbuilt, 0, 33, SCMD_FREEZE, 0},       // do_wizutil
     {243, "fry", do_unbuilt, 0, 32, 0, 0},                    // do_dc
     {244, "nosummon", do_unbuilt, 0, 1, SCMD_NOSUMMON, 0},    // do_gen_tog
-    {245, "assist", do_unbuilt, 7, 1, 0, 0},                  // do_assist
+    {245, "assist", do_assist, 7, 1, 0, 0},
     {246, "rent", do_rent, 8, 1, SCMD_RENT, 0},            // do_rent
     {247, "gtell", do_gsay, 4, 0, 0, 0},                   // do_gsay
     {248, "brb1", do_unbuilt, 5, 0, 0, 1},                    // do_action
@@ -827,7 +828,7 @@ const command_row main_command_rows[] = {
     {677, "freezeb", do_unbuilt, 0, 31, SCMD_FREEZEB, 0},     // do_gen_write
     {678, "qstat", do_qstat, 0, 32, 0, 0},
     {679, "npc_charm", do_unbuilt, 0, 33, 0, 0},              // do_charm_steal
-    {680, "divebomb", do_unbuilt, 7, 1, 0, 0},                // do_divebomb
+    {680, "divebomb", do_divebomb, 7, 1, 0, 0},
     {681, "nymphon", do_unbuilt, 0, 35, 0, 0},                // nymph_hunt
     {682, "afk", do_unbuilt, 0, 1, 0, 0},                     // do_afk
     {683, "asay", do_gen_com, 0, 30, SCMD_ASAY, 0},           // do_gen_com

@@ -4,11 +4,9 @@
 #pragma once
 
 #include "world/structs.h"
-// Combat, mobile memory, death.
-void stop_fighting(char_data *ch);
-void forget(char_data *ch, char_data *victim);
-void clearMemory(char_data *ch);
-void death_cry(char_data *ch);
+// Game hooks of a death: the taunt of a killer mobile, the nymph put back to rest.
+void morvane_taunt_pc(char_data *ch, char_data *victim);
+void ResetNymph();
 // Commands the object model calls.
 void do_return(char_data *ch, const char *argument, int cmd, int subcmd);
 int perform_drop(char_data *ch, obj_data *obj, int mode, const char *sname, int RDR);
@@ -17,8 +15,6 @@ void viewlog_progress(descriptor_data *d);
 void viewlog_close(descriptor_data *d); // closes the search's file and frees pviewlog
 // Mail: whether the player has letters waiting.
 int mail_check(const char *name);
-int hp_crash_check(char_data *ch);
-void perform_violence();
 void mobile_activity();
 void mobile_smartmob();
 void mobile_hunt();
@@ -32,7 +28,6 @@ void affect_update();
 #include <vector>
 void load_quest(FILE *fl, const char *filename);
 void init_vote();
-void load_messages();
 void boot_social_messages();
 void boot_the_shops(FILE *fl, const char *filename);
 void assign_the_shopkeepers();
@@ -43,12 +38,8 @@ void LoadClans();
 void clear_clans();
 // Smart mobiles: the defences of a remort-sphere mobile.
 void smartmob_defense_init(char_data *ch);
-// Persistence and the tick call these.
-void damage(char_data *ch, char_data *victim, int dam, int attacktype, int hit_location);
-void update_pos(char_data *victim);
+// Socials.
 void do_action(char_data *ch, const char *argument, int cmd, int subcmd); // socials
-// Learning from a failed skill (ch, skill number, sphere bit of the skill).
-void learn_from_mistake(char_data *ch, int skillnum, int sphere);
 // Mail: stores one letter; 1 when stored, 0 when any of the three is missing.
 int mail_write(const char *from, const char *to, const char *text);
 // Clans, as the who list reads them: the name of clan `id` (nullptr: none), and the

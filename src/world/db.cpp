@@ -1,6 +1,8 @@
 // The boot: world tables, index files, the string share table, the text files,
 // the identifier counter, the ITEMS report and the vrellbooth list.
 #include "world/db.h"
+#include "combat/messages.h"
+#include "combat/fight.h"
 #include "world/constants.h"
 
 #include <algorithm>
@@ -689,6 +691,8 @@ void reset_world_db() {
     release_extracted();
     character_list = nullptr;
     object_list = nullptr;
+    combat_list = combat_next_dude = nullptr;
+    free_messages();
 
     world.clear();
     top_of_world = -1;

@@ -9,6 +9,8 @@
 // marked members). References from other characters (fighting, hunting,
 // protecting, consent, master and followers) are cleared at extraction.
 #include "world/handler.h"
+#include "mobiles/mobact.h"
+#include "combat/fight.h"
 
 #include <cerrno>
 #include <cstdio>

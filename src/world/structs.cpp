@@ -3,6 +3,7 @@
 #include <ctime>
 #include <new>
 
+#include "mobiles/mobact.h"
 #include "core/alias.h"
 #include "core/comm.h"
 #include "core/nanny.h"
