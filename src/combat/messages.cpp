@@ -125,8 +125,13 @@ void load_messages_from(FILE *fl, const char *filename) {
     while (fscanf(fl, " %255s", word) == 1 && word[0] == 'M') {
         int type = 0;
         if (fscanf(fl, " %d", &type) != 1) break;
+        // The texts start on the next line.
+        for (int c = getc(fl); c != EOF && c != '\n'; c = getc(fl)) {
+        }
+        // A row is free while it holds no set, so a record of type 0 keeps its own row.
         int i = 0;
-        while (i < MAX_MESSAGES && fight_messages[i].a_type != type && fight_messages[i].a_type)
+        while (i < MAX_MESSAGES && fight_messages[i].number_of_attacks &&
+               fight_messages[i].a_type != type)
             ++i;
         if (i >= MAX_MESSAGES) {
             log("SYSERR: Too many combat messages.");
