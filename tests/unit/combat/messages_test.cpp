@@ -33,9 +33,10 @@ TEST_F(Combat, TheSampleMessageFileIsReadWithItsCounts) {
             if (m.number_of_attacks && m.a_type == r.type) found = &m;
         ASSERT_NE(found, nullptr) << r.type;
         EXPECT_EQ(found->number_of_attacks, r.count) << r.type;
-        if (r.type == 50)
+        if (r.type == 50) {
             EXPECT_EQ(found->msg->die_msg.attacker_msg,
                       "Your kick catches $N square in the chest, and $E does not get up.");
+        }
     }
 }
 
