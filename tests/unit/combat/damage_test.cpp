@@ -3,6 +3,7 @@
 #include "combat/act.offensive.h"
 #include "world/constants.h"
 #include "world/handler.h"
+#include "world/limits.h"
 
 namespace {
 
@@ -277,6 +278,88 @@ TEST_F(Combat, AThrowBackKillsTheAttackerMidRound) {
     EXPECT_EQ(combat_next_dude, nullptr);
     for (char_data *k = combat_list; k; k = k->next_fighting)
         EXPECT_NE(k, brute);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Combat, ALinkDeadPlayerIsCarriedOffAliveOnly) {
+    char_data *orc = mob("orc", 10, 2);
+    char_data *ann = fighter("Ann", 10, 2);
+    ann->points.move = ann->points.max_move = 100;
+    ann->desc = nullptr; // link-dead
+    char_data *eve = fighter("Eve", 10, 1);
+    char_data *wes = fighter("Wes", 10, 3);
+    damage(orc, ann, 5, -1, 1);
+    EXPECT_EQ(ann->in_room, 0);
+    EXPECT_TRUE(ann->specials.was_in_room == 1 || ann->specials.was_in_room == 3);
+    EXPECT_TRUE(has(out(eve) + out(wes), "Ann is rescued by divine forces.\n\r"));
+    EXPECT_EQ(orc->specials.fighting, nullptr);
+
+    // Killing a link-dead player pays nothing but is logged; nobody carries the body off.
+    char_data *bob = fighter("Bob", 10, 2);
+    bob->desc = nullptr;
+    bob->points.hit = 1;
+    const int exp = orc->points.exp;
+    testing::internal::CaptureStderr();
+    damage(orc, bob, 100, -1, 1);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(has(log, "Bob killed by orc at [ 3002] ")) << log;
+    EXPECT_EQ(orc->points.exp, exp);
+    EXPECT_EQ(bob->in_room, 0); // revived at the start room, not rescued from the fight
+    EXPECT_EQ(bob->points.hit, 1);
+}
+
+TEST_F(Combat, AssassinsKillingAssassinsPayAndLoseNothing) {
+    char_data *ann = fighter("Ann", 10);
+    char_data *bob = fighter("Bob", 10);
+    SET_BIT(ann->specials2.act, PLR_ASSASIN);
+    SET_BIT(bob->specials2.act, PLR_ASSASIN);
+    bob->points.exp = 500000;
+    bob->points.hit = 1;
+    testing::internal::CaptureStderr();
+    damage(ann, bob, 100, -1, 1);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(has(out(ann), "You receive 0 credits for the death of another Assasin!\n\r"));
+    EXPECT_EQ(ann->points.exp, 1000);   // nor for the blow
+    EXPECT_EQ(bob->points.exp, 500000); // no death cost
+    EXPECT_TRUE(has(log, "Bob killed by Ann at [ 3000] ") && has(log, " <PKILL>")) << log;
+}
+
+TEST_F(Combat, PoundAndOwnPoison) {
+    char_data *ann = fighter("Ann", 10);
+    char_data *orc = mob("orc", 5);
+    damage(ann, orc, 0, SKILL_POUND, 1);
+    EXPECT_EQ(orc->specials.position, POS_FIGHTING); // a miss does not knock down
+    damage(ann, orc, 3, SKILL_POUND, 1);
+    EXPECT_EQ(orc->specials.position, POS_RESTING);
+    end_fights();
+
+    // A mobile killed by its own poison: no reward, no autoloot, just a corpse.
+    char_data *rat = mob("rat", 5);
+    rat->points.hit = -10;
+    rat->specials.position = POS_MORTALLYW;
+    obj_data *tail = new_object("tail");
+    obj_to_char(tail, rat);
+    damage(rat, rat, 5, TYPE_POISON, 1);
+    EXPECT_TRUE(rat->extracted);
+    ASSERT_NE(world[0].contents, nullptr);
+    EXPECT_EQ(tail->in_obj, world[0].contents);
+}
+
+TEST_F(Combat, RitualShieldReflectsAFifth) {
+    char_data *orc = mob("orc", 10);
+    char_data *ann = fighter("Ann", 10);
+    SET_AFFECT(ann, AFF_RITUALSHIELD);
+    damage(orc, ann, 50, -1, 1);
+    EXPECT_EQ(1000 - orc->points.hit, 10);
+    EXPECT_EQ(1000 - ann->points.hit, 50);
+    EXPECT_TRUE(has(out(ann), "You gesture and the forces of magic reflect orc assault!\n\r"));
+    // Not when the fifth would reach the attacker's hit points.
+    orc->points.hit = 10;
+    damage(orc, ann, 50, -1, 1);
+    EXPECT_EQ(orc->points.hit, 10);
 }
 
 } // namespace
