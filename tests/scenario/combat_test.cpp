@@ -143,6 +143,22 @@ TEST_F(CombatScenario, KickBashAndAFlightThatCosts) {
     EXPECT_TRUE(answers(bob, "look", "The sparring master"));
 }
 
+TEST_F(CombatScenario, ANewcomerDiesIsLoggedAndRevived) {
+    ASSERT_TRUE(answers(bob, "east", "The Sparring Ring"));
+    ASSERT_TRUE(answers(ann, "east", "The Sparring Ring"));
+    ann.drain();
+    ASSERT_TRUE(bob.send_line("hit veteran"));
+    EXPECT_TRUE(bob.expect("You are dead!  Sorry...\n\r", 20000)) << bob.unread();
+    EXPECT_TRUE(bob.expect("You have died.  All is dark.  But suddenly...")) << bob.unread();
+    EXPECT_TRUE(ann.expect("Bob is dead!  R.I.P.\n\r", 5000)) << ann.unread();
+    EXPECT_TRUE(ann.expect("Your blood freezes as you hear Bob's death cry.\n\r"));
+    EXPECT_TRUE(server->wait_log("Bob killed by a scarred veteran at [ 1301] The Sparring Ring"))
+        << server->log();
+    EXPECT_TRUE(answers(ann, "look", "The corpse of Bob is lying here."));
+    // Alive again, elsewhere, and able to act.
+    EXPECT_TRUE(answers(bob, "look", "The Town Square"));
+}
+
 TEST_F(CombatScenario, PlayersCannotAttackEachOtherHere) {
     EXPECT_TRUE(answers(bob, "kill ann",
                         "You cannot perform acts of violence here!\n\rTo avoid accidental "
