@@ -36,31 +36,33 @@ const int thaco[THACO_LEVELS] = {100, 15, 14, 14, 13, 13, 12, 12, 11, 11, 10, 10
 const int backstab_mult[THACO_LEVELS] = {1, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4,
                                          4, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5};
 
-// Only the to-hit and damage columns are read here; the weights are those of
-// the carrying rules.
+// To-hit and damage are read here; the weight columns are the carrying and
+// wielding limits of the object commands.
 const str_app_type str_app[35] = {
-    {-5, -4, 0, 0},    {-5, -4, 3, 1},    {-3, -2, 3, 2},    {-3, -1, 10, 3},
-    {-2, -1, 25, 4},   {-2, -1, 55, 5},   {-1, 0, 80, 6},    {-1, 0, 90, 7},
-    {0, 0, 100, 8},    {0, 0, 100, 9},    {0, 0, 115, 10},   {0, 0, 115, 11},
-    {0, 0, 140, 12},   {0, 0, 140, 13},   {0, 0, 170, 14},   {0, 0, 170, 15},
-    {0, 1, 195, 16},   {1, 1, 220, 18},   {1, 2, 255, 20},   {3, 7, 640, 40},
-    {3, 8, 700, 40},   {4, 9, 810, 40},   {4, 10, 970, 40},  {5, 11, 1130, 40},
-    {6, 12, 1440, 40}, {7, 14, 1750, 40}, {1, 3, 280, 22},   {2, 3, 305, 24},
-    {2, 4, 330, 26},   {2, 5, 380, 28},   {3, 6, 480, 30},   {3, 6, 480, 30},
-    {3, 6, 480, 30},   {3, 6, 480, 30},   {3, 6, 480, 30},
+    {-5, -4, 0, 0},    {-5, -4, 3, 1},  {-3, -2, 3, 2},   {-3, -1, 10, 3},   {-2, -1, 25, 4},
+    {-2, -1, 55, 5},   {-1, 0, 80, 6},  {-1, 0, 90, 7},   {0, 0, 100, 8},    {0, 0, 100, 9},
+    {0, 0, 115, 10},   {0, 0, 115, 11}, {0, 0, 140, 12},  {0, 0, 140, 13},   {0, 0, 170, 14},
+    {0, 0, 170, 15},   {0, 1, 195, 16}, {1, 1, 220, 18},  {1, 2, 255, 20},   {3, 7, 640, 40},
+    {3, 8, 700, 40},   {4, 9, 810, 40}, {4, 10, 970, 40}, {5, 11, 1130, 40}, {6, 12, 1440, 40},
+    {7, 14, 1750, 40}, {1, 3, 280, 22}, {2, 3, 305, 24},  {2, 4, 330, 26},   {2, 5, 380, 28},
+    {3, 6, 480, 30},   {3, 6, 480, 30}, {3, 6, 480, 30},  {3, 6, 480, 30},   {3, 6, 480, 30},
 };
 
 const dex_app_type dex_app[36] = {
-    {-7, -7, 6},  {-6, -6, 5}, {-4, -4, 5}, {-3, -3, 4}, {-2, -2, 3}, {-1, -1, 2},
-    {0, 0, 1},    {0, 0, 0},   {0, 0, 0},   {0, 0, 0},   {0, 0, 0},   {0, 0, 0},
-    {0, 0, 0},    {0, 0, 0},   {0, 0, 0},   {0, 0, -1},  {1, 1, -2},  {2, 2, -3},
-    {2, 2, -4},   {3, 3, -4},  {3, 3, -4},  {4, 4, -5},  {4, 4, -5},  {4, 4, -5},
-    {5, 5, -6},   {5, 5, -6},  {5, 5, -6},  {5, 5, -6},  {6, 6, -7},  {6, 6, -7},
-    {6, 6, -7},   {6, 6, -7},  {7, 7, -8},  {7, 7, -8},  {7, 7, -8},  {7, 7, -6},
+    {-7, -7, 6}, {-6, -6, 5}, {-4, -4, 5}, {-3, -3, 4}, {-2, -2, 3}, {-1, -1, 2},
+    {0, 0, 1},   {0, 0, 0},   {0, 0, 0},   {0, 0, 0},   {0, 0, 0},   {0, 0, 0},
+    {0, 0, 0},   {0, 0, 0},   {0, 0, 0},   {0, 0, -1},  {1, 1, -2},  {2, 2, -3},
+    {2, 2, -4},  {3, 3, -4},  {3, 3, -4},  {4, 4, -5},  {4, 4, -5},  {4, 4, -5},
+    {5, 5, -6},  {5, 5, -6},  {5, 5, -6},  {5, 5, -6},  {6, 6, -7},  {6, 6, -7},
+    {6, 6, -7},  {6, 6, -7},  {7, 7, -8},  {7, 7, -8},  {7, 7, -8},  {7, 7, -6},
 };
 
-int thaco_of(int level) { return thaco[MIN(MAX(level, 0), THACO_LEVELS - 1)]; }
-int backstab_mult_of(int level) { return backstab_mult[MIN(MAX(level, 0), THACO_LEVELS - 1)]; }
+int thaco_of(int level) {
+    return thaco[MIN(MAX(level, 0), THACO_LEVELS - 1)];
+}
+int backstab_mult_of(int level) {
+    return backstab_mult[MIN(MAX(level, 0), THACO_LEVELS - 1)];
+}
 
 int str_index(const char_data *ch) {
     int str = MIN(MAX(ch->tmpabilities.str, 0), 25);
@@ -86,14 +88,28 @@ bool wields_weapon(const char_data *ch) {
 
 int weapon_attack_type(int kind) {
     switch (kind) {
-    case 0: case 1: case 2: return TYPE_WHIP;
-    case 3: return TYPE_SLASH;
-    case 4: case 5: case 6: return TYPE_CRUSH;
-    case 7: return TYPE_POUND;
-    case 8: case 9: case 10: return TYPE_BLAST;
-    case 11: return TYPE_PIERCE;
-    case 12: return TYPE_STAB;
-    default: return TYPE_HIT;
+    case 0:
+    case 1:
+    case 2:
+        return TYPE_WHIP;
+    case 3:
+        return TYPE_SLASH;
+    case 4:
+    case 5:
+    case 6:
+        return TYPE_CRUSH;
+    case 7:
+        return TYPE_POUND;
+    case 8:
+    case 9:
+    case 10:
+        return TYPE_BLAST;
+    case 11:
+        return TYPE_PIERCE;
+    case 12:
+        return TYPE_STAB;
+    default:
+        return TYPE_HIT;
     }
 }
 
@@ -257,9 +273,9 @@ void hit(char_data *ch, char_data *victim, int type) {
         damage(ch, victim, int(mult / 1.3 * dam), SKILL_DIVEBOMB, location);
         break;
     default: {
-        const bool can_parry =
-            IS_NPC(victim) ? (victim->specials.sphere & SPHERE_QUEST) != 0
-                           : (victim->skills.empty() || victim->skills[SKILL_PARRY] > 0);
+        const bool can_parry = IS_NPC(victim)
+                                   ? (victim->specials.sphere & SPHERE_QUEST) != 0
+                                   : (victim->skills.empty() || victim->skills[SKILL_PARRY] > 0);
         if (can_parry) avoided = parry(ch, victim, dam, w_type, location, 0) != 0;
         if (!still_here(me) || !still_here(them)) return;
         if (!avoided) {
@@ -293,8 +309,8 @@ int parry(char_data *ch, char_data *victim, int dam, int attacktype, int hit_loc
     }
     if (r <= 25) {
         if (ch->in_room == victim->in_room) {
-            act("$n moves so fast you can hardly see them somehow injuring $N!", 0, victim,
-                nullptr, ch, TO_NOTVICT);
+            act("$n moves so fast you can hardly see them somehow injuring $N!", 0, victim, nullptr,
+                ch, TO_NOTVICT);
             act("With a lightning fast movement you force $N's attack back upon themselves.", 0,
                 victim, nullptr, ch, TO_CHAR);
             act("$n's weapon moves into a blur somehow forcing you to hit yourself!", 0, victim,
@@ -452,7 +468,9 @@ void DamageEQ(char_data *ch, char_data *victim, int hit_location) {
                : r <= 97 ? HOLD
                          : WEAR_LIGHT;
         break;
-    default: slot = WIELD; break;
+    default:
+        slot = WIELD;
+        break;
     }
     obj_data *obj = victim->equipment[slot];
     if (!obj) return;
@@ -471,9 +489,10 @@ void DamageEQ(char_data *ch, char_data *victim, int hit_location) {
     if (!victim->equipment[slot]) {
         act("$n fumbles around with his equipment.  What a klutz!", 0, victim, nullptr, nullptr,
             TO_ROOM);
-        send_to_char(green(victim, "You feel like a complete klutz as you fumble with your equipment.", 3) +
-                         "\n\r",
-                     victim);
+        send_to_char(
+            green(victim, "You feel like a complete klutz as you fumble with your equipment.", 3) +
+                "\n\r",
+            victim);
     } else if (slot == WIELD) {
         act(green(victim, "You miss so badly you dent your $o!", 3).c_str(), 0, victim, obj, ch,
             TO_CHAR);
@@ -495,8 +514,8 @@ struct shield_row {
     int type;
 };
 const shield_row elemental_shields[6] = {
-    {AFF_FIRESHIELD, 173},  {AFF_ICESHIELD, 174},    {AFF_STONESHIELD, 172},
-    {AFF_WINDSHIELD, 175},  {AFF_ENERGYSHIELD, 171}, {AFF_ACIDSHIELD, 176},
+    {AFF_FIRESHIELD, 173}, {AFF_ICESHIELD, 174},    {AFF_STONESHIELD, 172},
+    {AFF_WINDSHIELD, 175}, {AFF_ENERGYSHIELD, 171}, {AFF_ACIDSHIELD, 176},
 };
 
 bool reached_next_level(const char_data *ch) {
@@ -552,7 +571,9 @@ void autoloot(char_data *ch, obj_data *corpse) {
     }
 }
 
-bool in_same_room(const char_data *a, const char_data *b) { return a->in_room == b->in_room; }
+bool in_same_room(const char_data *a, const char_data *b) {
+    return a->in_room == b->in_room;
+}
 
 } // namespace
 
@@ -703,8 +724,8 @@ void damage(char_data *ch, char_data *victim, int dam, int attacktype, int hit_l
     update_pos(victim);
     switch (GET_POS(victim)) {
     case POS_MORTALLYW:
-        act("$n is mortally wounded, and will die soon, if not aided.", 1, victim, nullptr,
-            nullptr, TO_ROOM);
+        act("$n is mortally wounded, and will die soon, if not aided.", 1, victim, nullptr, nullptr,
+            TO_ROOM);
         send_to_char("You are mortally wounded, and will die soon, if not aided.\n\r", victim);
         break;
     case POS_INCAP:
@@ -774,7 +795,8 @@ void damage(char_data *ch, char_data *victim, int dam, int attacktype, int hit_l
         case SKILL_STUN_TOUCH:
             if (GET_POS(victim) > POS_STUNNED) victim->specials.position = POS_STUNNED;
             break;
-        default: break;
+        default:
+            break;
         }
     }
 
@@ -805,7 +827,8 @@ void damage(char_data *ch, char_data *victim, int dam, int attacktype, int hit_l
     }
     if (IS_NPC(ch) && !IS_NPC(victim)) forget(ch, victim);
     if (IS_NPC(victim) && !IS_NPC(ch)) forget(victim, ch);
-    if (!IS_NPC(victim) && IS_NPC(ch) && ch->player.short_descr.find("Morvane") != std::string::npos)
+    if (!IS_NPC(victim) && IS_NPC(ch) &&
+        ch->player.short_descr.find("Morvane") != std::string::npos)
         morvane_taunt_pc(ch, victim);
     if (IS_NPC(victim) && victim->player.short_descr.find("Nymph") != std::string::npos)
         ResetNymph();

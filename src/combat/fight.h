@@ -39,8 +39,7 @@ int str_index(const char_data *ch);
 void perform_violence();
 void generic_hit(char_data *ch);
 void hit(char_data *ch, char_data *victim, int type);
-int parry(char_data *ch, char_data *victim, int dam, int attacktype, int hit_location,
-          int avoided);
+int parry(char_data *ch, char_data *victim, int dam, int attacktype, int hit_location, int avoided);
 int dodge(char_data *ch, char_data *victim, int avoided);
 void set_fighting(char_data *ch, char_data *vict);
 void stop_fighting(char_data *ch);

@@ -22,13 +22,24 @@ void learn_from_mistake(char_data *ch, int skillnum, int sphere) {
     switch (sphere) {
     case SPHERE_DEFMAGIC:
     case SPHERE_OFFMAGIC:
-    case SPHERE_WILD_MAGIC: gain = ch->tmpabilities.intel; break;
+    case SPHERE_WILD_MAGIC:
+        gain = ch->tmpabilities.intel;
+        break;
     case SPHERE_HEALING:
-    case SPHERE_UTILITY: gain = ch->tmpabilities.wis; break;
-    case SPHERE_TRANSPORT: gain = ch->tmpabilities.con; break;
-    case SPHERE_WARRIOR: gain = ch->tmpabilities.str; break;
-    case SPHERE_THIEF: gain = ch->tmpabilities.dex; break;
-    default: return;
+    case SPHERE_UTILITY:
+        gain = ch->tmpabilities.wis;
+        break;
+    case SPHERE_TRANSPORT:
+        gain = ch->tmpabilities.con;
+        break;
+    case SPHERE_WARRIOR:
+        gain = ch->tmpabilities.str;
+        break;
+    case SPHERE_THIEF:
+        gain = ch->tmpabilities.dex;
+        break;
+    default:
+        return;
     }
     const int race = ch->player.race;
     const int col = bit_to_index(sphere);

@@ -14,9 +14,9 @@
 message_list fight_messages[MAX_MESSAGES];
 
 const attack_hit_type attack_hit_text[11] = {
-    {"hit", "hits"},       {"pound", "pounds"}, {"pierce", "pierces"}, {"slash", "slashes"},
-    {"blast", "blasts"},   {"whip", "whips"},   {"pierce", "pierces"}, {"claw", "claws"},
-    {"bite", "bites"},     {"sting", "stings"}, {"crush", "crushes"},
+    {"hit", "hits"},     {"pound", "pounds"}, {"pierce", "pierces"}, {"slash", "slashes"},
+    {"blast", "blasts"}, {"whip", "whips"},   {"pierce", "pierces"}, {"claw", "claws"},
+    {"bite", "bites"},   {"sting", "stings"}, {"crush", "crushes"},
 };
 
 namespace {
@@ -42,8 +42,7 @@ const dam_weapon_type dam_weapons[35] = {
     {"$n #W $N's #l.", "You #w $N.", "$n #W your #l."},
     {"$n #W $N's #l hard.", "You #w $N hard.", "$n #W your #l hard."},
     {"$n #W $N's #l very hard.", "You #w $N very hard.", "$n #W your #l very hard."},
-    {"$n #W $N's #l extremely hard.", "You #w $N extremely hard.",
-     "$n #W your #l extremely hard."},
+    {"$n #W $N's #l extremely hard.", "You #w $N extremely hard.", "$n #W your #l extremely hard."},
     {"$n mangles $N's #l with $s #w.", "You mangle $N's #l with your #w.", "$n mangles your #l."},
     {"$n butchers $N's #l to little tiny pieces with $s #w.",
      "You butcher $N's #l to little tiny pieces with $s #w.",
@@ -93,7 +92,8 @@ const dam_weapon_type dam_weapons[35] = {
      "$n VAPORIZES your #l with $s incredible #w!!"},
     {"$n ATOMIZES $N's #l with $s incredible #w!!", "You ATOMIZE $N with your incredible #w!!",
      "$n ATOMIZES your #l with $s incredible #w!!"},
-    {"$n LOBOTOMIZES $N's #l with $s incredible #w!!", "You LOBOTOMIZE $N with your incredible #w!!",
+    {"$n LOBOTOMIZES $N's #l with $s incredible #w!!",
+     "You LOBOTOMIZE $N with your incredible #w!!",
      "$n LOBOTOMIZES your #l with $s incredible #w!!"},
     {"$n *IMPALES* $N's #l with $s painful #w!!", "You *IMPALE* $N with your painful #w!!",
      "$n *IMPALES* your #l with $s painful #w!!"},
@@ -168,8 +168,8 @@ const message_type *message_set(const message_list &row, int n) {
     return m;
 }
 
-std::string replace_string(const char *str, const char *weapon_singular,
-                           const char *weapon_plural, const char *location) {
+std::string replace_string(const char *str, const char *weapon_singular, const char *weapon_plural,
+                           const char *location) {
     std::string out;
     for (const char *p = str; *p; ++p) {
         if (*p != '#') {
@@ -182,10 +182,18 @@ std::string replace_string(const char *str, const char *weapon_singular,
         }
         ++p;
         switch (*p) {
-        case 'w': out += weapon_singular; break;
-        case 'W': out += weapon_plural; break;
-        case 'l': out += location; break;
-        default: out += '#'; break;
+        case 'w':
+            out += weapon_singular;
+            break;
+        case 'W':
+            out += weapon_plural;
+            break;
+        case 'l':
+            out += location;
+            break;
+        default:
+            out += '#';
+            break;
         }
     }
     return out;

@@ -56,6 +56,6 @@ void free_messages();
 // The message set number n (1-based) of a row, or null.
 const message_type *message_set(const message_list &row, int n);
 
-std::string replace_string(const char *str, const char *weapon_singular,
-                           const char *weapon_plural, const char *location);
+std::string replace_string(const char *str, const char *weapon_singular, const char *weapon_plural,
+                           const char *location);
 void dam_message(int dam, char_data *ch, char_data *victim, int w_type, int location);

@@ -76,9 +76,9 @@ class CombatScenario : public ::testing::Test {
             return SaveCharV4(ch, 1, 0, -1) == 1;
         }));
         ASSERT_TRUE(ann.connect(server->port()) && ann.expect("By what name") &&
-                    ann.send_line("Ann") && ann.expect("Password: ") &&
-                    ann.send_line("secret1") && ann.expect(PRESS_RETURN) && ann.send_line("") &&
-                    ann.expect(MENU_CHOICE) && ann.send_line("1"));
+                    ann.send_line("Ann") && ann.expect("Password: ") && ann.send_line("secret1") &&
+                    ann.expect(PRESS_RETURN) && ann.send_line("") && ann.expect(MENU_CHOICE) &&
+                    ann.send_line("1"));
         ASSERT_TRUE(ann.expect("The Town Square")) << ann.unread(); // a returning player
         ASSERT_TRUE(answers(ann, "south", "The Newbie Hall"));
         ASSERT_TRUE(create_and_enter(bob, server->port(), "Bob"));
@@ -121,7 +121,8 @@ TEST_F(CombatScenario, KickBashAndAFlightThatCosts) {
     ASSERT_TRUE(answers(ann, "east", "The Sparring Ring"));
     ASSERT_TRUE(answers(bob, "east", "The Sparring Ring"));
     bob.drain();
-    EXPECT_TRUE(answers(ann, "bash master", "You need to wield a weapon, to make it a success.\n\r"));
+    EXPECT_TRUE(
+        answers(ann, "bash master", "You need to wield a weapon, to make it a success.\n\r"));
     ASSERT_TRUE(ann.send_line("kick master"));
     EXPECT_TRUE(ann.expect("kick", 3000)) << ann.unread();
     EXPECT_TRUE(bob.expect("Ann kicks", 3000)) << bob.unread();

@@ -40,16 +40,18 @@ TEST_F(Combat, ToHitByBodyPartNaturalTwentyAndSleepingVictims) {
             const int field = d.part < 20 ? -100 : d.part < 60 ? 100 : d.part < 80 ? 0 : 50;
             int ac = field / 10 + (r.pos >= POS_RESTING ? -4 : 0);
             ac = std::max(-10, ac);
-            const bool miss = d.roll < 20 && r.pos >= POS_RESTING &&
-                              (d.roll == 1 || ac < 10 - 0 - 0 - d.roll);
+            const bool miss =
+                d.roll < 20 && r.pos >= POS_RESTING && (d.roll == 1 || ac < 10 - 0 - 0 - d.roll);
             hit(ch, dummy, -1);
             const bool landed = dummy->points.hit < 1000;
-            ASSERT_EQ(landed, !miss) << r.what << " seed " << seed << " roll " << d.roll
-                                     << " part " << d.part;
+            ASSERT_EQ(landed, !miss)
+                << r.what << " seed " << seed << " roll " << d.roll << " part " << d.part;
             (landed ? hits : misses)++;
         }
-        if (r.pos == POS_SLEEPING) EXPECT_EQ(misses, 0); // every roll, even a 1
-        else EXPECT_GT(misses, 0);
+        if (r.pos == POS_SLEEPING)
+            EXPECT_EQ(misses, 0); // every roll, even a 1
+        else
+            EXPECT_GT(misses, 0);
         EXPECT_GT(hits, 0);
     }
 }
@@ -110,7 +112,7 @@ TEST_F(Combat, SneakAttackMultipliersAndWeaponCondition) {
         {37, SKILL_BACKSTAB, 11, 1, 100, 2 * 5}, // beyond the table: its last row
         {10, -1, 3, 9, 50, 2 * 4},               // 9 in condition 50 adds 4
         {10, -1, 3, 9, 75, 2 * 6},
-        {10, -1, 3, 9, 76, 2 * 9},               // above 75 the roll counts whole
+        {10, -1, 3, 9, 76, 2 * 9}, // above 75 the roll counts whole
     };
     for (const row &r : rows) {
         char_data *ch = mob("stabber", r.level);
@@ -274,9 +276,9 @@ TEST_F(Combat, FightListAndPositions) {
     struct row {
         int hp, pos, expected;
     };
-    const row rows[] = {{5, POS_SLEEPING, POS_SLEEPING}, {5, POS_STUNNED, POS_STANDING},
-                        {0, POS_STANDING, POS_STUNNED},  {-2, POS_STANDING, POS_STUNNED},
-                        {-3, POS_STANDING, POS_INCAP},   {-5, POS_STANDING, POS_INCAP},
+    const row rows[] = {{5, POS_SLEEPING, POS_SLEEPING},   {5, POS_STUNNED, POS_STANDING},
+                        {0, POS_STANDING, POS_STUNNED},    {-2, POS_STANDING, POS_STUNNED},
+                        {-3, POS_STANDING, POS_INCAP},     {-5, POS_STANDING, POS_INCAP},
                         {-6, POS_STANDING, POS_MORTALLYW}, {-10, POS_STANDING, POS_MORTALLYW},
                         {-11, POS_STANDING, POS_DEAD}};
     for (const row &r : rows) {

@@ -21,7 +21,7 @@ TEST_F(Combat, TheSampleMessageFileIsReadWithItsCounts) {
     struct row {
         int type, count;
     };
-    const row rows[] = {{48, 2}, {50, 1}, {51, 1}, {119, 1}, {154, 1},
+    const row rows[] = {{48, 2},  {50, 1},  {51, 1}, {119, 1}, {154, 1},
                         {173, 1}, {174, 1}, {33, 1}, {200, 1}};
     int used = 0;
     for (const message_list &m : fight_messages)
@@ -86,8 +86,10 @@ TEST_F(Combat, WeaponMessagesByDamageBand) {
         {2, "You miss orc with your hit.", "Ann misses orc's body with his hit."},
         {3, "You tickle orc as you hit it.", "Ann tickles orc's body with his hit."},
         {17, "You hit orc.", "Ann hits orc's body."},
-        {101, "You *IMPALE* orc with your painful hit!!", "Ann *IMPALES* orc's body with his painful hit!!"},
-        {5000, "You *FUBAR* orc with your amazing hit!!", "Ann *FUBARS* orc's body with his amazing hit!!"},
+        {101, "You *IMPALE* orc with your painful hit!!",
+         "Ann *IMPALES* orc's body with his painful hit!!"},
+        {5000, "You *FUBAR* orc with your amazing hit!!",
+         "Ann *FUBARS* orc's body with his amazing hit!!"},
     };
     ann->player.sex = SEX_MALE;
     for (const row &r : rows) {
