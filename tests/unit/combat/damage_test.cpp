@@ -278,6 +278,10 @@ TEST_F(Combat, AThrowBackKillsTheAttackerMidRound) {
     EXPECT_EQ(combat_next_dude, nullptr);
     for (char_data *k = combat_list; k; k = k->next_fighting)
         EXPECT_NE(k, brute);
+    // Nothing still points at the dead brute once it is freed: the next round runs clean.
+    release_extracted();
+    perform_violence();
+    EXPECT_EQ(other->specials.fighting, guard);
 }
 
 } // namespace

@@ -230,6 +230,9 @@ TEST_F(Combat, ABashWhoseVictimDies) {
     EXPECT_EQ(ann->desc->wait, 24);
     ASSERT_NE(world[0].contents, nullptr);
     EXPECT_EQ(world[0].contents->short_description, "the corpse of orc");
+    release_extracted();
+    do_bash(ann, "orc", 0, 0); // gone: nobody of that name
+    EXPECT_TRUE(has(out(ann), "Bash who?\n\r"));
 }
 
 TEST_F(Combat, RescueSwapsTheFight) {
