@@ -709,8 +709,8 @@ void do_wake(char_data *ch, const char *argument, int, int) {
     one_argument(argument, arg);
     if (!arg.empty()) {
         if (GET_POS(ch) == POS_SLEEPING) {
-            act("You can't wake people up if you are asleep yourself!", FALSE, ch, nullptr,
-                nullptr, TO_CHAR);
+            // act would not reach a sleeper, and this one typed the command.
+            send_to_char("You can't wake people up if you are asleep yourself!\n\r", ch);
         } else {
             char_data *vict = get_char_room_vis(ch, arg.c_str());
             if (!vict) {
