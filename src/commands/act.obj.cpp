@@ -29,7 +29,7 @@ std::string objs(const obj_data *obj, const char_data *ch) {
 
 const char *an(const std::string &word) {
     return !word.empty() && std::string("aeiouAEIOU").find(word[0]) != std::string::npos ? "an"
-                                                                                        : "a";
+                                                                                         : "a";
 }
 
 // A copy of a contents list, so that a walk survives moving its members away.
@@ -83,7 +83,8 @@ void poison(char_data *ch, int duration) {
 
 int can_take_obj(char_data *ch, obj_data *obj) {
     if (ch->specials.carry_items >= can_carry_n(ch)) {
-        send_to_char(sformat("%s: You can't carry that many items.\n\r", objs(obj, ch).c_str()), ch);
+        send_to_char(sformat("%s: You can't carry that many items.\n\r", objs(obj, ch).c_str()),
+                     ch);
         return 0;
     }
     if (ch->specials.carry_weight + obj->obj_flags.weight > can_carry_w(ch)) {
@@ -130,7 +131,8 @@ void get_from_container(char_data *ch, obj_data *cont, const char *arg, int mode
     if (dotmode == 0) {
         obj_data *obj = get_obj_in_list_vis(ch, word.c_str(), cont->contains);
         if (!obj)
-            act(sformat("There doesn't seem to be %s %s in $p.", an(word), word.c_str()).c_str(),
+            act(sformat("There doesn't seem to be %s %s in $p.", an(word), act_escape(word).c_str())
+                    .c_str(),
                 FALSE, ch, cont, nullptr, TO_CHAR);
         else
             perform_get_from_container(ch, obj, cont, mode);
@@ -152,8 +154,8 @@ void get_from_container(char_data *ch, obj_data *cont, const char *arg, int mode
     if (dotmode == 1)
         act("$p seems to be empty.", FALSE, ch, cont, nullptr, TO_CHAR);
     else
-        act(sformat("You can't find any %ss in $p.", word.c_str()).c_str(), FALSE, ch, cont, nullptr,
-            TO_CHAR);
+        act(sformat("You can't find any %ss in $p.", act_escape(word).c_str()).c_str(), FALSE, ch,
+            cont, nullptr, TO_CHAR);
 }
 
 int perform_get_from_room(char_data *ch, obj_data *obj) {
@@ -298,8 +300,8 @@ void do_put(char_data *ch, const char *argument, int, int) {
     }
     int obj_dotmode = find_all_dots(arg1);
     if (arg2.empty()) {
-        send_to_char(
-            sformat("What do you want to put %s in?\n\r", obj_dotmode ? "them" : "it"), ch);
+        send_to_char(sformat("What do you want to put %s in?\n\r", obj_dotmode ? "them" : "it"),
+                     ch);
         return;
     }
     char_data *tmp_char = nullptr;
@@ -363,13 +365,18 @@ const slot_info slots[MAX_WEAR] = {
     {ITEM_WEAR_NECK, "You wear $p around your neck.", nullptr},
     {ITEM_WEAR_NECK, "You wear $p around your neck.",
      "You can't wear anything else around your neck.\n\r"},
-    {ITEM_WEAR_BODY, "You wear $p on your body.", "You're already wearing something on your body.\n\r"},
-    {ITEM_WEAR_HEAD, "You wear $p on your head.", "You're already wearing something on your head.\n\r"},
-    {ITEM_WEAR_LEGS, "You put $p on your legs.", "You're already wearing something on your legs.\n\r"},
-    {ITEM_WEAR_FEET, "You wear $p on your feet.", "You're already wearing something on your feet.\n\r"},
+    {ITEM_WEAR_BODY, "You wear $p on your body.",
+     "You're already wearing something on your body.\n\r"},
+    {ITEM_WEAR_HEAD, "You wear $p on your head.",
+     "You're already wearing something on your head.\n\r"},
+    {ITEM_WEAR_LEGS, "You put $p on your legs.",
+     "You're already wearing something on your legs.\n\r"},
+    {ITEM_WEAR_FEET, "You wear $p on your feet.",
+     "You're already wearing something on your feet.\n\r"},
     {ITEM_WEAR_HANDS, "You put $p on your hands.",
      "You're already wearing something on your hands.\n\r"},
-    {ITEM_WEAR_ARMS, "You wear $p on your arms.", "You're already wearing something on your arms.\n\r"},
+    {ITEM_WEAR_ARMS, "You wear $p on your arms.",
+     "You're already wearing something on your arms.\n\r"},
     {ITEM_WEAR_SHIELD, "You start to use $p as a shield.", "You're already using a shield.\n\r"},
     {ITEM_WEAR_ABOUT, "You wear $p around your body.",
      "You're already wearing something about your body.\n\r"},
@@ -382,28 +389,32 @@ const slot_info slots[MAX_WEAR] = {
     {ITEM_WEAR_TAKE, "You grab $p.", "You're already holding something.\n\r"},
     {ITEM_WEAR_FACE, "You place $p over your face.",
      "You're already wearing something on your face.\n\r"},
-    {ITEM_WEAR_EARS, "You put $p on your ears.", "You're already wearing something on your ears.\n\r"},
+    {ITEM_WEAR_EARS, "You put $p on your ears.",
+     "You're already wearing something on your ears.\n\r"},
     {ITEM_WEAR_PIN, "You begin wearing $p as a pin.",
      "You're already wearing something as a pin.\n\r"},
 };
 
-const char *const body_parts[] = {"!RESERVED!", "finger", "!RESERVED!", "neck", "!RESERVED!",
-                                  "body", "head", "legs", "feet", "hands", "arms", "sheild",
-                                  "about", "waist", "wrist", "!RESERVED!", "!RESERVED!",
-                                  "!RESERVED!", "face", "ears", "pin", "\n"};
+const char *const body_parts[] = {"!RESERVED!", "finger",     "!RESERVED!", "neck",  "!RESERVED!",
+                                  "body",       "head",       "legs",       "feet",  "hands",
+                                  "arms",       "sheild",     "about",      "waist", "wrist",
+                                  "!RESERVED!", "!RESERVED!", "!RESERVED!", "face",  "ears",
+                                  "pin",        "\n"};
 
 // Wear flags that choose a slot, in the order tried; the last present wins.
 const std::pair<int32_t, int> flag_slots[] = {
-    {ITEM_WEAR_FINGER, WEAR_FINGER_R}, {ITEM_WEAR_NECK, WEAR_NECK_1}, {ITEM_WEAR_BODY, WEAR_BODY},
-    {ITEM_WEAR_HEAD, WEAR_HEAD},       {ITEM_WEAR_LEGS, WEAR_LEGS},   {ITEM_WEAR_FEET, WEAR_FEET},
-    {ITEM_WEAR_HANDS, WEAR_HANDS},     {ITEM_WEAR_ARMS, WEAR_ARMS},   {ITEM_WEAR_SHIELD, WEAR_SHIELD},
-    {ITEM_WEAR_ABOUT, WEAR_ABOUT},     {ITEM_WEAR_WAIST, WEAR_WAIST}, {ITEM_WEAR_WRIST, WEAR_WRIST_R},
-    {ITEM_WEAR_WIELD, WEAR_WIELD},     {ITEM_WEAR_FACE, WEAR_FACE},   {ITEM_WEAR_EARS, WEAR_EARS},
-    {ITEM_WEAR_PIN, WEAR_PIN},
+    {ITEM_WEAR_FINGER, WEAR_FINGER_R}, {ITEM_WEAR_NECK, WEAR_NECK_1},
+    {ITEM_WEAR_BODY, WEAR_BODY},       {ITEM_WEAR_HEAD, WEAR_HEAD},
+    {ITEM_WEAR_LEGS, WEAR_LEGS},       {ITEM_WEAR_FEET, WEAR_FEET},
+    {ITEM_WEAR_HANDS, WEAR_HANDS},     {ITEM_WEAR_ARMS, WEAR_ARMS},
+    {ITEM_WEAR_SHIELD, WEAR_SHIELD},   {ITEM_WEAR_ABOUT, WEAR_ABOUT},
+    {ITEM_WEAR_WAIST, WEAR_WAIST},     {ITEM_WEAR_WRIST, WEAR_WRIST_R},
+    {ITEM_WEAR_WIELD, WEAR_WIELD},     {ITEM_WEAR_FACE, WEAR_FACE},
+    {ITEM_WEAR_EARS, WEAR_EARS},       {ITEM_WEAR_PIN, WEAR_PIN},
 };
 
-constexpr int32_t ELEMENTAL_SHIELDS[] = {AFF_FIRESHIELD,   AFF_ICESHIELD,    AFF_STONESHIELD,
-                                         AFF_WINDSHIELD,   AFF_ENERGYSHIELD, AFF_ACIDSHIELD,
+constexpr int32_t ELEMENTAL_SHIELDS[] = {AFF_FIRESHIELD,  AFF_ICESHIELD,    AFF_STONESHIELD,
+                                         AFF_WINDSHIELD,  AFF_ENERGYSHIELD, AFF_ACIDSHIELD,
                                          AFF_RITUALSHIELD};
 
 // Whether an object's bit vector holds bit `bv`, read within the word it names.
@@ -514,8 +525,7 @@ void wear_at(char_data *ch, obj_data *obj, int where, bool displace) {
 int find_eq_pos(char_data *ch, obj_data *obj, const char *arg) {
     if (arg && *arg) {
         int where = search_block(arg, body_parts, FALSE);
-        if (where < 0)
-            send_to_char(sformat("'%s'?  What part of your body is THAT?\n\r", arg), ch);
+        if (where < 0) send_to_char(sformat("'%s'?  What part of your body is THAT?\n\r", arg), ch);
         return where;
     }
     int where = -1;
@@ -765,7 +775,8 @@ void do_drink(char_data *ch, const char *argument, int, int subcmd) {
         act("$n sips from the $o.", TRUE, ch, obj, nullptr, TO_ROOM);
         send_to_char(sformat("It tastes like %s.\n\r", liquid), ch);
     } else {
-        if (!fountain) act(sformat("$n drinks %s from $p.", liquid).c_str(), TRUE, ch, obj, nullptr, TO_ROOM);
+        if (!fountain)
+            act(sformat("$n drinks %s from $p.", liquid).c_str(), TRUE, ch, obj, nullptr, TO_ROOM);
         send_to_char(sformat("You drink the %s.\n\r", liquid), ch);
     }
     int amount = MIN(number(2, 10), obj->obj_flags.value[1]);
@@ -1149,8 +1160,7 @@ void do_give(char_data *ch, const char *argument, int, int) {
     for (obj_data *obj : snapshot(ch->carrying)) {
         if (gone()) break;
         if (!still_carried(obj, ch)) continue;
-        if (dotmode == 2 &&
-            (!is_visible_obj(ch, obj) || !isname(arg.c_str(), obj->name.c_str())))
+        if (dotmode == 2 && (!is_visible_obj(ch, obj) || !isname(arg.c_str(), obj->name.c_str())))
             continue;
         found = true;
         perform_give(ch, vict, obj);

@@ -1,10 +1,8 @@
-// Handling objects on the real server with two players: a key from the floor opens the
+// Handling objects on the real server with two players: a key from the alley opens the
 // cellar door, a held torch lights the dark cellar for both, pieces are assembled, a
 // torch changes hands, and both come back from rent with what they hold.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "test_support.h"
@@ -22,19 +20,6 @@ const std::string MENU_CHOICE = "   Make your choice: ";
         EXPECT_TRUE((c).expect(text, 4000)) << (line) << " gave: " << (c).unread();                \
     } while (0)
 
-// The newbie hall gets a brass key on its floor at every reset.
-void key_in_the_newbie_hall(const DataDir &data) {
-    std::string path = data.lib() + "/world/zon/10.zon";
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string zone = text.str();
-    size_t end = zone.rfind("\nS\n");
-    ASSERT_NE(end, std::string::npos);
-    zone.insert(end + 1, "O 1001 9 1150\n");
-    std::ofstream(path, std::ios::trunc) << zone;
-}
-
 bool rent(Client &c) {
     return c.send_line("rent") && c.expect(MENU_CHOICE, 5000) && c.send_line("0");
 }
@@ -48,7 +33,6 @@ bool log_back_in(Client &c, int port, const std::string &name) {
 
 TEST(ObjectsScenario, KeyTorchAssemblyGivingAndRent) {
     DataDir data;
-    key_in_the_newbie_hall(data);
     Server server(data.lib());
     ASSERT_TRUE(server.start()) << server.log();
     {
@@ -60,11 +44,16 @@ TEST(ObjectsScenario, KeyTorchAssemblyGivingAndRent) {
         a.drain();
         b.drain();
 
-        REPLY(a, "get key", "You get a small brass key.\n\r");
         REPLY(b, "follow holder", "You now follow Holder.\n\r");
         EXPECT_TRUE(a.expect("Seer starts following you.\n\r", 3000)) << a.unread();
         REPLY(a, "north", "The Town Square");
         EXPECT_TRUE(b.expect("The Town Square", 3000)) << b.unread();
+        // The cellar key and a pile of coins lie in the alley.
+        REPLY(a, "west", "A Quiet Alley");
+        REPLY(a, "get key", "You get a small brass key.\n\r");
+        REPLY(a, "get coins",
+              "You get a pile of gold coins.\n\rThere were coins worth 50 credits.\n\r");
+        REPLY(a, "east", "The Town Square");
         REPLY(a, "north", "The Old Gate House");
         EXPECT_TRUE(b.expect("The Old Gate House", 3000)) << b.unread();
         REPLY(a, "get torch", "You get a wooden torch.\n\r");

@@ -249,6 +249,10 @@ TEST_F(Objects, FromContainersCorpsesAreSeenBagsAreNot) {
     EXPECT_EQ(out(ch), "A sack seems to be empty.\n\r");
     do_get(ch, "all.gem sack", 0, 0);
     EXPECT_EQ(out(ch), "You can't find any gems in a sack.\n\r");
+    do_get(ch, "$n sack", 0, 0); // a typed "$" stays as typed
+    EXPECT_EQ(out(ch), "There doesn't seem to be a $n in a sack.\n\r");
+    do_get(ch, "all.$n sack", 0, 0);
+    EXPECT_EQ(out(ch), "You can't find any $ns in a sack.\n\r");
     do_get(ch, "all box", 0, 0);
     EXPECT_EQ(out(ch), "You don't have a box.\n\r");
     do_get(ch, "all ring", 0, 0);
@@ -431,7 +435,8 @@ TEST_F(Objects, SlotChoiceAndBodyParts) {
     obj_data *charm = carried(
         ch, thing("charm", ITEM_OTHER, 1, ITEM_WEAR_TAKE | ITEM_WEAR_FINGER | ITEM_WEAR_NECK));
     EXPECT_EQ(find_eq_pos(ch, charm, nullptr), WEAR_NECK_1); // the last flag wins
-    obj_data *shield = carried(ch, thing("shield", ITEM_OTHER, 1, ITEM_WEAR_TAKE | ITEM_WEAR_SHIELD));
+    obj_data *shield =
+        carried(ch, thing("shield", ITEM_OTHER, 1, ITEM_WEAR_TAKE | ITEM_WEAR_SHIELD));
 
     const struct {
         const char *arg, *said;
@@ -539,11 +544,13 @@ TEST_F(Objects, GodsOnlyAndOneElementalShield) {
     EXPECT_EQ(crown->owned, 0);
 
     SET_AFFECT(ch, AFF_FIRESHIELD);
-    obj_data *ice = carried(ch, thing("amulet ice", ITEM_OTHER, 1, ITEM_WEAR_TAKE | ITEM_WEAR_NECK));
+    obj_data *ice =
+        carried(ch, thing("amulet ice", ITEM_OTHER, 1, ITEM_WEAR_TAKE | ITEM_WEAR_NECK));
     ice->obj_flags.bitvector = AFF_ICESHIELD;
     do_wear(ch, "ice", 0, 0);
     EXPECT_EQ(out(ch), "You may have only one elemental shield working at any time.\n\r");
-    obj_data *halo = carried(ch, thing("amulet halo", ITEM_OTHER, 1, ITEM_WEAR_TAKE | ITEM_WEAR_NECK));
+    obj_data *halo =
+        carried(ch, thing("amulet halo", ITEM_OTHER, 1, ITEM_WEAR_TAKE | ITEM_WEAR_NECK));
     halo->obj_flags.bitvector = AFF_SUPER_SANC;
     do_wear(ch, "halo", 0, 0);
     EXPECT_EQ(out(ch),
@@ -895,9 +902,9 @@ TEST_F(Objects, JunkRewardsAThirdOfTheValues) {
     }
     do_drop(ch, "all.junk", 0, SCMD_JUNK);
     EXPECT_EQ(out(ch), "You junk a junk.  It vanishes in a puff of smoke!\n\r"
-              "You junk a junk.  It vanishes in a puff of smoke!\n\r"
-              "You junk a junk.  It vanishes in a puff of smoke!\n\r"
-              "You have been rewarded by the gods!\n\r");
+                       "You junk a junk.  It vanishes in a puff of smoke!\n\r"
+                       "You junk a junk.  It vanishes in a puff of smoke!\n\r"
+                       "You have been rewarded by the gods!\n\r");
     EXPECT_EQ(ch->points.exp, 75); // (1 + 25 + 200) / 3
     EXPECT_EQ(out(bob), "Ann junks a junk.  It vanishes in a puff of smoke!\n\r"
                         "Ann junks a junk.  It vanishes in a puff of smoke!\n\r"
@@ -1084,7 +1091,8 @@ TEST_F(Objects, GivingObjects) {
     carried(ann, thing("apple"));
     carried(ann, thing("pear"));
     do_give(ann, "all bob", 0, 0); // a full receiver is answered for each object
-    EXPECT_EQ(out(ann), "Bob seems to have his hands full.\n\rBob seems to have his hands full.\n\r");
+    EXPECT_EQ(out(ann),
+              "Bob seems to have his hands full.\n\rBob seems to have his hands full.\n\r");
 }
 
 // ---------------------------------------------------------------------------

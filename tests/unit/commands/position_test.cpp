@@ -181,7 +181,8 @@ TEST_F(Positions, Following) {
     EXPECT_EQ(out(ann), "You now follow Bob.\n\r");
 
     do_follow(bob, "ann", 0, 0);
-    EXPECT_EQ(out(bob), "Ann starts following you.\n\rSorry, but following in loops is not allowed.\n\r");
+    EXPECT_EQ(out(bob),
+              "Ann starts following you.\n\rSorry, but following in loops is not allowed.\n\r");
     EXPECT_EQ(bob->master, nullptr);
 
     do_follow(ann, "cal", 0, 0); // leaves Bob first
