@@ -103,6 +103,17 @@ TEST(ObjectsScenario, KeyTorchAssemblyGivingAndRent) {
     REPLY(a, "inventory", "a mended sword\n\r");
     REPLY(a, "equipment", "<worn on feet>       a pair of leather boots\n\r");
     REPLY(b, "inventory", "You are carrying:\n\ra wooden torch\n\r");
+
+    // A second connection at the same name takes the body over: still one torch.
+    Client c;
+    ASSERT_TRUE(c.connect(server.port()));
+    ASSERT_TRUE(c.expect("By what name do you wish to be known? ", 5000)) << c.unread();
+    ASSERT_TRUE(c.send_line("Seer") && c.expect("Password: ") && c.send_line("secret1"));
+    EXPECT_TRUE(c.expect("You take over your own body, already in use!\n\r", 5000)) << c.unread();
+    EXPECT_TRUE(b.expect("This body has been usurped!\n\r", 3000)) << b.unread();
+    REPLY(c, "drop torch", "You drop a wooden torch.\n\r");
+    REPLY(c, "inventory", "You are carrying:\n\r Nothing.\n\r");
+    REPLY(a, "get torch", "You get a wooden torch.\n\r");
 }
 
 } // namespace

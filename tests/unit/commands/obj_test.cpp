@@ -683,6 +683,13 @@ class Liquids : public Objects {
         set_random_seed(seed);
         return n;
     }
+    // Seeds the generator so that the next number(2, 10) is at least n.
+    static void seed_drawing_at_least(int n) {
+        unsigned seed = 1;
+        while (next_draw(seed) < n)
+            ++seed;
+        set_random_seed(seed);
+    }
     static int poison_left(const char_data *ch) {
         for (affected_type *af = ch->affected; af; af = af->next)
             if (af->type == SPELL_POISON) return af->duration;
@@ -740,20 +747,24 @@ TEST_F(Liquids, DrinkingAndSipping) {
 TEST_F(Liquids, PoisonedDrinkLastsThreeTicksPerUnitAndJoins) {
     char_data *ch = pc("Ann", 30);
     char_data *bob = pc("Bob", 5);
-    obj_data *flask = carried(ch, drinkcon("flask", ITEM_DRINKCON, 20, 20, LIQ_WINE));
+    obj_data *flask = carried(ch, drinkcon("flask", ITEM_DRINKCON, 20, 6, LIQ_WINE));
     flask->obj_flags.value[3] = 1;
 
-    int first = next_draw(21);
+    seed_drawing_at_least(6); // all 6 units are taken
     do_drink(ch, "flask", 0, SCMD_DRINK);
     EXPECT_EQ(out(ch), "You drink the wine.\n\rOops, it tasted rather strange!\n\r");
     EXPECT_NE(out(bob).find("Ann chokes and utters some strange sounds.\n\r"), std::string::npos);
-    EXPECT_EQ(poison_left(ch), 3 * first);
+    EXPECT_EQ(poison_left(ch), 18);
     EXPECT_TRUE(IS_AFFECTED(ch, AFF_POISON));
+    EXPECT_EQ(flask->obj_flags.value[1], 0);
+    EXPECT_EQ(flask->obj_flags.value[3], 0); // the poison went with the last drop
 
-    int second = next_draw(22);
+    flask->obj_flags.value[1] = 4;
+    flask->obj_flags.value[2] = LIQ_WINE;
+    flask->obj_flags.value[3] = 1;
+    seed_drawing_at_least(4);
     do_drink(ch, "flask", 0, SCMD_DRINK);
-    EXPECT_EQ(poison_left(ch), 3 * first + 3 * second);
-    EXPECT_EQ(flask->obj_flags.value[1], 20 - first - second);
+    EXPECT_EQ(poison_left(ch), 18 + 12);
 
     char_data *god = pc("Zeus", 31);
     obj_data *vial = carried(god, drinkcon("vial", ITEM_DRINKCON, 20, 20, LIQ_WINE));
@@ -1093,6 +1104,33 @@ TEST_F(Objects, GivingObjects) {
     do_give(ann, "all bob", 0, 0); // a full receiver is answered for each object
     EXPECT_EQ(out(ann),
               "Bob seems to have his hands full.\n\rBob seems to have his hands full.\n\r");
+}
+
+TEST_F(Objects, EveryMoveInOrOutOfTheInventoryMarksThePlayerForSaving) {
+    char_data *ch = pc("Ann", 5);
+    char_data *bob = pc("Bob", 5);
+    carried(ch, bag("sack", 100));
+    carried(ch, thing("cap", ITEM_OTHER, 1, ITEM_WEAR_TAKE | ITEM_WEAR_HEAD));
+    carried(ch, thing("gem"));
+    carried(ch, thing("rag"));
+    obj_data *pie = carried(ch, thing("pie", ITEM_FOOD));
+    pie->obj_flags.value[0] = 2;
+    on_floor(0, thing("stone"));
+    const struct {
+        command_proc cmd;
+        const char *arg;
+        int subcmd;
+    } cases[] = {
+        {do_get, "stone", 0},        {do_put, "stone sack", 0}, {do_get, "stone sack", 0},
+        {do_wear, "cap", 0},         {do_remove, "cap", 0},     {do_give, "gem bob", 0},
+        {do_drop, "rag", SCMD_DROP}, {do_eat, "pie", SCMD_EAT}, {do_drop, "stone", SCMD_JUNK},
+    };
+    for (const auto &c : cases) {
+        REMOVE_BIT(ch->specials2.act, PLR_CRASH);
+        c.cmd(ch, c.arg, 0, c.subcmd);
+        EXPECT_TRUE(IS_SET(ch->specials2.act, PLR_CRASH)) << c.arg;
+    }
+    EXPECT_TRUE(IS_SET(bob->specials2.act, PLR_CRASH));
 }
 
 // ---------------------------------------------------------------------------
