@@ -32,14 +32,6 @@ const char *an(const std::string &word) {
                                                                                          : "a";
 }
 
-// A copy of a contents list, so that a walk survives moving its members away.
-std::vector<obj_data *> snapshot(obj_data *list) {
-    std::vector<obj_data *> v;
-    for (obj_data *o = list; o; o = o->next_content)
-        v.push_back(o);
-    return v;
-}
-
 bool still_carried(const obj_data *obj, const char_data *ch) {
     return !obj->extracted && obj->carried_by == ch && obj->in_room == NOWHERE && !obj->in_obj;
 }
@@ -143,7 +135,7 @@ void get_from_container(char_data *ch, obj_data *cont, const char *arg, int mode
         return;
     }
     bool found = false;
-    for (obj_data *obj : snapshot(cont->contains)) {
+    for (obj_data *obj : contents_of(cont->contains)) {
         if (obj->extracted || obj->in_obj != cont || ch->extracted) continue;
         if (!is_visible_obj(ch, obj)) continue;
         if (dotmode == 2 && !isname(word.c_str(), obj->name.c_str())) continue;
@@ -185,8 +177,8 @@ void get_from_room(char_data *ch, const char *arg) {
     }
     int room = ch->in_room;
     bool found = false;
-    for (obj_data *obj : snapshot(world[room].contents)) {
-        if (obj->extracted || obj->in_room != room || ch->extracted) continue;
+    for (obj_data *obj : contents_of(world[room].contents)) {
+        if (!obj_still_in_room(obj, room) || ch->extracted) continue;
         if (!is_visible_obj(ch, obj)) continue;
         if (dotmode == 2 && !isname(word.c_str(), obj->name.c_str())) continue;
         found = true;
@@ -217,7 +209,7 @@ void do_get(char_data *ch, const char *argument, int, int) {
     int cont_dotmode = find_all_dots(arg2);
     if (cont_dotmode == 1) {
         bool found = false;
-        for (obj_data *cont : snapshot(ch->carrying)) {
+        for (obj_data *cont : contents_of(ch->carrying)) {
             if (!still_carried(cont, ch) || ch->extracted) continue;
             if (cont->obj_flags.type_flag == ITEM_CONTAINER || GET_LEVEL(ch) >= LVL_DEMIGOD) {
                 found = true;
@@ -226,8 +218,8 @@ void do_get(char_data *ch, const char *argument, int, int) {
         }
         if (ch->in_room != NOWHERE) {
             int room = ch->in_room;
-            for (obj_data *cont : snapshot(world[room].contents)) {
-                if (cont->extracted || cont->in_room != room || ch->in_room != room) continue;
+            for (obj_data *cont : contents_of(world[room].contents)) {
+                if (!obj_still_in_room(cont, room) || ch->in_room != room) continue;
                 if (is_visible_obj(ch, cont) && cont->obj_flags.type_flag == ITEM_CONTAINER) {
                     found = true;
                     get_from_container(ch, cont, arg1.c_str(), SEEK_OBJ_ROOM);
@@ -251,12 +243,12 @@ void do_get(char_data *ch, const char *argument, int, int) {
             else
                 act("$p is not a container.", FALSE, ch, cont, nullptr, TO_CHAR);
         };
-        for (obj_data *cont : snapshot(ch->carrying))
+        for (obj_data *cont : contents_of(ch->carrying))
             if (still_carried(cont, ch) && !ch->extracted) search(cont, SEEK_OBJ_INV);
         if (ch->in_room != NOWHERE) {
             int room = ch->in_room;
-            for (obj_data *cont : snapshot(world[room].contents))
-                if (!cont->extracted && cont->in_room == room && ch->in_room == room)
+            for (obj_data *cont : contents_of(world[room].contents))
+                if (obj_still_in_room(cont, room) && ch->in_room == room)
                     search(cont, SEEK_OBJ_ROOM);
         }
         if (!found)
@@ -334,7 +326,7 @@ void do_put(char_data *ch, const char *argument, int, int) {
         return;
     }
     bool found = false;
-    for (obj_data *obj : snapshot(ch->carrying)) {
+    for (obj_data *obj : contents_of(ch->carrying)) {
         if (obj == cont || !still_carried(obj, ch) || cont->extracted) continue;
         if (obj_dotmode == 2 &&
             (!is_visible_obj(ch, obj) || !isname(arg1.c_str(), obj->name.c_str())))
@@ -588,7 +580,7 @@ void do_wear(char_data *ch, const char *argument, int, int) {
     };
     if (dotmode == 1) {
         bool any = false;
-        for (obj_data *obj : snapshot(ch->carrying)) {
+        for (obj_data *obj : contents_of(ch->carrying)) {
             if (!still_carried(obj, ch)) continue;
             int where = find_eq_pos(ch, obj, nullptr);
             if (where < 0) continue;
@@ -604,7 +596,7 @@ void do_wear(char_data *ch, const char *argument, int, int) {
             return;
         }
         bool any = false;
-        for (obj_data *obj : snapshot(ch->carrying)) {
+        for (obj_data *obj : contents_of(ch->carrying)) {
             if (!still_carried(obj, ch) || !is_visible_obj(ch, obj) ||
                 !isname(arg1.c_str(), obj->name.c_str()))
                 continue;
@@ -1035,7 +1027,7 @@ void do_drop(char_data *ch, const char *argument, int, int subcmd) {
             send_to_char("You don't seem to be carrying anything.\n\r", ch);
             return;
         }
-        for (obj_data *obj : snapshot(ch->carrying))
+        for (obj_data *obj : contents_of(ch->carrying))
             if (still_carried(obj, ch) && !ch->extracted)
                 amount += perform_drop(ch, obj, mode, sname, RDR);
     } else if (dotmode == 2) {
@@ -1048,7 +1040,7 @@ void do_drop(char_data *ch, const char *argument, int, int subcmd) {
             return;
         }
         bool found = false;
-        for (obj_data *obj : snapshot(ch->carrying)) {
+        for (obj_data *obj : contents_of(ch->carrying)) {
             if (!still_carried(obj, ch) || ch->extracted || !is_visible_obj(ch, obj) ||
                 !isname(arg.c_str(), obj->name.c_str()))
                 continue;
@@ -1137,8 +1129,8 @@ void do_give(char_data *ch, const char *argument, int, int) {
     char_data *vict = give_find_vict(ch, argument, arg);
     if (!vict) return;
     // The receiver may leave or die while we give (a procedure); stop then.
-    int room = ch->in_room;
-    auto gone = [&]() { return vict->extracted || ch->extracted || vict->in_room != room; };
+    victim_seen seen = see_victim(vict);
+    auto gone = [&]() { return !still_here(seen) || ch->extracted || ch->in_room != seen.room; };
     int dotmode = find_all_dots(arg);
     if (dotmode == 0) {
         obj_data *obj = get_obj_in_list_vis(ch, arg.c_str(), ch->carrying);
@@ -1157,7 +1149,7 @@ void do_give(char_data *ch, const char *argument, int, int) {
         return;
     }
     bool found = false;
-    for (obj_data *obj : snapshot(ch->carrying)) {
+    for (obj_data *obj : contents_of(ch->carrying)) {
         if (gone()) break;
         if (!still_carried(obj, ch)) continue;
         if (dotmode == 2 && (!is_visible_obj(ch, obj) || !isname(arg.c_str(), obj->name.c_str())))
