@@ -79,7 +79,9 @@ TEST(ObjectsScenario, KeyTorchAssemblyGivingAndRent) {
         REPLY(a, "hold torch", "You light something and hold it.\n\r");
         REPLY(b, "look", "A Dark Cellar");
 
-        // Giving: an object changes hands, an amount is not supported.
+        // Back in the lit gate house, an object changes hands; an amount is not supported.
+        REPLY(a, "south", "The Old Gate House");
+        EXPECT_TRUE(b.expect("The Old Gate House", 3000)) << b.unread();
         REPLY(a, "remove torch", "You stop using a wooden torch.\n\r");
         REPLY(a, "give torch seer", "You give a wooden torch to Seer.\n\r");
         EXPECT_TRUE(b.expect("Holder gives you a wooden torch.\n\r", 3000)) << b.unread();
