@@ -219,6 +219,22 @@ TEST_F(Objects, MoneyBecomesCredits) {
         EXPECT_EQ(coins->extracted, c.worth > 0);
         if (!coins->extracted) extract_obj(coins);
     }
+    // Coins destroyed in the middle of "all" leave the walk whole.
+    obj_data *sack = on_floor(0, bag("sack", 100));
+    for (int worth : {5, 7}) {
+        obj_data *c = thing("coins", ITEM_MONEY);
+        c->obj_flags.value[0] = worth;
+        obj_to_obj(c, sack);
+    }
+    obj_to_obj(thing("stone"), sack);
+    on_floor(0, thing("coins", ITEM_MONEY))->obj_flags.value[0] = 3;
+    ch->points.exp = 0;
+    do_get(ch, "all", 0, 0);
+    do_get(ch, "all sack", 0, 0);
+    EXPECT_EQ(ch->points.exp, 15);
+    EXPECT_EQ(count_carried(ch), 2); // the sack and the stone
+    out(ch);
+
     // A total never wraps.
     ch->points.exp = INT32_MAX - 10;
     obj_data *coins = on_floor(0, thing("coins", ITEM_MONEY));
