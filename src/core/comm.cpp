@@ -804,7 +804,7 @@ void gather_output(descriptor_data *d) {
 
     std::string text;
     while (get_from_q(d->output, text, MAX_STRING_LENGTH + 1)) {
-        snoop_copy(d, "% " + text);
+        if (d->snoop.snoop_by) snoop_copy(d, "% " + text);
         if (char_data *ch = d->character) {
             if (text[0] != '{' && ACTIONS_ON && ch->actions)
                 Check_Actions(ch, text.c_str(), d->input);
