@@ -86,15 +86,22 @@ bool fread_line(FILE *fl, std::string &line, bool *had_eol) {
     return any;
 }
 
+namespace {
+// isspace in the "C" locale the server runs in, without the call.
+inline bool is_space(int c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+} // namespace
+
 bool fread_word(FILE *fl, std::string &word) {
     word.clear();
     int c;
     do
         c = getc_unlocked(fl);
-    while (c != EOF && isspace(c));
+    while (c != EOF && is_space(c));
     if (c == EOF)
         return false;
-    while (c != EOF && !isspace(c)) {
+    while (c != EOF && !is_space(c)) {
         word.push_back(char(c));
         c = getc_unlocked(fl);
     }
