@@ -842,13 +842,13 @@ void output_pass(const fd_set &output_set) {
 
     for (descriptor_data *d = descriptor_list; d; d = next_to_process) {
         next_to_process = d->next;
-        bool write = FD_ISSET(d->descriptor, &output_set);
+        bool due = FD_ISSET(d->descriptor, &output_set);
         if (d->prompt_mode) {
             d->pending_out += make_prompt(d);
             d->prompt_mode = 0;
-            write = true;
+            due = true;
         }
-        if (write && !d->pending_out.empty() && flush_pending(d) < 0) close_socket(d);
+        if (due && !d->pending_out.empty() && flush_pending(d) < 0) close_socket(d);
     }
 }
 
