@@ -8,6 +8,7 @@
 #include "combat/messages.h"
 #include "commands/act.comm.h"
 #include "commands/act.info.h"
+#include "commands/act.obj.h"
 #include "core/color.h"
 #include "core/comm.h"
 #include "core/unbuilt.h"
@@ -36,18 +37,6 @@ const int thaco[THACO_LEVELS] = {100, 15, 14, 14, 13, 13, 12, 12, 11, 11, 10, 10
 const int backstab_mult[THACO_LEVELS] = {1, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4,
                                          4, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5};
 
-// To-hit and damage are read here; the weight columns are the carrying and
-// wielding limits of the object commands.
-const str_app_type str_app[35] = {
-    {-5, -4, 0, 0},    {-5, -4, 3, 1},  {-3, -2, 3, 2},   {-3, -1, 10, 3},   {-2, -1, 25, 4},
-    {-2, -1, 55, 5},   {-1, 0, 80, 6},  {-1, 0, 90, 7},   {0, 0, 100, 8},    {0, 0, 100, 9},
-    {0, 0, 115, 10},   {0, 0, 115, 11}, {0, 0, 140, 12},  {0, 0, 140, 13},   {0, 0, 170, 14},
-    {0, 0, 170, 15},   {0, 1, 195, 16}, {1, 1, 220, 18},  {1, 2, 255, 20},   {3, 7, 640, 40},
-    {3, 8, 700, 40},   {4, 9, 810, 40}, {4, 10, 970, 40}, {5, 11, 1130, 40}, {6, 12, 1440, 40},
-    {7, 14, 1750, 40}, {1, 3, 280, 22}, {2, 3, 305, 24},  {2, 4, 330, 26},   {2, 5, 380, 28},
-    {3, 6, 480, 30},   {3, 6, 480, 30}, {3, 6, 480, 30},  {3, 6, 480, 30},   {3, 6, 480, 30},
-};
-
 const dex_app_type dex_app[36] = {
     {-7, -7, 6}, {-6, -6, 5}, {-4, -4, 5}, {-3, -3, 4}, {-2, -2, 3}, {-1, -1, 2},
     {0, 0, 1},   {0, 0, 0},   {0, 0, 0},   {0, 0, 0},   {0, 0, 0},   {0, 0, 0},
@@ -62,17 +51,6 @@ int thaco_of(int level) {
 }
 int backstab_mult_of(int level) {
     return backstab_mult[MIN(MAX(level, 0), THACO_LEVELS - 1)];
-}
-
-int str_index(const char_data *ch) {
-    int str = MIN(MAX(ch->tmpabilities.str, 0), 25);
-    int add = ch->tmpabilities.str_add;
-    if (str != 18 || add <= 0) return str;
-    if (add <= 50) return 26;
-    if (add <= 75) return 27;
-    if (add <= 90) return 28;
-    if (add <= 99) return 29;
-    return 30;
 }
 
 namespace {
@@ -209,7 +187,7 @@ void hit(char_data *ch, char_data *victim, int type) {
     }
 
     const int thac0 = IS_NPC(ch) ? 20 : thaco_of(GET_LEVEL(ch));
-    const int tohit = str_app[str_index(ch)].tohit;
+    const int tohit = str_app[strength_apply_index(ch)].tohit;
     const int hitroll = ch->points.hitroll;
 
     const int roll = number(1, 20);
@@ -243,7 +221,7 @@ void hit(char_data *ch, char_data *victim, int type) {
         return;
     }
 
-    int dam = str_app[str_index(ch)].todam + ch->points.damroll;
+    int dam = str_app[strength_apply_index(ch)].todam + ch->points.damroll;
     if (weapon) {
         int d = dice(weapon->obj_flags.value[1], weapon->obj_flags.value[2]);
         if (weapon->damage <= 75) d = int(d * weapon->damage / 100.0);
@@ -548,26 +526,11 @@ void announce_blow(char_data *ch, char_data *victim, int dam, int attacktype, in
     }
 }
 
-// Money is counted as credits; anything else goes into the inventory.
-void loot_one(char_data *ch, obj_data *obj, obj_data *corpse) {
-    obj_from_obj(obj);
-    obj_to_char(obj, ch);
-    act("You get $p from $P.", 0, ch, obj, corpse, TO_CHAR);
-    act("$n gets $p from $P.", 1, ch, obj, corpse, TO_ROOM);
-    if (obj->obj_flags.type_flag == ITEM_MONEY && obj->obj_flags.value[0] > 0) {
-        const int amount = obj->obj_flags.value[0];
-        if (amount > 1) send_to_char(sformat("There were coins worth %d credits.\n\r", amount), ch);
-        if (GET_LEVEL(ch) <= 30)
-            ch->points.exp = int32_t(MIN(int64_t(ch->points.exp) + amount, INT32_MAX));
-        extract_obj(obj);
-    }
-}
-
 void autoloot(char_data *ch, obj_data *corpse) {
     for (obj_data *o : contents_of(corpse->contains)) {
         if (o->extracted || o->in_obj != corpse) continue;
         if (o->obj_flags.type_flag == ITEM_MONEY && o->obj_flags.value[0] <= 0) continue;
-        loot_one(ch, o, corpse);
+        perform_get_from_container(ch, o, corpse, 8);
     }
 }
 

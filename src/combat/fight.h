@@ -13,12 +13,6 @@ extern int max_npc_corpse_time;
 extern int max_pc_corpse_time;
 extern int LOGBUG;
 
-struct str_app_type {
-    sbyte tohit;
-    sbyte todam;
-    sh_int carry_w;
-    sh_int wield_w;
-};
 struct dex_app_type {
     sh_int reaction;
     sh_int miss_att;
@@ -27,13 +21,10 @@ struct dex_app_type {
 constexpr int THACO_LEVELS = 38; // levels 0-37; the last row holds beyond
 extern const int thaco[THACO_LEVELS];
 extern const int backstab_mult[THACO_LEVELS];
-extern const str_app_type str_app[35];
 extern const dex_app_type dex_app[36];
 // Level-indexed rows held to the table.
 int thaco_of(int level);
 int backstab_mult_of(int level);
-// Row of str_app for a character's current strength.
-int str_index(const char_data *ch);
 
 // The round and one attack.
 void perform_violence();

@@ -3,7 +3,6 @@
 void morvane_taunt_pc(char_data *, char_data *) {}     // mobile hooks not built yet
 void ResetNymph() {}                                   // mobile hooks not built yet
 void do_return(char_data *, const char *, int, int) {} // switch/return not built yet
-int perform_drop(char_data *, obj_data *, int, const char *, int) { return 0; } // drop not built yet
 void viewlog_progress(descriptor_data *) {}              // log viewer not built yet
 void viewlog_close(descriptor_data *) {}                 // log viewer not built yet
 int mail_check(const char *) { return 0; }               // mail not built yet

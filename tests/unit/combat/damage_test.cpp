@@ -162,6 +162,7 @@ TEST_F(Combat, AutolootEmptiesTheCorpseOfThisKill) {
     obj_to_char(coin, orc);
     obj_data *ring = new_object("ring");
     obj_to_char(ring, orc);
+    coin->obj_flags.wear_flags = ring->obj_flags.wear_flags = ITEM_WEAR_TAKE;
     damage(ann, orc, 50, -1, 1);
     EXPECT_EQ(ring->carried_by, ann);
     EXPECT_TRUE(coin->extracted);
