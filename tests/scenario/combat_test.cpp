@@ -69,6 +69,9 @@ class CombatScenario : public ::testing::Test {
         }
         ASSERT_TRUE(with_player_file(data.lib(), "Ann", [&](char_data *ch) {
             ch->player.level = 10;
+            // Promoted before the start rolls them: abilities to carry and wield with.
+            ch->abilities.str = ch->abilities.dex = ch->abilities.con = 16;
+            ch->abilities.intel = ch->abilities.wis = 13;
             ch->points.max_hit = ch->points.hit = 3000;
             ch->points.exp = 100000;
             ch->skills[SKILL_KICK] = 100;
@@ -118,11 +121,21 @@ TEST_F(CombatScenario, AKillSeenFromBothSidesPaysAndLoots) {
 }
 
 TEST_F(CombatScenario, KickBashAndAFlightThatCosts) {
+    EXPECT_TRUE(answers(ann, "bash rat", "You need to wield a weapon, to make it a success.\n\r"));
+    ASSERT_TRUE(answers(ann, "south", "The Armoury"));
+    ASSERT_TRUE(answers(ann, "get mallet", "You get a wooden mallet."));
+    ASSERT_TRUE(answers(ann, "wield mallet", "mallet"));
+    ASSERT_TRUE(answers(ann, "north", "The Training Yard"));
     ASSERT_TRUE(answers(ann, "east", "The Sparring Ring"));
     ASSERT_TRUE(answers(bob, "east", "The Sparring Ring"));
     bob.drain();
-    EXPECT_TRUE(
-        answers(ann, "bash master", "You need to wield a weapon, to make it a success.\n\r"));
+    // Ann never trained bash, so it fails: no damage, but the fight starts.
+    EXPECT_TRUE(answers(ann, "bash master",
+                        "You charge at the sparring master, but she steps aside and you fall flat "
+                        "on your face.\n\r"));
+    EXPECT_TRUE(bob.expect("Ann charges at the sparring master, misses, and falls flat on his "
+                           "face.\n\r"))
+        << bob.unread();
     ASSERT_TRUE(ann.send_line("kick master"));
     EXPECT_TRUE(ann.expect("kick", 3000)) << ann.unread();
     EXPECT_TRUE(bob.expect("Ann kicks", 3000)) << bob.unread();
@@ -153,8 +166,13 @@ TEST_F(CombatScenario, ANewcomerDiesIsLoggedAndRevived) {
     EXPECT_TRUE(bob.expect("You have died.  All is dark.  But suddenly...")) << bob.unread();
     EXPECT_TRUE(ann.expect("Bob is dead!  R.I.P.\n\r", 5000)) << ann.unread();
     EXPECT_TRUE(ann.expect("Your blood freezes as you hear Bob's death cry.\n\r"));
-    EXPECT_TRUE(server->wait_log("Bob killed by a scarred veteran at [ 1301] The Sparring Ring"))
-        << server->log();
+    // The veteran's blow, or the bleeding of a body it left incapacitated.
+    EXPECT_TRUE(server->wait_log(" at [ 1301] The Sparring Ring")) << server->log();
+    const std::string log = server->log();
+    EXPECT_TRUE(log.find("Bob killed by a scarred veteran at [ 1301] The Sparring Ring") !=
+                    std::string::npos ||
+                log.find("Bob killed by Bob at [ 1301] The Sparring Ring") != std::string::npos)
+        << log;
     EXPECT_TRUE(answers(ann, "look", "The corpse of Bob is lying here."));
     // Alive again, elsewhere, and able to act.
     EXPECT_TRUE(answers(bob, "look", "The Town Square"));
