@@ -31,6 +31,7 @@
 #include "core/modify.h"
 #include "core/unbuilt.h"
 #include "core/utils.h"
+#include "immortal/act.wizard2.h"
 #include "world/constants.h"
 #include "world/db.h"
 #include "world/find.h"
@@ -355,7 +356,8 @@ void line_pass() {
 
             // The snooper's copy is made here, so the state that takes the line decides:
             // a line typed with echo off (a password) is never shown.
-            if (!echo_is_off(d->connected)) snoop_copy(d, "% " + comm + "\n\r");
+            if (!echo_is_off(d->connected))
+                snoop_copy(d, "% " + line_for_onlookers(comm, d->connected) + "\n\r");
 
             if (d->str) {
                 string_add(d, comm.c_str());
@@ -837,6 +839,9 @@ int process_output(descriptor_data *d) {
 // Closing
 
 void close_socket(descriptor_data *d) {
+    // A switched immortal's own body is the one that loses its link; the borrowed body
+    // keeps its own file untouched.
+    if (d->original && d->character) do_return(d->character, "", 0, 0);
     close(d->descriptor);
     flush_queues(d);
     d->pending_out.clear();

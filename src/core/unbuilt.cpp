@@ -4,7 +4,6 @@ void stop_fighting(char_data *) {}                     // combat not built yet
 void forget(char_data *, char_data *) {}               // mobile memory not built yet
 void clearMemory(char_data *) {}                       // mobile memory not built yet
 void death_cry(char_data *) {}                         // death not built yet
-void do_return(char_data *, const char *, int, int) {} // switch/return not built yet
 int perform_drop(char_data *, obj_data *, int, const char *, int) { return 0; } // drop not built yet
 void viewlog_progress(descriptor_data *) {}              // log viewer not built yet
 void viewlog_close(descriptor_data *) {}                 // log viewer not built yet
@@ -38,6 +37,5 @@ void learn_from_mistake(char_data *, int, int) {}          // learning not built
 int mail_write(const char *, const char *, const char *) { return 0; } // mail not built yet
 const char *clan_name_by_id(int) { return nullptr; }          // clans not built yet
 bool clan_id_by_name(const char *, int &) { return false; }   // clans not built yet
-spell_info_type *FindSpellSkill(const char *) { return nullptr; } // guild not built yet
 void ChangeClanMemberName(char_data *, const char *, const char *) {} // clans not built yet
 int player_table_entries() { return 0; }                          // player table not built yet
