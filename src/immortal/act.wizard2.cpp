@@ -561,10 +561,10 @@ void do_zcmdlist(char_data *, const char *, int, int) {}
 
 void do_advance(char_data *ch, const char *argument, int, int) {
     if (IS_NPC(ch)) return;
-    std::string name, level_word;
-    half_chop(argument, name, level_word);
-    // half_chop keeps the case and the rest: the level is the first word of the rest.
-    one_argument(level_word.c_str(), level_word);
+    std::string name, rest, level_word;
+    half_chop(argument, name, rest);
+    // half_chop keeps the rest whole: the level is its first word.
+    one_argument(rest.c_str(), level_word);
     if (name.empty()) {
         send_to_char("Advance who?\n\r", ch);
         return;
