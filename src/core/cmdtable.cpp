@@ -16,6 +16,7 @@
 #include "core/alias.h"
 #include "immortal/act.wizard.h"
 #include "immortal/act.wizard2.h"
+#include "immortal/viewlog.h"
 
 // The number of a name is its index plus one. 174 and 305 are empty on purpose:
 // nothing typed can match them, and they keep the numbers behind them.
@@ -466,7 +467,7 @@ const command_row main_command_rows[] = {
     {315, "gain", do_unbuilt, 5, 0, 0, 0},                    // do_gain
     {316, "vote", do_unbuilt, 5, 0, 0, 0},                    // do_not_here
     {317, "tally", do_unbuilt, 0, 33, 0, 0},                  // do_tally
-    {318, "viewlog", do_unbuilt, 0, 32, 0, 0},                // do_newviewlog
+    {318, "viewlog", do_newviewlog, 0, 32, 0, 0},                // do_newviewlog
     {319, "vstat", do_vstat, 0, 31, 0, 0},
     {320, "conjure", do_unbuilt, 8, 15, 0, 0},                // do_build
     {321, "olv", do_unbuilt, 0, 34, 0, 0},                    // olv
@@ -882,7 +883,7 @@ const command_row main_command_rows[] = {
     {731, "qhandbook", do_unbuilt, 0, 31, SCMD_QHANDBOOK, 0}, // do_gen_ps
     {732, "autotick", do_unbuilt, 0, 1, SCMD_AUTOTICK, 0},    // do_gen_tog
     {733, "showme", do_showme, 0, 31, 0, 0},
-    {734, "qlog", do_unbuilt, 0, 36, 0, 0},                   // do_qlog
+    {734, "qlog", do_qlog, 0, 36, 0, 0},                   // do_qlog
     {735, "edit", do_unbuilt, 0, 36, 0, 0},                   // do_edit
     {736, "tradeb", do_unbuilt, 0, 0, SCMD_TRADEB, 0},        // do_gen_write
     {737, "cimpsay", do_cimpsay, 0, 35, 0, 0},                // do_cimpsay

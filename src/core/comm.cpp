@@ -30,6 +30,7 @@
 #include "core/nanny.h"
 #include "core/modify.h"
 #include "core/unbuilt.h"
+#include "immortal/viewlog.h"
 #include "core/utils.h"
 #include "immortal/act.wizard2.h"
 #include "world/constants.h"
@@ -908,6 +909,7 @@ void close_socket(descriptor_data *d) {
                 break;
             }
     }
+    viewlog_close(d); // a search never outlives its connection
     delete d;
 }
 

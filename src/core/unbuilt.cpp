@@ -5,8 +5,6 @@ void forget(char_data *, char_data *) {}               // mobile memory not buil
 void clearMemory(char_data *) {}                       // mobile memory not built yet
 void death_cry(char_data *) {}                         // death not built yet
 int perform_drop(char_data *, obj_data *, int, const char *, int) { return 0; } // drop not built yet
-void viewlog_progress(descriptor_data *) {}              // log viewer not built yet
-void viewlog_close(descriptor_data *) {}                 // log viewer not built yet
 int mail_check(const char *) { return 0; }               // mail not built yet
 int hp_crash_check(char_data *) { return 0; }            // death not built yet
 void perform_violence() {}                               // combat round not built yet

@@ -12,8 +12,6 @@ void death_cry(char_data *ch);
 // Commands the object model calls.
 int perform_drop(char_data *ch, obj_data *obj, int mode, const char *sname, int RDR);
 // Called by the server core (comm, act, utils).
-void viewlog_progress(descriptor_data *d);
-void viewlog_close(descriptor_data *d); // closes the search's file and frees pviewlog
 // Mail: whether the player has letters waiting.
 int mail_check(const char *name);
 int hp_crash_check(char_data *ch);

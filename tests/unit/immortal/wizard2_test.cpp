@@ -16,6 +16,8 @@
 #include "core/interpreter.h"
 #include "immortal/act.wizard.h"
 #include "immortal/act.wizard2.h"
+#include "immortal/viewlog.h"
+#include "core/nanny.h"
 #include "world/constants.h"
 #include "world/db.h"
 #include "world/find.h"
@@ -830,6 +832,92 @@ TEST_F(Wiz, WizlockValuesAndTheNamedRight) {
     EXPECT_EQ(deny_login, 1);
     run(imm, "undeny");
     EXPECT_EQ(deny_login, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Log viewing
+
+void write_file(const std::string &path, const std::string &text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Steps the search until it ends (or a bound is reached); everything it sent.
+std::string run_search(descriptor_data *d, int bound = 100) {
+    std::string all;
+    for (int i = 0; i < bound && d->connected == CON_VIEWLOG; ++i) {
+        viewlog_progress(d);
+        all += take_output(d);
+    }
+    return all;
+}
+
+TEST_F(Wiz, ViewlogTypeWordsAndRefusals) {
+    const std::string invalid = "Invalid option, valid types are:\n\rpasswords\n\rdts\n\rgodcmds\n\r"
+                                "extracts\n\rsteals\n\rrip\n\rsyslog\n\rall (This means everything!)\n\r";
+    EXPECT_EQ(run(imm, "viewlog"), invalid);
+    EXPECT_EQ(run(imm, "viewlog bogus x"), invalid);
+    EXPECT_EQ(run(imm, "viewlog rip"), "usage: viewlog <type> <search string>\n\r");
+    EXPECT_TRUE(has(run(imm, "viewlog rip " + std::string(80, 'x')), "at most 79 characters"));
+    EXPECT_EQ(run(imm, "viewlog s Bob"), "working...\n\r../log/mob_stealsProblem with viewlog.\n\r");
+    EXPECT_EQ(run(imm, "viewlog sy Bob"), "working...\n\rProblem with viewlog.\n\r");
+    EXPECT_EQ(imm->desc->connected, CON_PLAYING);
+    EXPECT_EQ(imm->desc->pviewlog, nullptr);
+}
+
+TEST_F(Wiz, ViewlogEndsMidStepWithItsMatchesAndIgnoresTypedLines) {
+    std::string rip;
+    for (int i = 0; i < 40; ++i)
+        rip += i % 10 == 0 ? sformat("Bob died %d\n", i) : sformat("Ann died %d\n", i);
+    write_file("../log/rip", rip);
+    EXPECT_EQ(run(imm, "viewlog rip Bob"), "working...\n\r");
+    descriptor_data *d = imm->desc;
+    ASSERT_EQ(d->connected, CON_VIEWLOG);
+    nanny(d, "look"); // a typed line only advances the search
+    EXPECT_EQ(take_output(d), "Bob died 0\nBob died 10\nBob died 20\n");
+    viewlog_progress(d);
+    EXPECT_EQ(take_output(d), "Bob died 30\nend of logs\n\r");
+    EXPECT_EQ(d->connected, CON_PLAYING);
+    EXPECT_EQ(d->pviewlog, nullptr);
+}
+
+TEST_F(Wiz, ViewlogAllGoesThroughTheFilesAndFindsSplitMatches) {
+    write_file("../log/badpws", "pw Zed\n");
+    write_file("../log/dts", "dt nobody\n");
+    write_file("../log/godcmds", std::string(117, '-') + "Zed" + std::string(200, '-') + "\n");
+    write_file("../log/item_extracts", "");
+    write_file("../log/mob_steals", "Zed robbed\n");
+    // rip is missing: the search ends there.
+    run(imm, "viewlog all Zed");
+    const std::string seen = run_search(imm->desc);
+    EXPECT_TRUE(has(seen, "pw Zed\n")) << seen;
+    EXPECT_TRUE(has(seen, "Zed robbed\n")) << seen;
+    EXPECT_FALSE(has(seen, "nobody")) << seen;
+    EXPECT_TRUE(has(seen, std::string(9, '-') + "Zed")) << "the match across two reads";
+    EXPECT_TRUE(has(seen, "Problem opening next viewlog file.\n\r")) << seen;
+    EXPECT_EQ(imm->desc->connected, CON_PLAYING);
+}
+
+TEST_F(Wiz, ViewlogSearchDiesWithItsConnection) {
+    write_file("../log/rip", std::string(5000, 'x') + "\n");
+    run(imm, "viewlog rip Bob");
+    ASSERT_NE(imm->desc->pviewlog, nullptr);
+    close_socket(imm->desc);
+    forget_closed();
+    EXPECT_EQ(imm->desc, nullptr);
+}
+
+TEST_F(Wiz, QlogWritesMatchesOfBothLogsAndPagesThem) {
+    EXPECT_EQ(run(imm, "qlog"), "Need a keyword to search for.\r\n");
+    EXPECT_TRUE(has(run(imm, "qlog (unclosed"), "That is not a search pattern")) ;
+    write_file("../syslog", "Bob entered\nAnn entered\n");
+    write_file("../log/rip", "Bob died\n" + std::string(3000, 'y') + "Bob" + "\n");
+    write_file("../log/dts", "nothing here\n");
+    const std::string shown = run(imm, "qlog ^Bob|y{5}Bob");
+    const std::string file = file_text("playercheck");
+    EXPECT_EQ(file, "Bob entered\n../log/rip:Bob died\n../log/rip:" + std::string(3000, 'y') + "Bob\n");
+    EXPECT_TRUE(has(shown, "Bob entered")) << shown;
+    run(imm, "qlog ; rm -rf / #");
+    EXPECT_TRUE(fs::exists("../log/rip")) << "no shell ever runs";
 }
 
 } // namespace
