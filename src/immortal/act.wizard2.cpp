@@ -135,9 +135,12 @@ std::string in_colour(const char_data *to, const std::string &line) {
 
 const char *him_her(const char_data *ch) {
     switch (ch->player.sex) {
-    case SEX_MALE: return "him";
-    case SEX_FEMALE: return "her";
-    default: return "it";
+    case SEX_MALE:
+        return "him";
+    case SEX_FEMALE:
+        return "her";
+    default:
+        return "it";
     }
 }
 
@@ -740,18 +743,18 @@ void do_wizutil(char_data *ch, const char *argument, int, int subcmd) {
     case SCMD_NOTITLE: {
         TOGGLE_BIT(vict->specials2.act, PLR_NOTITLE);
         vict->player.title = "[NOTITLED DUE TO STUPIDITY]";
-        std::string line = sformat("(GC) Notitle %s for %s by %s.",
-                                   PLR_FLAGGED(vict, PLR_NOTITLE) ? "ON" : "OFF", GET_NAME(vict),
-                                   GET_NAME(ch));
+        std::string line =
+            sformat("(GC) Notitle %s for %s by %s.", PLR_FLAGGED(vict, PLR_NOTITLE) ? "ON" : "OFF",
+                    GET_NAME(vict), GET_NAME(ch));
         mudlog(line, NRM, loglevel, TRUE);
         send_to_char(line + "\n\r", ch);
         break;
     }
     case SCMD_MUTE: {
         TOGGLE_BIT(vict->specials2.act, PLR_NOSHOUT);
-        std::string line = sformat("(GC) Squelch %s for %s by %s.",
-                                   PLR_FLAGGED(vict, PLR_NOSHOUT) ? "ON" : "OFF", GET_NAME(vict),
-                                   GET_NAME(ch));
+        std::string line =
+            sformat("(GC) Squelch %s for %s by %s.", PLR_FLAGGED(vict, PLR_NOSHOUT) ? "ON" : "OFF",
+                    GET_NAME(vict), GET_NAME(ch));
         mudlog(line, BRF, loglevel, TRUE);
         send_to_char(line + "\n\r", ch);
         break;
@@ -790,9 +793,9 @@ void do_wizutil(char_data *ch, const char *argument, int, int subcmd) {
         mudlog(sformat("(GC) %s un-frozen by %s.", GET_NAME(vict), GET_NAME(ch)), BRF, loglevel,
                TRUE);
         REMOVE_BIT(vict->specials2.act, PLR_FROZEN);
-        send_to_char(
-            "A fireball suddenly explodes in front of you, melting the ice!\n\rYou feel thawed.\n\r",
-            vict);
+        send_to_char("A fireball suddenly explodes in front of you, melting the ice!\n\rYou feel "
+                     "thawed.\n\r",
+                     vict);
         send_to_char("Thawed.\n\r", ch);
         act("A sudden fireball conjured from nowhere thaws $n!", FALSE, vict, nullptr, nullptr,
             TO_ROOM);
@@ -827,7 +830,8 @@ void do_wizutil(char_data *ch, const char *argument, int, int subcmd) {
         send_to_char(text, ch);
         break;
     }
-    default: return;
+    default:
+        return;
     }
     SaveCharV4(vict, 1, 0, -1);
 }
@@ -943,7 +947,8 @@ void do_force(char_data *ch, const char *argument, int, int) {
         send_to_char("Whom do you wish to force do what?\n\r", ch);
         return;
     }
-    const std::string seen_text = sformat("%s has forced you to %s.\n\r", GET_NAME(ch), line.c_str());
+    const std::string seen_text =
+        sformat("%s has forced you to %s.\n\r", GET_NAME(ch), line.c_str());
     const std::string unseen_text = sformat("Someone has forced you to %s.\n\r", line.c_str());
     const bool announce = GET_LEVEL(ch) <= LVL_COIMPL;
     auto announce_to = [&](char_data *vict) {
@@ -1240,8 +1245,12 @@ void do_wiznet(char_data *ch, const char *argument, int, int) {
         }
         break;
     }
-    case '\\': message = arg + 1; break;
-    default: message = arg; break;
+    case '\\':
+        message = arg + 1;
+        break;
+    default:
+        message = arg;
+        break;
     }
     if (PRF_FLAGGED(ch, PRF_NOWIZ)) {
         send_to_char("You are offline!\n\r", ch);
@@ -1361,9 +1370,8 @@ void do_wizlock(char_data *ch, const char *argument, int, int) {
     else if (restrict_game == 1)
         send_to_char(sformat("The game is %s closed to new players.\n\r", when), ch);
     else
-        send_to_char(sformat("Only level %d and above may enter the game %s.\n\r", restrict_game,
-                             when),
-                     ch);
+        send_to_char(
+            sformat("Only level %d and above may enter the game %s.\n\r", restrict_game, when), ch);
 }
 
 void do_undeny(char_data *ch, const char *, int, int) {

@@ -14,12 +14,12 @@
 #include "core/modify.h"
 #include "core/utils.h"
 
-const char *const logs[] = {"passwords", "dts", "godcmds", "extracts", "steals",
-                            "rip",       "syslog", "all", "\n"};
+const char *const logs[] = {"passwords", "dts",    "godcmds", "extracts", "steals",
+                            "rip",       "syslog", "all",     "\n"};
 
-const char *const logfiles[] = {"../log/badpws",      "../log/dts",        "../log/godcmds",
+const char *const logfiles[] = {"../log/badpws",        "../log/dts",        "../log/godcmds",
                                 "../log/item_extracts", "../log/mob_steals", "../log/rip",
-                                "../log/syslog.last", "../syslog"};
+                                "../log/syslog.last",   "../syslog"};
 
 namespace {
 
@@ -50,8 +50,7 @@ void do_newviewlog(char_data *ch, const char *argument, int, int) {
     const int index = type.empty() ? -1 : search_block(type, logs, 0);
     if (index < 0) {
         send_to_char("Invalid option, valid types are:\n\rpasswords\n\rdts\n\rgodcmds\n\r", ch);
-        send_to_char("extracts\n\rsteals\n\rrip\n\rsyslog\n\rall (This means everything!)\n\r",
-                     ch);
+        send_to_char("extracts\n\rsteals\n\rrip\n\rsyslog\n\rall (This means everything!)\n\r", ch);
         return;
     }
     if (text.empty()) {
@@ -59,9 +58,9 @@ void do_newviewlog(char_data *ch, const char *argument, int, int) {
         return;
     }
     if (text.size() >= size_t(VIEWLOG_SEARCH_FIELD)) {
-        send_to_char(sformat("The search text holds at most %d characters.\n\r",
-                             VIEWLOG_SEARCH_FIELD - 1),
-                     ch);
+        send_to_char(
+            sformat("The search text holds at most %d characters.\n\r", VIEWLOG_SEARCH_FIELD - 1),
+            ch);
         return;
     }
     send_to_char("working...\n\r", ch);
@@ -208,7 +207,6 @@ void do_qlog(char_data *ch, const char *argument, int, int) {
         text.assign(buf, n);
         std::fclose(fl);
     }
-    if (q.cut)
-        text += sformat("(The search stopped after %ld bytes of logs.)\n\r", QLOG_BUDGET);
+    if (q.cut) text += sformat("(The search stopped after %ld bytes of logs.)\n\r", QLOG_BUDGET);
     page_string(ch->desc, text, 1);
 }

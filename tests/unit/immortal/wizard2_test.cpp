@@ -476,8 +476,9 @@ INSTANTIATE_TEST_SUITE_P(
                       UtilCase{"freeze peer", "Hmmm...you'd better not.\n\r"},
                       UtilCase{"freeze imm", "Oh, yeah, THAT'S real smart...\n\r"},
                       UtilCase{"pardon bob", "Your victim is not flagged.\n\r"},
-                      UtilCase{"thaw bob",
-                               "Sorry, your victim is not morbidly encased in ice at the moment.\n\r"},
+                      UtilCase{
+                          "thaw bob",
+                          "Sorry, your victim is not morbidly encased in ice at the moment.\n\r"},
                       UtilCase{"unaffect bob", "Your victim does not have any affections!\n\r"}));
 
 TEST_F(Wiz, WizutilTogglesAndTheFreezeLevel) {
@@ -738,16 +739,15 @@ TEST_P(Wiznet, BuildsTheLineFromItsSigns) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Wiznet,
-    ::testing::Values(
-        WizCase{"wiz hello", "Imm: hello\n\r", "Imm: hello\n\r"},
-        WizCase{"wiz *waves", "Imm: <--- waves\n\r", "Imm: <--- waves\n\r"},
-        WizCase{"wiz \\*waves", "Imm: *waves\n\r", "Imm: *waves\n\r"},
-        WizCase{"wiz #20 x", "Imm: x\n\r", "Imm: x\n\r"},
-        WizCase{"wiz #36 x", "Imm: <36> x\n\r", "Imm: <36> x\n\r"},
-        WizCase{"wiz #40 x", "", "You can't wizline above your own level.\n\r"},
-        WizCase{"wiz #hi", "Imm: #hi\n\r", "Imm: #hi\n\r"},
-        WizCase{"wiz *   ", "", "Don't bother the gods like that!\n\r"},
-        WizCase{". hi", "Imm: hi\n\r", "Imm: hi\n\r"}));
+    ::testing::Values(WizCase{"wiz hello", "Imm: hello\n\r", "Imm: hello\n\r"},
+                      WizCase{"wiz *waves", "Imm: <--- waves\n\r", "Imm: <--- waves\n\r"},
+                      WizCase{"wiz \\*waves", "Imm: *waves\n\r", "Imm: *waves\n\r"},
+                      WizCase{"wiz #20 x", "Imm: x\n\r", "Imm: x\n\r"},
+                      WizCase{"wiz #36 x", "Imm: <36> x\n\r", "Imm: <36> x\n\r"},
+                      WizCase{"wiz #40 x", "", "You can't wizline above your own level.\n\r"},
+                      WizCase{"wiz #hi", "Imm: #hi\n\r", "Imm: #hi\n\r"},
+                      WizCase{"wiz *   ", "", "Don't bother the gods like that!\n\r"},
+                      WizCase{". hi", "Imm: hi\n\r", "Imm: hi\n\r"}));
 
 TEST_F(Wiz, WiznetListenersOfflineWritingAndTheListing) {
     char_data *peer = online("Peer", 36, 1);
@@ -852,13 +852,15 @@ std::string run_search(descriptor_data *d, int bound = 100) {
 }
 
 TEST_F(Wiz, ViewlogTypeWordsAndRefusals) {
-    const std::string invalid = "Invalid option, valid types are:\n\rpasswords\n\rdts\n\rgodcmds\n\r"
-                                "extracts\n\rsteals\n\rrip\n\rsyslog\n\rall (This means everything!)\n\r";
+    const std::string invalid =
+        "Invalid option, valid types are:\n\rpasswords\n\rdts\n\rgodcmds\n\r"
+        "extracts\n\rsteals\n\rrip\n\rsyslog\n\rall (This means everything!)\n\r";
     EXPECT_EQ(run(imm, "viewlog"), invalid);
     EXPECT_EQ(run(imm, "viewlog bogus x"), invalid);
     EXPECT_EQ(run(imm, "viewlog rip"), "usage: viewlog <type> <search string>\n\r");
     EXPECT_TRUE(has(run(imm, "viewlog rip " + std::string(80, 'x')), "at most 79 characters"));
-    EXPECT_EQ(run(imm, "viewlog s Bob"), "working...\n\r../log/mob_stealsProblem with viewlog.\n\r");
+    EXPECT_EQ(run(imm, "viewlog s Bob"),
+              "working...\n\r../log/mob_stealsProblem with viewlog.\n\r");
     EXPECT_EQ(run(imm, "viewlog sy Bob"), "working...\n\rProblem with viewlog.\n\r");
     EXPECT_EQ(imm->desc->connected, CON_PLAYING);
     EXPECT_EQ(imm->desc->pviewlog, nullptr);
@@ -908,13 +910,14 @@ TEST_F(Wiz, ViewlogSearchDiesWithItsConnection) {
 
 TEST_F(Wiz, QlogWritesMatchesOfBothLogsAndPagesThem) {
     EXPECT_EQ(run(imm, "qlog"), "Need a keyword to search for.\r\n");
-    EXPECT_TRUE(has(run(imm, "qlog (unclosed"), "That is not a search pattern")) ;
+    EXPECT_TRUE(has(run(imm, "qlog (unclosed"), "That is not a search pattern"));
     write_file("../syslog", "Bob entered\nAnn entered\n");
     write_file("../log/rip", "Bob died\n" + std::string(3000, 'y') + "Bob" + "\n");
     write_file("../log/dts", "nothing here\n");
     const std::string shown = run(imm, "qlog ^Bob|y{5}Bob");
     const std::string file = file_text("playercheck");
-    EXPECT_EQ(file, "Bob entered\n../log/rip:Bob died\n../log/rip:" + std::string(3000, 'y') + "Bob\n");
+    EXPECT_EQ(file,
+              "Bob entered\n../log/rip:Bob died\n../log/rip:" + std::string(3000, 'y') + "Bob\n");
     EXPECT_TRUE(has(shown, "Bob entered")) << shown;
     run(imm, "qlog ; rm -rf / #");
     EXPECT_TRUE(fs::exists("../log/rip")) << "no shell ever runs";
