@@ -4,7 +4,6 @@ void stop_fighting(char_data *) {}                     // combat not built yet
 void forget(char_data *, char_data *) {}               // mobile memory not built yet
 void clearMemory(char_data *) {}                       // mobile memory not built yet
 void death_cry(char_data *) {}                         // death not built yet
-int perform_drop(char_data *, obj_data *, int, const char *, int) { return 0; } // drop not built yet
 int mail_check(const char *) { return 0; }               // mail not built yet
 int hp_crash_check(char_data *) { return 0; }            // death not built yet
 void perform_violence() {}                               // combat round not built yet

@@ -10,7 +10,6 @@ void forget(char_data *ch, char_data *victim);
 void clearMemory(char_data *ch);
 void death_cry(char_data *ch);
 // Commands the object model calls.
-int perform_drop(char_data *ch, obj_data *obj, int mode, const char *sname, int RDR);
 // Called by the server core (comm, act, utils).
 // Mail: whether the player has letters waiting.
 int mail_check(const char *name);
@@ -52,7 +51,7 @@ int mail_write(const char *from, const char *to, const char *text);
 // number of the clan called `name`, case ignored (false: none).
 const char *clan_name_by_id(int id);
 bool clan_id_by_name(const char *name, int &id);
-// Immortal commands: the clan roster rename, and the number of entries of the
+// Immortal commands: the clan roster rename and the number of entries of the
 // player table.
 void ChangeClanMemberName(char_data *ch, const char *oldname, const char *newname);
 int player_table_entries();

@@ -13,6 +13,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include "combat/guild.h"
 #include "core/ban.h"
 #include "core/comm.h"
 #include "core/interpreter.h"

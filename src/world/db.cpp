@@ -25,6 +25,7 @@
 #include "world/zone_reset.h"
 #include "world/zones.h"
 #include "world/handler.h"
+#include "world/playerfile.h"
 
 std::vector<room_data> world;
 int top_of_world = -1;
@@ -497,6 +498,7 @@ void boot_db() {
 
     log("Reading Clan data.");
     LoadClans();
+    remove_stale_player_temporaries();
 
     clear_reset_queue();
     boot_time = time(nullptr);

@@ -309,10 +309,10 @@ void check_idling(char_data *ch) {
     } else if (ch->specials.timer > IDLE_RENT_TICKS) {
         if (ch->in_room != NOWHERE) char_from_room(ch);
         char_to_room(ch, 3);
-        // Without a connection the save is refused (logged); the file written at
-        // link loss holds the belongings then.
-        int saved = SaveCharV4(ch, 7, 1, -1);
-        if (ch->desc && saved <= 0) {
+        // Without a connection the hash kept at link loss stands in: objects that
+        // reached the player since then are in the file before they are destroyed.
+        int saved = SaveCharLinkless(ch, 7, 1, -1);
+        if (saved <= 0) {
             // Nothing leaves the world unless the file holds it; try again next tick.
             send_to_char("Your belongings could not be saved; you are kept in the void.\n\r", ch);
             mudlog(sformat("SYSERR: idle rent save failed for %s", GET_NAME(ch)), CMP, LVL_DEMIGOD,

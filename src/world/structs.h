@@ -380,4 +380,6 @@ struct descriptor_data {
     std::string pending_out;
     // Line end that closed the last read when its partner may follow in the next one.
     char half_eol = 0;
+    // Passes since this connection last gave a line.
+    int idle_passes = 0;
 };

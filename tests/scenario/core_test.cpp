@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,9 +119,14 @@ TEST(CorePlaying, PromptAfterEachLineAndBangRepeatsTheLastOne) {
 
 TEST(CoreLimits, TheConnectionAfter256IsToldTheGameIsFull) {
     DataDir data;
+    // One connection is accepted per pass: with passes of 20 ms instead of a quarter second
+    // the 256 take seconds, not a minute, and the silent ones stay well within the idle limit.
+    setenv("VRELL_TEST_PULSE_USEC", "20000", 1);
     Server server(data.lib());
-    ASSERT_TRUE(server.start()) << "the server did not start: " << server.log();
-    // One connection is accepted per pass (a quarter second), so this takes a minute.
+    bool started = server.start();
+    unsetenv("VRELL_TEST_PULSE_USEC");
+    ASSERT_TRUE(started) << "the server did not start: " << server.log();
+    EXPECT_TRUE(server.wait_log("Test setting: one pass lasts 20000 microseconds."));
     std::vector<std::unique_ptr<Client>> clients;
     // Batches stay within the listen backlog of 15.
     while (clients.size() < 256) {

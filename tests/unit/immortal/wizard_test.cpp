@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SetCase{"bob croom 4711", "No room exists with that number.\n\r"},
                       SetCase{"bob loadroom 1002", "Bob will enter at 1002.\n\r"},
                       SetCase{"bob loadroom 4711", "That room does not exist!\n\r"},
-                      SetCase{"bob skill 50 qqqq", "No skill or spell by that name\n\r"},
+                      SetCase{"bob skill 50 qwzx", "No skill or spell by that name\n\r"},
                       SetCase{"bob passwd newpass", ""},
                       SetCase{"nobody brief on", "There is no such creature.\n\r"},
                       SetCase{"player guard brief on", "There is no such player.\n\r"}));
