@@ -234,6 +234,20 @@ int chute_room(char_data *ch, int, const char *) {
     return 1;
 }
 
+int death_room(char_data *ch, int, const char *) {
+    kill_pc(ch);
+    return 1;
+}
+
+TEST_F(Wiz, AtLeavesAnActorThatDiedWhereDeathPutIt) {
+    // Death brings the immortal back to the very room it visits: still it died there.
+    r_immort_start_room = 2;
+    world[2].funct = death_room;
+    run(imm, "goto 1001");
+    run(imm, "at 1002 look");
+    EXPECT_EQ(imm->in_room, 2);
+}
+
 TEST_F(Wiz, AtEndsWhereTheCommandLeftTheActor) {
     world[2].funct = chute_room;
     run(imm, "at 1002 look");
@@ -637,6 +651,21 @@ TEST_F(Wiz, ForceAllSurvivesACommandThatTakesTheNextConnection) {
     EXPECT_FALSE(other->extracted);
     forget_closed();
     release_extracted();
+}
+
+TEST_F(Wiz, ForceAllWhereTheForcedCommandLeavesTheGame) {
+    char_data *a = online("Ann", 5, 0);
+    char_data *b = online("Ben", 5, 0);
+    char_data *c = online("Cid", 5, 0);
+    run(imm, "force all rent");
+    for (char_data *ch : {a, b, c}) {
+        ASSERT_NE(ch->desc, nullptr);
+        EXPECT_EQ(ch->desc->connected, CON_SLCT) << GET_NAME(ch);
+        EXPECT_EQ(ch->in_room, NOWHERE);
+    }
+    for (char_data *ch : {a, b, c})
+        close_socket(ch->desc); // at the menu the connection holds the record
+    forget_closed();
 }
 
 TEST_F(Wiz, ForceIdleSavesOnceAndLeavesNothingBehind) {
