@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -98,6 +99,17 @@ TEST_F(ImmortalAtWork, MovesLoadsPurgesSnoopsAndSwitches) {
     EXPECT_TRUE(answers(imm, "purge key", "You destroy a small brass key.\n\rOk.\n\r"));
     EXPECT_TRUE(answers(imm, "load obj 99999", "There is no object with that number.\n\r"));
     EXPECT_TRUE(answers(imm, "load p 1", "Don't do that yet. :P\n\r"));
+    // Odd input from the immortal's side.
+    EXPECT_TRUE(answers(imm, "goto ../../etc", "No such creature or object around.\n\r"));
+    EXPECT_TRUE(answers(imm, "goto 99999999999", "No room exists with that number.\n\r"));
+    EXPECT_TRUE(answers(imm, "load obj 99999999999", "There is no object with that number.\n\r"));
+    EXPECT_TRUE(answers(imm, "wiz #99999999999 x", "You can't wizline above your own level.\n\r"));
+    EXPECT_TRUE(answers(imm, "fry -5", "No such connection.\n\r"));
+    EXPECT_TRUE(answers(imm, "echo %s%n$n", "%s%n$n\n\r"));
+    std::ofstream(data.root() + "/log/badpws") << "bad password %s%n for Bob\n";
+    EXPECT_TRUE(answers(imm, "viewlog all %s%n", "working...\n\r"));
+    EXPECT_TRUE(imm.expect("bad password %s%n for Bob\n", 8000)) << imm.unread();
+    EXPECT_TRUE(imm.expect("Problem opening next viewlog file.\n\r", 8000)) << imm.unread();
 
     // Snooping: Bob's lines reach the immortal, a password at a second login does not.
     EXPECT_TRUE(answers(imm, "snoop bob", "Ok. \n\r"));

@@ -379,6 +379,31 @@ TEST_F(Wiz, PurgeOfAPlayerSavesItOnceAndTakesItsObjects) {
     free_char(back);
 }
 
+TEST_F(Wiz, PurgeOfALinkDeadPlayerSavesItWithItsOwnHash) {
+    obj_proto_of(500, "sword", 0);
+    char_data *bob = online("Bob", 5, 0);
+    obj_to_char(read_object(0, REAL), bob);
+    std::strcpy(bob->tmp_pwd, "pwLinkless");
+    std::strcpy(bob->tmp_host, "far.away");
+    bob->desc->character = nullptr;
+    bob->desc = nullptr;
+    run(imm, "purge bob");
+    EXPECT_TRUE(bob->extracted);
+    EXPECT_EQ(world[0].contents, nullptr);
+    EXPECT_EQ(obj_index[0].number, 0);
+    release_extracted();
+    char_data *back = new char_data;
+    clear_char(back);
+    descriptor_data scratch;
+    back->desc = &scratch;
+    ASSERT_EQ(LoadCharV4("Bob", back, LOAD_PLAYER | LOAD_OBJECTS), 0);
+    EXPECT_STREQ(scratch.pwd, "pwLinkless");
+    EXPECT_NE(back->carrying, nullptr);
+    back->desc = nullptr;
+    ExtractObjects(back);
+    free_char(back);
+}
+
 TEST_F(Wiz, ZresetNamesTheRealNumberAndZclearEmptiesTheZone) {
     zone_table.emplace_back();
     zone_table[1].name = "The Wilds";
@@ -815,6 +840,10 @@ TEST_F(Wiz, UpperChannelsReachOnlyTheirRanks) {
     EXPECT_EQ(run(imm, "cimpsay plans"), "[- Imm -] plans\n\r");
     EXPECT_EQ(out(cimp), "[- Imm -] plans\n\r");
     EXPECT_EQ(out(god), "");
+    SET_BIT(cimp->specials2.act, PLR_WRITING);
+    run(imm, "cimpsay more plans");
+    EXPECT_EQ(out(cimp), "") << "a writing player hears no channel";
+    REMOVE_BIT(cimp->specials2.act, PLR_WRITING);
     EXPECT_EQ(run(imm, "isay hush"), "<Imm> hush\n\r");
     EXPECT_EQ(out(cimp), "");
     EXPECT_EQ(run(imm, "logbug"), "Log on\n\r");
