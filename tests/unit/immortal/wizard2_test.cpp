@@ -874,6 +874,13 @@ TEST_F(Wiz, ShutdownWordsAndTheirMarkers) {
     dremmel_shutdown = dremmel_reboot = 0;
 }
 
+TEST_F(Wiz, TickaddRunsOneTickAtOnce) {
+    time_info.hours = 10;
+    EXPECT_TRUE(has(run(imm, "tickadd"),
+                    "Exerting your infinite power, you accelerate the flow of time!\n\r"));
+    EXPECT_EQ(time_info.hours, 11);
+}
+
 TEST_F(Wiz, WizlockValuesAndTheNamedRight) {
     EXPECT_EQ(run(imm, "wizlock 37"), "Invalid wizlock value.\n\r");
     EXPECT_EQ(restrict_game, 0);
