@@ -523,31 +523,8 @@ void game_loop(int mother) {
 
         line_pass();
 
-        for (descriptor_data *d = descriptor_list; d; d = next_to_process) {
-            next_to_process = d->next;
-            if (!FD_ISSET(d->descriptor, &output_set)) continue;
-            if (!d->output.empty()) {
-                if (process_output(d) < 0)
-                    close_socket(d);
-                else
-                    d->prompt_mode = 1;
-            } else if (!d->pending_out.empty() && flush_pending(d) < 0) {
-                close_socket(d);
-            }
-        }
-
-        for (descriptor_data *d = descriptor_list; d; d = next_to_process) {
-            next_to_process = d->next;
-            if (d->connected == CON_CLOSE) close_socket(d);
-        }
+        output_pass(output_set);
         close_stuck_connections();
-
-        for (descriptor_data *d = descriptor_list; d; d = d->next) {
-            if (!d->prompt_mode) continue;
-            std::string prompt = make_prompt(d);
-            if (!prompt.empty()) write_to_connection(d, prompt);
-            d->prompt_mode = 0;
-        }
 
         pulse++;
         heartbeat(pulse);
@@ -896,23 +873,61 @@ int process_input(descriptor_data *d) {
 // ---------------------------------------------------------------------------
 // Output
 
-int process_output(descriptor_data *d) {
-    if (d->connected == CON_PLAYING && !d->prompt_mode)
-        if (write_to_connection(d, "\n\r") < 0) return -1;
+namespace {
+
+// Adds the queued output with its blank lines to what waits to be written.
+void gather_output(descriptor_data *d) {
+    std::string &out = d->pending_out;
+    if (d->connected == CON_PLAYING && !d->prompt_mode) out += "\n\r";
 
     std::string text;
     while (get_from_q(d->output, text, MAX_STRING_LENGTH + 1)) {
-        snoop_copy(d, "% " + text);
+        if (d->snoop.snoop_by) snoop_copy(d, "% " + text);
         if (char_data *ch = d->character) {
             if (text[0] != '{' && ACTIONS_ON && ch->actions)
                 Check_Actions(ch, text.c_str(), d->input);
             proc_color(text, PRF_FLAGGED(ch, PRF_COLOR_2) ? 1 : 0);
         }
-        if (write_to_connection(d, text) < 0) return -1;
+        out += text;
     }
     if (d->connected == CON_PLAYING && !(d->character && PRF_FLAGGED(d->character, PRF_COMPACT)))
-        if (write_to_connection(d, "\n\r") < 0) return -1;
-    return 1;
+        out += "\n\r";
+}
+
+} // namespace
+
+int process_output(descriptor_data *d) {
+    gather_output(d);
+    return flush_pending(d) < 0 ? -1 : 1;
+}
+
+// Output, closing and prompts of one pass. A connection's output, blank lines and
+// prompt go out in one write.
+void output_pass(const fd_set &output_set) {
+    for (descriptor_data *d = descriptor_list; d; d = d->next) {
+        if (!FD_ISSET(d->descriptor, &output_set) || d->output.empty()) continue;
+        gather_output(d);
+        d->prompt_mode = 1;
+    }
+
+    for (descriptor_data *d = descriptor_list; d; d = next_to_process) {
+        next_to_process = d->next;
+        if (d->connected != CON_CLOSE) continue;
+        if (FD_ISSET(d->descriptor, &output_set) && !d->pending_out.empty())
+            flush_pending(d); // its last words before it goes
+        close_socket(d);
+    }
+
+    for (descriptor_data *d = descriptor_list; d; d = next_to_process) {
+        next_to_process = d->next;
+        bool due = FD_ISSET(d->descriptor, &output_set);
+        if (d->prompt_mode) {
+            d->pending_out += make_prompt(d);
+            d->prompt_mode = 0;
+            due = true;
+        }
+        if (due && !d->pending_out.empty() && flush_pending(d) < 0) close_socket(d);
+    }
 }
 
 // ---------------------------------------------------------------------------
