@@ -166,7 +166,7 @@ const command_row main_command_rows[] = {
     {17, "wear", do_unbuilt, 5, 0, 0, 0},                     // do_wear
     {18, "wield", do_unbuilt, 5, 0, 0, 0},                    // do_wield
     {19, "look", do_look, 5, 0, 0, 0},                     // do_look
-    {20, "score", do_unbuilt, 0, 0, 0, 0},                    // do_score
+    {20, "score", do_score, 0, 0, 0, 0},                    // do_score
     {21, "say", do_say, 5, 0, 0, 0},                      // do_say
     {22, "shout", do_gen_com, 5, 0, SCMD_SHOUT, 0},           // do_gen_com
     {23, "tell", do_tell, 0, 0, 0, 0},                     // do_tell
@@ -212,7 +212,7 @@ const command_row main_command_rows[] = {
     {63, "list", do_unbuilt, 5, 0, 0, 0},                     // do_not_here
     {64, "drop", do_unbuilt, 5, 0, SCMD_DROP, 0},             // do_drop
     {65, "goto", do_unbuilt, 4, 31, 0, 0},                    // do_goto
-    {66, "weather", do_unbuilt, 5, 0, 0, 0},                  // do_weather
+    {66, "weather", do_weather, 5, 0, 0, 0},                  // do_weather
     {67, "read", do_read, 5, 0, 0, 0},                     // do_read
     {68, "pour", do_unbuilt, 8, 0, SCMD_POUR, 0},             // do_pour
     {69, "grab", do_unbuilt, 5, 0, 0, 0},                     // do_grab
@@ -226,7 +226,7 @@ const command_row main_command_rows[] = {
     {77, "quit", do_unbuilt, 0, 0, SCMD_QUIT, 0},             // do_quit
     {78, "stat", do_unbuilt, 0, 32, 0, 0},                    // do_stat
     {79, "skillset", do_skillset, 4, 33, 0, 0},                // do_skillset
-    {80, "time", do_unbuilt, 0, 0, 0, 0},                     // do_time
+    {80, "time", do_time, 0, 0, 0, 0},                     // do_time
     {81, "load", do_unbuilt, 0, 32, 0, 0},                    // do_load
     {82, "purge", do_unbuilt, 0, 32, 0, 0},                   // do_purge
     {83, "shutdown", do_unbuilt, 0, 35, SCMD_SHUTDOWN, 0},    // do_shutdown
@@ -859,7 +859,7 @@ const command_row main_command_rows[] = {
     {710, "repair", do_unbuilt, 8, 1, 0, 0},                  // do_not_here
     {711, "tickadd", do_unbuilt, 0, 36, 0, 0},                // do_tick
     {712, "nowho", do_unbuilt, 0, 31, SCMD_NOWHO, 0},         // do_gen_tog
-    {713, "affects", do_unbuilt, 0, 0, 0, 0},                 // do_affects
+    {713, "affects", do_affects, 0, 0, 0, 0},                 // do_affects
     {714, "cleansing", do_unbuilt, 8, 1, 0, 0},               // do_ritual_cleansing
     {715, "bitterrose", do_unbuilt, 8, 1, 0, 0},              // do_ritual_bitter_rose
     {716, "channel", do_unbuilt, 8, 1, 0, 0},                 // do_channel
