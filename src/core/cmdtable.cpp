@@ -3,6 +3,7 @@
 // that belongs there.
 #include "core/interpreter.h"
 #include "world/db.h"
+#include "commands/act.other.h"
 #include "commands/act.who.h"
 #include "core/modify.h"
 #include "core/help.h"
@@ -171,7 +172,7 @@ const command_row main_command_rows[] = {
     {22, "shout", do_gen_com, 5, 0, SCMD_SHOUT, 0},           // do_gen_com
     {23, "tell", do_tell, 0, 0, 0, 0},                     // do_tell
     {24, "inventory", do_unbuilt, 0, 0, 0, 0},                // do_inventory
-    {25, "qui", do_unbuilt, 0, 0, SCMD_QUI, 0},               // do_quit
+    {25, "qui", do_quit, 0, 0, SCMD_QUI, 0},               // do_quit
     {26, "bounce", do_unbuilt, 8, 0, 0, 1},                   // do_action
     {27, "smile", do_unbuilt, 5, 0, 0, 1},                    // do_action
     {28, "dance", do_unbuilt, 8, 0, 0, 1},                    // do_action
@@ -206,10 +207,10 @@ const command_row main_command_rows[] = {
     {57, "cry", do_unbuilt, 5, 0, 0, 1},                      // do_action
     {58, "news", do_unbuilt, 4, 0, SCMD_NEWS, 0},             // do_gen_ps
     {59, "equipment", do_unbuilt, 4, 0, 0, 0},                // do_equipment
-    {60, "buy", do_unbuilt, 8, 0, 0, 0},                      // do_not_here
-    {61, "sell", do_unbuilt, 8, 0, 0, 0},                     // do_not_here
-    {62, "value", do_unbuilt, 8, 0, 0, 0},                    // do_not_here
-    {63, "list", do_unbuilt, 5, 0, 0, 0},                     // do_not_here
+    {60, "buy", do_not_here, 8, 0, 0, 0},                      // do_not_here
+    {61, "sell", do_not_here, 8, 0, 0, 0},                     // do_not_here
+    {62, "value", do_not_here, 8, 0, 0, 0},                    // do_not_here
+    {63, "list", do_not_here, 5, 0, 0, 0},                     // do_not_here
     {64, "drop", do_unbuilt, 5, 0, SCMD_DROP, 0},             // do_drop
     {65, "goto", do_unbuilt, 4, 31, 0, 0},                    // do_goto
     {66, "weather", do_weather, 5, 0, 0, 0},                  // do_weather
@@ -219,11 +220,11 @@ const command_row main_command_rows[] = {
     {70, "remove", do_unbuilt, 5, 0, 0, 0},                   // do_remove
     {71, "put", do_unbuilt, 5, 0, 0, 0},                      // do_put
     {72, "shutdow", do_unbuilt, 0, 35, SCMD_SHUTDOW, 0},      // do_shutdown
-    {73, "save", do_unbuilt, 4, 0, 0, 0},                     // do_save
+    {73, "save", do_save, 4, 0, 0, 0},                     // do_save
     {74, "hit", do_unbuilt, 7, 0, SCMD_HIT, 0},               // do_hit
     {75, "string", do_string, 4, 37, 0, 0},                  // do_string
     {76, "give", do_unbuilt, 5, 0, 0, 0},                     // do_give
-    {77, "quit", do_unbuilt, 0, 0, SCMD_QUIT, 0},             // do_quit
+    {77, "quit", do_quit, 0, 0, SCMD_QUIT, 0},             // do_quit
     {78, "stat", do_unbuilt, 0, 32, 0, 0},                    // do_stat
     {79, "skillset", do_skillset, 4, 33, 0, 0},                // do_skillset
     {80, "time", do_time, 0, 0, 0, 0},                     // do_time
@@ -243,7 +244,7 @@ const command_row main_command_rows[] = {
     {94, "snoop", do_unbuilt, 0, 33, 0, 0},                   // do_snoop
     {95, "follow", do_unbuilt, 5, 0, 0, 0},                   // do_follow
     {96, "ren", do_rent, 5, 1, SCMD_REN, 0},               // do_rent
-    {97, "offer", do_unbuilt, 8, 1, 0, 0},                    // do_not_here
+    {97, "offer", do_not_here, 8, 1, 0, 0},                    // do_not_here
     {98, "poke", do_unbuilt, 5, 0, 0, 1},                     // do_action
     {99, "advance", do_unbuilt, 0, 35, 0, 0},                 // do_advance
     {100, "accuse", do_unbuilt, 6, 0, 0, 1},                  // do_action
@@ -253,7 +254,7 @@ const command_row main_command_rows[] = {
     {104, "close", do_close, 6, 0, 0, 0},                   // do_close
     {105, "lock", do_lock, 6, 32, 0, 0},                   // do_lock
     {106, "unlock", do_unlock, 6, 0, 0, 0},                  // do_unlock
-    {107, "leave", do_unbuilt, 8, 30, 0, 0},                  // do_not_here
+    {107, "leave", do_not_here, 8, 30, 0, 0},                  // do_not_here
     {108, "applaud", do_unbuilt, 5, 0, 0, 1},                 // do_action
     {109, "blush", do_unbuilt, 5, 0, 0, 1},                   // do_action
     {110, "burp", do_unbuilt, 5, 0, 0, 1},                    // do_action
@@ -320,7 +321,7 @@ const command_row main_command_rows[] = {
     {171, "take", do_unbuilt, 5, 0, 0, 0},                    // do_get
     {172, "info", do_unbuilt, 4, 0, SCMD_INFO, 0},            // do_gen_ps
     {173, "'", do_say, 5, 0, 0, 0},                       // do_say
-    {174, "", do_unbuilt, 5, 1, 0, 0},                        // do_not_here
+    {174, "", do_not_here, 5, 1, 0, 0},                        // do_not_here
     {175, "curse", do_unbuilt, 5, 0, 0, 1},                   // do_action
     {176, "use", do_unbuilt, 6, 1, 0, 0},                     // do_use
     {177, "where", do_unbuilt, 0, 1, 0, 0},                   // do_where
@@ -383,9 +384,9 @@ const command_row main_command_rows[] = {
     {234, "murder", do_unbuilt, 7, 0, SCMD_MURDER, 0},        // do_hit
     {235, "title", do_unbuilt, 0, 0, 0, 0},                   // do_title
     {236, ".", do_unbuilt, 0, 31, 0, 0},                      // do_wiznet
-    {237, "browse", do_unbuilt, 8, 1, 0, 0},                  // do_not_here
-    {238, "deposit", do_unbuilt, 8, 1, 0, 0},                 // do_not_here
-    {239, "withdraw", do_unbuilt, 8, 1, 0, 0},                // do_not_here
+    {237, "browse", do_not_here, 8, 1, 0, 0},                  // do_not_here
+    {238, "deposit", do_not_here, 8, 1, 0, 0},                 // do_not_here
+    {239, "withdraw", do_not_here, 8, 1, 0, 0},                // do_not_here
     {240, "visible", do_unbuilt, 5, 1, 0, 0},                 // do_visible
     {241, "quest", do_unbuilt, 0, 0, SCMD_QUEST, 0},          // do_gen_tog
     {242, "freeze", do_unbuilt, 0, 33, SCMD_FREEZE, 0},       // do_wizutil
@@ -397,9 +398,9 @@ const command_row main_command_rows[] = {
     {248, "brb1", do_unbuilt, 5, 0, 0, 1},                    // do_action
     {249, "norepeat", do_unbuilt, 0, 0, SCMD_NOREPEAT, 0},    // do_gen_tog
     {250, "toggle", do_unbuilt, 0, 0, 0, 0},                  // do_toggle
-    {251, "mail", do_unbuilt, 8, 1, 0, 0},                    // do_not_here
-    {252, "check", do_unbuilt, 8, 1, 0, 0},                   // do_not_here
-    {253, "receive", do_unbuilt, 8, 1, 0, 0},                 // do_not_here
+    {251, "mail", do_not_here, 8, 1, 0, 0},                    // do_not_here
+    {252, "check", do_not_here, 8, 1, 0, 0},                   // do_not_here
+    {253, "receive", do_not_here, 8, 1, 0, 0},                 // do_not_here
     {254, "send", do_unbuilt, 4, 33, 0, 0},                   // do_send
     {255, "holler", do_gen_com, 5, 0, SCMD_HOLLER, 0},        // do_gen_com
     {256, "vnum", do_unbuilt, 0, 31, 0, 0},                   // do_vnum
@@ -451,18 +452,18 @@ const command_row main_command_rows[] = {
     {302, "track", do_unbuilt, 8, 0, 0, 0},                   // do_track
     {303, "alias", do_alias, 0, 0, 0, 0},                   // do_alias
     {304, "autoloot", do_unbuilt, 0, 0, SCMD_AUTOLOOT, 0},    // do_gen_tog
-    {305, "", do_unbuilt, 0, 0, 0, 0},                        // do_not_here
-    {306, "lootall", do_unbuilt, 0, 0, 0, 0},                 // do_not_here
+    {305, "", do_not_here, 0, 0, 0, 0},                        // do_not_here
+    {306, "lootall", do_not_here, 0, 0, 0, 0},                 // do_not_here
     {307, "complete", do_unbuilt, 0, 1, 0, 0},                // do_complete
     {308, "recall", do_recall, 7, 1, 0, 0},                  // do_recall
     {309, "/", do_recall, 7, 1, 0, 0},                       // do_recall
-    {310, "train", do_unbuilt, 8, 0, 0, 0},                   // do_not_here
-    {311, "analysis", do_unbuilt, 8, 0, 0, 0},                // do_not_here
+    {310, "train", do_not_here, 8, 0, 0, 0},                   // do_not_here
+    {311, "analysis", do_not_here, 8, 0, 0, 0},                // do_not_here
     {312, "meditate", do_unbuilt, 5, 0, 0, 0},                // do_meditate
-    {313, "run", do_unbuilt, 8, 0, 0, 0},                     // do_not_here
+    {313, "run", do_not_here, 8, 0, 0, 0},                     // do_not_here
     {314, "checkdist", do_unbuilt, 0, 35, 0, 0},              // do_checkdist
-    {315, "gain", do_unbuilt, 5, 0, 0, 0},                    // do_gain
-    {316, "vote", do_unbuilt, 5, 0, 0, 0},                    // do_not_here
+    {315, "gain", do_gain, 5, 0, 0, 0},                    // do_gain
+    {316, "vote", do_not_here, 5, 0, 0, 0},                    // do_not_here
     {317, "tally", do_unbuilt, 0, 33, 0, 0},                  // do_tally
     {318, "viewlog", do_unbuilt, 0, 32, 0, 0},                // do_newviewlog
     {319, "vstat", do_unbuilt, 0, 31, 0, 0},                  // do_vstat
@@ -796,8 +797,8 @@ const command_row main_command_rows[] = {
     {647, "spells", do_unbuilt, 4, 1, 0, 0},                  // do_spells
     {648, "paintouch", do_unbuilt, 7, 1, 0, 0},               // do_pain_touch
     {649, "protect", do_unbuilt, 8, 1, 0, 0},                 // do_protect
-    {650, "estimate", do_unbuilt, 8, 1, 0, 0},                // do_not_here
-    {651, "brainwipe", do_unbuilt, 8, 0, 0, 0},               // do_not_here
+    {650, "estimate", do_not_here, 8, 1, 0, 0},                // do_not_here
+    {651, "brainwipe", do_not_here, 8, 0, 0, 0},               // do_not_here
     {652, "newbie", do_gen_com, 4, 1, SCMD_NEWBIE, 0},        // do_gen_com
     {653, "focus", do_unbuilt, 5, 1, 0, 0},                   // do_focus
     {654, "handbook2", do_unbuilt, 0, 31, SCMD_HANDBOOK2, 0}, // do_gen_ps
@@ -832,7 +833,7 @@ const command_row main_command_rows[] = {
     {683, "asay", do_gen_com, 0, 30, SCMD_ASAY, 0},           // do_gen_com
     {684, "noasay", do_unbuilt, 0, 0, SCMD_NOASAY, 0},        // do_gen_tog
     {685, "nocsay", do_unbuilt, 0, 0, SCMD_NOCSAY, 0},        // do_gen_tog
-    {686, "join", do_unbuilt, 8, 30, 0, 0},                   // do_not_here
+    {686, "join", do_not_here, 8, 30, 0, 0},                   // do_not_here
     {687, "clanlist", do_unbuilt, 0, 0, 0, 0},                // do_clanlist
     {688, "search", do_unbuilt, 8, 1, 0, 0},                  // do_search
     {689, "pull", do_exit_action, 8, 1, SCMD_PULL, 0},            // do_exit_action
@@ -856,7 +857,7 @@ const command_row main_command_rows[] = {
     {707, "action", do_trigger, 4, 1, 0, 0},                  // do_trigger
     {708, "togaction", do_togaction, 4, 35, 0, 0},              // do_togaction
     {709, "ldflee", do_unbuilt, 4, 1, SCMD_LDFLEE, 0},        // do_gen_tog
-    {710, "repair", do_unbuilt, 8, 1, 0, 0},                  // do_not_here
+    {710, "repair", do_not_here, 8, 1, 0, 0},                  // do_not_here
     {711, "tickadd", do_unbuilt, 0, 36, 0, 0},                // do_tick
     {712, "nowho", do_unbuilt, 0, 31, SCMD_NOWHO, 0},         // do_gen_tog
     {713, "affects", do_affects, 0, 0, 0, 0},                 // do_affects
@@ -881,7 +882,7 @@ const command_row main_command_rows[] = {
     {732, "autotick", do_unbuilt, 0, 1, SCMD_AUTOTICK, 0},    // do_gen_tog
     {733, "showme", do_unbuilt, 0, 31, 0, 0},                 // do_showme
     {734, "qlog", do_unbuilt, 0, 36, 0, 0},                   // do_qlog
-    {735, "edit", do_unbuilt, 0, 36, 0, 0},                   // do_edit
+    {735, "edit", do_edit, 0, 36, 0, 0},                   // do_edit
     {736, "tradeb", do_unbuilt, 0, 0, SCMD_TRADEB, 0},        // do_gen_write
     {737, "cimpsay", do_unbuilt, 0, 35, 0, 0},                // do_cimpsay
     {738, "qbuy", do_unbuilt, 0, 34, 0, 0},                   // do_qbuy

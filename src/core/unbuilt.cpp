@@ -4,6 +4,7 @@ void stop_fighting(char_data *) {}                     // combat not built yet
 void forget(char_data *, char_data *) {}               // mobile memory not built yet
 void clearMemory(char_data *) {}                       // mobile memory not built yet
 void death_cry(char_data *) {}                         // death not built yet
+void die(char_data *) {}                               // death not built yet
 void do_return(char_data *, const char *, int, int) {} // switch/return not built yet
 int perform_drop(char_data *, obj_data *, int, const char *, int) { return 0; } // drop not built yet
 void viewlog_progress(descriptor_data *) {}              // log viewer not built yet

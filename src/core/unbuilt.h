@@ -9,6 +9,7 @@ void stop_fighting(char_data *ch);
 void forget(char_data *ch, char_data *victim);
 void clearMemory(char_data *ch);
 void death_cry(char_data *ch);
+void die(char_data *ch);
 // Commands the object model calls.
 void do_return(char_data *ch, const char *argument, int cmd, int subcmd);
 int perform_drop(char_data *ch, obj_data *obj, int mode, const char *sname, int RDR);

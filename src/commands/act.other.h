@@ -1,0 +1,16 @@
+// The player's other commands: leaving and saving, levels, stealth and theft,
+// titles and groups, settings and toggles.
+#pragma once
+
+#include "world/structs.h"
+
+// Named levels do_save gives, one "Name level" a line; the file ships empty.
+extern const char *SAVE_LEVELS_FILE;
+// The level listed for exactly `name` (case counts), or -1.
+int save_level_for(const char *name);
+
+void do_quit(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_save(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_gain(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_edit(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_not_here(char_data *ch, const char *argument, int cmd, int subcmd);
