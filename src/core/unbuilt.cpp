@@ -23,7 +23,6 @@ void affect_update() {}                                  // affect countdown not
 void load_quest(FILE *, const char *) {}            // room quests not built yet
 void init_vote() {}                                 // votes not built yet
 void load_messages() {}                             // combat messages not built yet
-void boot_social_messages() {}                      // socials not built yet
 void boot_the_shops(FILE *, const char *) {}        // shops not built yet
 void assign_the_shopkeepers() {}                    // shops not built yet
 void assign_mobiles() {}                            // special procedures not built yet
@@ -34,7 +33,6 @@ void clear_clans() {}                               // clans not built yet
 void smartmob_defense_init(char_data *) {} // smart mobiles not built yet
 void damage(char_data *, char_data *, int, int, int) {}   // combat not built yet
 void update_pos(char_data *) {}                          // combat not built yet
-void do_action(char_data *, const char *, int, int) {}  // socials not built yet
 void learn_from_mistake(char_data *, int, int) {}          // learning not built yet
 int mail_write(const char *, const char *, const char *) { return 0; } // mail not built yet
 const char *clan_name_by_id(int) { return nullptr; }          // clans not built yet

@@ -34,7 +34,6 @@ void affect_update();
 void load_quest(FILE *fl, const char *filename);
 void init_vote();
 void load_messages();
-void boot_social_messages();
 void boot_the_shops(FILE *fl, const char *filename);
 void assign_the_shopkeepers();
 void assign_mobiles();
@@ -47,7 +46,6 @@ void smartmob_defense_init(char_data *ch);
 // Persistence and the tick call these.
 void damage(char_data *ch, char_data *victim, int dam, int attacktype, int hit_location);
 void update_pos(char_data *victim);
-void do_action(char_data *ch, const char *argument, int cmd, int subcmd); // socials
 // Learning from a failed skill (ch, skill number, sphere bit of the skill).
 void learn_from_mistake(char_data *ch, int skillnum, int sphere);
 // Mail: stores one letter; 1 when stored, 0 when any of the three is missing.

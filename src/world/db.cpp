@@ -17,6 +17,7 @@
 #include "core/ban.h"
 #include "core/help.h"
 #include "core/unbuilt.h"
+#include "commands/act.social.h"
 #include "core/utils.h"
 #include "magic/spells.h"
 #include "world/weather.h"
