@@ -14,3 +14,16 @@ void do_save(char_data *ch, const char *argument, int cmd, int subcmd);
 void do_gain(char_data *ch, const char *argument, int cmd, int subcmd);
 void do_edit(char_data *ch, const char *argument, int cmd, int subcmd);
 void do_not_here(char_data *ch, const char *argument, int cmd, int subcmd);
+
+// Settings and toggles.
+void do_wimpy(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_display(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_color(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_syslog(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_battle(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_autoassist(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_noautoassist(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_afk(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_ignore(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_dieroll(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_gen_tog(char_data *ch, const char *argument, int cmd, int subcmd);

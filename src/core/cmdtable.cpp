@@ -351,7 +351,7 @@ const command_row main_command_rows[] = {
     {200, "whine", do_action, 5, 0, 0, 1},                   // do_action
     {201, "worship", do_action, 5, 0, 0, 1},                 // do_action
     {202, "yodel", do_action, 5, 0, 0, 1},                   // do_action
-    {203, "brief", do_unbuilt, 0, 6, SCMD_BRIEF, 0},          // do_gen_tog
+    {203, "brief", do_gen_tog, 0, 6, SCMD_BRIEF, 0},          // do_gen_tog
     {204, "wiznet", do_unbuilt, 0, 31, 0, 0},                 // do_wiznet
     {205, "consider", do_unbuilt, 5, 0, 0, 0},                // do_consider
     {206, "group", do_unbuilt, 4, 1, 0, 0},                   // do_group
@@ -362,22 +362,22 @@ const command_row main_command_rows[] = {
     {211, "recite", do_unbuilt, 5, 0, 0, 0},                  // do_recite
     {212, "users", do_users, 0, 31, 0, 0},                  // do_users
     {213, "nymphstat", do_unbuilt, 0, 35, 0, 0},              // do_nymphstat
-    {214, "noshout", do_unbuilt, 4, 1, SCMD_NOSHOUT, 0},      // do_gen_tog
+    {214, "noshout", do_gen_tog, 4, 1, SCMD_NOSHOUT, 0},      // do_gen_tog
     {215, "wizhelp", do_unbuilt, 4, 31, 0, 0},                // do_wizh
     {216, "credits", do_unbuilt, 0, 0, SCMD_CREDITS, 0},      // do_gen_ps
-    {217, "compact", do_unbuilt, 0, 0, SCMD_COMPACT, 0},      // do_gen_tog
-    {218, "display", do_unbuilt, 0, 0, 0, 0},                 // do_display
+    {217, "compact", do_gen_tog, 0, 0, SCMD_COMPACT, 0},      // do_gen_tog
+    {218, "display", do_display, 0, 0, 0, 0},                 // do_display
     {219, "poofin", do_unbuilt, 0, 31, SCMD_POOFIN, 0},       // do_poofset
     {220, "poofout", do_unbuilt, 0, 31, SCMD_POOFOUT, 0},     // do_poofset
     {221, "teleport", do_unbuilt, 0, 33, 0, 0},               // do_teleport
     {222, "gecho", do_unbuilt, 0, 33, 0, 0},                  // do_gecho
     {223, "wizlist", do_unbuilt, 0, 0, SCMD_WIZLIST, 0},      // do_gen_ps
-    {224, "holylight", do_unbuilt, 0, 31, SCMD_HOLYLIGHT, 0}, // do_gen_tog
+    {224, "holylight", do_gen_tog, 0, 31, SCMD_HOLYLIGHT, 0}, // do_gen_tog
     {225, "invis", do_unbuilt, 0, 31, 0, 0},                  // do_invis
-    {226, "wimpy", do_unbuilt, 0, 0, 0, 0},                   // do_wimpy
+    {226, "wimpy", do_wimpy, 0, 0, 0, 0},                   // do_wimpy
     {227, "set", do_unbuilt, 0, 33, 0, 0},                    // do_set
     {228, "ungroup", do_unbuilt, 0, 0, 0, 0},                 // do_ungroup
-    {229, "notell", do_unbuilt, 0, 1, SCMD_NOTELL, 0},        // do_gen_tog
+    {229, "notell", do_gen_tog, 0, 1, SCMD_NOTELL, 0},        // do_gen_tog
     {230, "wizlock", do_unbuilt, 0, 33, 0, 0},                // do_wizlock
     {231, "junk", do_unbuilt, 5, 0, SCMD_JUNK, 0},            // do_drop
     {232, "gsay", do_gsay, 4, 0, 0, 0},                    // do_gsay
@@ -389,15 +389,15 @@ const command_row main_command_rows[] = {
     {238, "deposit", do_not_here, 8, 1, 0, 0},                 // do_not_here
     {239, "withdraw", do_not_here, 8, 1, 0, 0},                // do_not_here
     {240, "visible", do_unbuilt, 5, 1, 0, 0},                 // do_visible
-    {241, "quest", do_unbuilt, 0, 0, SCMD_QUEST, 0},          // do_gen_tog
+    {241, "quest", do_gen_tog, 0, 0, SCMD_QUEST, 0},          // do_gen_tog
     {242, "freeze", do_unbuilt, 0, 33, SCMD_FREEZE, 0},       // do_wizutil
     {243, "fry", do_unbuilt, 0, 32, 0, 0},                    // do_dc
-    {244, "nosummon", do_unbuilt, 0, 1, SCMD_NOSUMMON, 0},    // do_gen_tog
+    {244, "nosummon", do_gen_tog, 0, 1, SCMD_NOSUMMON, 0},    // do_gen_tog
     {245, "assist", do_unbuilt, 7, 1, 0, 0},                  // do_assist
     {246, "rent", do_rent, 8, 1, SCMD_RENT, 0},            // do_rent
     {247, "gtell", do_gsay, 4, 0, 0, 0},                   // do_gsay
     {248, "brb1", do_action, 5, 0, 0, 1},                    // do_action
-    {249, "norepeat", do_unbuilt, 0, 0, SCMD_NOREPEAT, 0},    // do_gen_tog
+    {249, "norepeat", do_gen_tog, 0, 0, SCMD_NOREPEAT, 0},    // do_gen_tog
     {250, "toggle", do_unbuilt, 0, 0, 0, 0},                  // do_toggle
     {251, "mail", do_not_here, 8, 1, 0, 0},                    // do_not_here
     {252, "check", do_not_here, 8, 1, 0, 0},                   // do_not_here
@@ -420,18 +420,18 @@ const command_row main_command_rows[] = {
     {269, "drool", do_action, 5, 0, 0, 1},                   // do_action
     {270, "date", do_unbuilt, 0, 10, 0, 0},                   // do_date
     {271, "zreset", do_unbuilt, 0, 34, 0, 0},                 // do_zreset
-    {272, "color", do_unbuilt, 0, 0, 0, 0},                   // do_color
+    {272, "color", do_color, 0, 0, 0, 0},                   // do_color
     {273, "show", do_unbuilt, 0, 32, 0, 0},                   // do_show
-    {274, "prompt", do_unbuilt, 0, 0, 0, 0},                  // do_display
+    {274, "prompt", do_display, 0, 0, 0, 0},                  // do_display
     {275, "handbook", do_unbuilt, 0, 31, SCMD_HANDBOOK, 0},   // do_gen_ps
     {276, "policy", do_unbuilt, 0, 0, SCMD_POLICY, 0},        // do_gen_ps
-    {277, "nohassle", do_unbuilt, 0, 31, SCMD_NOHASSLE, 0},   // do_gen_tog
-    {278, "nogossip", do_unbuilt, 0, 0, SCMD_NOGOSSIP, 0},    // do_gen_tog
-    {279, "notrade", do_unbuilt, 0, 0, SCMD_NOTRADE, 0},      // do_gen_tog
-    {280, "nograts", do_unbuilt, 0, 0, SCMD_NOGRATS, 0},      // do_gen_tog
-    {281, "roomflags", do_unbuilt, 0, 31, SCMD_ROOMFLAGS, 0}, // do_gen_tog
+    {277, "nohassle", do_gen_tog, 0, 31, SCMD_NOHASSLE, 0},   // do_gen_tog
+    {278, "nogossip", do_gen_tog, 0, 0, SCMD_NOGOSSIP, 0},    // do_gen_tog
+    {279, "notrade", do_gen_tog, 0, 0, SCMD_NOTRADE, 0},      // do_gen_tog
+    {280, "nograts", do_gen_tog, 0, 0, SCMD_NOGRATS, 0},      // do_gen_tog
+    {281, "roomflags", do_gen_tog, 0, 31, SCMD_ROOMFLAGS, 0}, // do_gen_tog
     {282, "mute", do_unbuilt, 0, 33, SCMD_MUTE, 0},           // do_wizutil
-    {283, "nowiz", do_unbuilt, 0, 31, SCMD_NOWIZ, 0},         // do_gen_tog
+    {283, "nowiz", do_gen_tog, 0, 31, SCMD_NOWIZ, 0},         // do_gen_tog
     {284, "notitle", do_unbuilt, 0, 32, SCMD_NOTITLE, 0},     // do_wizutil
     {285, "thaw", do_unbuilt, 0, 33, SCMD_THAW, 0},           // do_wizutil
     {286, "unaffect", do_unbuilt, 0, 34, SCMD_UNAFFECT, 0},   // do_wizutil
@@ -447,12 +447,12 @@ const command_row main_command_rows[] = {
     {296, "diagnose", do_unbuilt, 5, 0, 0, 0},                // do_diagnose
     {297, "qsay", do_qsay, 5, 0, 0, 0},                    // do_qsay
     {298, "reboot", do_reboot, 0, 35, 0, 0},                 // do_reboot
-    {299, "syslog", do_unbuilt, 0, 32, 0, 0},                 // do_syslog
+    {299, "syslog", do_syslog, 0, 32, 0, 0},                 // do_syslog
     {300, "last", do_unbuilt, 0, 31, 0, 0},                   // do_last
-    {301, "slowns", do_unbuilt, 0, 36, SCMD_SLOWNS, 0},       // do_gen_tog
+    {301, "slowns", do_gen_tog, 0, 36, SCMD_SLOWNS, 0},       // do_gen_tog
     {302, "track", do_unbuilt, 8, 0, 0, 0},                   // do_track
     {303, "alias", do_alias, 0, 0, 0, 0},                   // do_alias
-    {304, "autoloot", do_unbuilt, 0, 0, SCMD_AUTOLOOT, 0},    // do_gen_tog
+    {304, "autoloot", do_gen_tog, 0, 0, SCMD_AUTOLOOT, 0},    // do_gen_tog
     {305, "", do_not_here, 0, 0, 0, 0},                        // do_not_here
     {306, "lootall", do_not_here, 0, 0, 0, 0},                 // do_not_here
     {307, "complete", do_unbuilt, 0, 1, 0, 0},                // do_complete
@@ -649,7 +649,7 @@ const command_row main_command_rows[] = {
     {498, "x_strip", do_action, 5, 0, 0, 1},                 // do_action
     {499, "zcmdlist", do_unbuilt, 0, 35, 0, 0},               // do_zcmdlist
     {500, "zclear", do_unbuilt, 0, 35, 0, 0},                 // do_zclear
-    {501, "dieroll", do_unbuilt, 0, 1, 0, 0},                 // do_dieroll
+    {501, "dieroll", do_dieroll, 0, 1, 0, 0},                 // do_dieroll
     {502, "questoff", do_unbuilt, 0, 34, 0, 0},               // do_questoff
     {503, "x_icepick", do_action, 5, 0, 0, 1},               // do_action
     {504, "x_hop", do_action, 5, 0, 0, 1},                   // do_action
@@ -810,17 +810,17 @@ const command_row main_command_rows[] = {
     {659, "roster", do_unbuilt, 0, 1, 0, 0},                  // do_roster
     {660, "namechange", do_unbuilt, 5, 34, 0, 0},             // do_namechange
     {661, "disband", do_unbuilt, 0, 34, 0, 0},                // do_disband
-    {662, "nonewbie", do_unbuilt, 0, 0, SCMD_NONEWBIE, 0},    // do_gen_tog
+    {662, "nonewbie", do_gen_tog, 0, 0, SCMD_NONEWBIE, 0},    // do_gen_tog
     {663, "clanname", do_unbuilt, 0, 34, 0, 0},               // do_clanname
     {664, "csay", do_gen_com, 0, 1, SCMD_CSAY, 0},            // do_gen_com
     {665, "aggoff", do_unbuilt, 0, 32, SCMD_AGGOFF, 0},       // do_agg
     {666, "aggon", do_unbuilt, 0, 32, SCMD_AGGON, 0},         // do_agg
     {667, "isay", do_unbuilt, 0, 36, 0, 0},                   // do_impsay
     {668, "logbug", do_unbuilt, 0, 36, 0, 0},                 // do_logbug
-    {669, "battle", do_unbuilt, 0, 1, 0, 0},                  // do_battle
-    {670, "autocond", do_unbuilt, 0, 0, SCMD_AUTOCOND, 0},    // do_gen_tog
-    {671, "autoassist", do_unbuilt, 0, 0, 0, 0},              // do_autoassist
-    {672, "noautoassist", do_unbuilt, 0, 0, 0, 0},            // do_noautoassist
+    {669, "battle", do_battle, 0, 1, 0, 0},                  // do_battle
+    {670, "autocond", do_gen_tog, 0, 0, SCMD_AUTOCOND, 0},    // do_gen_tog
+    {671, "autoassist", do_autoassist, 0, 0, 0, 0},              // do_autoassist
+    {672, "noautoassist", do_noautoassist, 0, 0, 0, 0},            // do_noautoassist
     {673, "mortb", do_unbuilt, 0, 0, SCMD_MORTB, 0},          // do_gen_write
     {674, "questb", do_unbuilt, 0, 0, SCMD_QUESTB, 0},        // do_gen_write
     {675, "impb", do_unbuilt, 0, 35, SCMD_IMPB, 0},           // do_gen_write
@@ -830,10 +830,10 @@ const command_row main_command_rows[] = {
     {679, "npc_charm", do_unbuilt, 0, 33, 0, 0},              // do_charm_steal
     {680, "divebomb", do_unbuilt, 7, 1, 0, 0},                // do_divebomb
     {681, "nymphon", do_unbuilt, 0, 35, 0, 0},                // nymph_hunt
-    {682, "afk", do_unbuilt, 0, 1, 0, 0},                     // do_afk
+    {682, "afk", do_afk, 0, 1, 0, 0},                     // do_afk
     {683, "asay", do_gen_com, 0, 30, SCMD_ASAY, 0},           // do_gen_com
-    {684, "noasay", do_unbuilt, 0, 0, SCMD_NOASAY, 0},        // do_gen_tog
-    {685, "nocsay", do_unbuilt, 0, 0, SCMD_NOCSAY, 0},        // do_gen_tog
+    {684, "noasay", do_gen_tog, 0, 0, SCMD_NOASAY, 0},        // do_gen_tog
+    {685, "nocsay", do_gen_tog, 0, 0, SCMD_NOCSAY, 0},        // do_gen_tog
     {686, "join", do_not_here, 8, 30, 0, 0},                   // do_not_here
     {687, "clanlist", do_unbuilt, 0, 0, 0, 0},                // do_clanlist
     {688, "search", do_unbuilt, 8, 1, 0, 0},                  // do_search
@@ -851,16 +851,16 @@ const command_row main_command_rows[] = {
     {700, "changeleader", do_unbuilt, 8, 30, 0, 0},           // do_changeleader
     {701, "assemble", do_unbuilt, 5, 1, 0, 0},                // do_assemble
     {702, "remort1", do_remort1, 8, 35, 0, 0},                // do_remort1
-    {703, "ignore", do_unbuilt, 4, 1, 0, 0},                  // do_ignore
+    {703, "ignore", do_ignore, 4, 1, 0, 0},                  // do_ignore
     {704, "reply", do_reply, 4, 1, 0, 0},                   // do_reply
     {705, "showskill", do_unbuilt, 4, 34, SCMD_SHOWSKILL, 0}, // do_wizutil
     {706, "distforce", do_forcedist, 4, 36, 0, 0},              // do_forcedist
     {707, "action", do_trigger, 4, 1, 0, 0},                  // do_trigger
     {708, "togaction", do_togaction, 4, 35, 0, 0},              // do_togaction
-    {709, "ldflee", do_unbuilt, 4, 1, SCMD_LDFLEE, 0},        // do_gen_tog
+    {709, "ldflee", do_gen_tog, 4, 1, SCMD_LDFLEE, 0},        // do_gen_tog
     {710, "repair", do_not_here, 8, 1, 0, 0},                  // do_not_here
     {711, "tickadd", do_unbuilt, 0, 36, 0, 0},                // do_tick
-    {712, "nowho", do_unbuilt, 0, 31, SCMD_NOWHO, 0},         // do_gen_tog
+    {712, "nowho", do_gen_tog, 0, 31, SCMD_NOWHO, 0},         // do_gen_tog
     {713, "affects", do_affects, 0, 0, 0, 0},                 // do_affects
     {714, "cleansing", do_unbuilt, 8, 1, 0, 0},               // do_ritual_cleansing
     {715, "bitterrose", do_unbuilt, 8, 1, 0, 0},              // do_ritual_bitter_rose
@@ -875,12 +875,12 @@ const command_row main_command_rows[] = {
     {724, "duh", do_action, 5, 0, 0, 1},                     // do_action
     {725, "gate", do_unbuilt, 0, 32, 0, 0},                   // do_gateway
     {726, "nsay", do_nsay, 0, 31, 0, 0},                   // do_nsay
-    {727, "nfo", do_unbuilt, 0, 1, SCMD_NFO, 0},              // do_gen_tog
+    {727, "nfo", do_gen_tog, 0, 1, SCMD_NFO, 0},              // do_gen_tog
     {728, "handbook3", do_unbuilt, 0, 31, SCMD_HANDBOOK3, 0}, // do_gen_ps
-    {729, "autopage", do_unbuilt, 5, 1, SCMD_AUTOPAGE, 0},    // do_gen_tog
+    {729, "autopage", do_gen_tog, 5, 1, SCMD_AUTOPAGE, 0},    // do_gen_tog
     {730, "rename", do_unbuilt, 0, 35, 0, 0},                 // do_rename
     {731, "qhandbook", do_unbuilt, 0, 31, SCMD_QHANDBOOK, 0}, // do_gen_ps
-    {732, "autotick", do_unbuilt, 0, 1, SCMD_AUTOTICK, 0},    // do_gen_tog
+    {732, "autotick", do_gen_tog, 0, 1, SCMD_AUTOTICK, 0},    // do_gen_tog
     {733, "showme", do_unbuilt, 0, 31, 0, 0},                 // do_showme
     {734, "qlog", do_unbuilt, 0, 36, 0, 0},                   // do_qlog
     {735, "edit", do_edit, 0, 36, 0, 0},                   // do_edit
