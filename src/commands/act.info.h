@@ -32,6 +32,17 @@ void do_affects(char_data *ch, const char *argument, int cmd, int subcmd);
 void do_time(char_data *ch, const char *argument, int cmd, int subcmd);
 void do_weather(char_data *ch, const char *argument, int cmd, int subcmd);
 
+// The smaller information commands (act.inform).
+extern const char *const dremmelmud_version;
+void do_gen_ps(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_levels(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_consider(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_toggle(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_commands(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_diagnose(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_search(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_wizh(char_data *ch, const char *argument, int cmd, int subcmd);
+
 void do_look(char_data *ch, const char *argument, int cmd, int subcmd);
 void do_read(char_data *ch, const char *argument, int cmd, int subcmd);
 void do_examine(char_data *ch, const char *argument, int cmd, int subcmd);

@@ -206,7 +206,7 @@ const command_row main_command_rows[] = {
     {55, "cuddle", do_action, 5, 0, 0, 1},                   // do_action
     {56, "nuzzle", do_action, 5, 0, 0, 1},                   // do_action
     {57, "cry", do_action, 5, 0, 0, 1},                      // do_action
-    {58, "news", do_unbuilt, 4, 0, SCMD_NEWS, 0},             // do_gen_ps
+    {58, "news", do_gen_ps, 4, 0, SCMD_NEWS, 0},             // do_gen_ps
     {59, "equipment", do_unbuilt, 4, 0, 0, 0},                // do_equipment
     {60, "buy", do_not_here, 8, 0, 0, 0},                      // do_not_here
     {61, "sell", do_not_here, 8, 0, 0, 0},                     // do_not_here
@@ -320,13 +320,13 @@ const command_row main_command_rows[] = {
     {169, "pat", do_action, 5, 0, 0, 1},                     // do_action
     {170, "examine", do_examine, 6, 0, 0, 0},                 // do_examine
     {171, "take", do_unbuilt, 5, 0, 0, 0},                    // do_get
-    {172, "info", do_unbuilt, 4, 0, SCMD_INFO, 0},            // do_gen_ps
+    {172, "info", do_gen_ps, 4, 0, SCMD_INFO, 0},            // do_gen_ps
     {173, "'", do_say, 5, 0, 0, 0},                       // do_say
     {174, "", do_not_here, 5, 1, 0, 0},                        // do_not_here
     {175, "curse", do_action, 5, 0, 0, 1},                   // do_action
     {176, "use", do_unbuilt, 6, 1, 0, 0},                     // do_use
     {177, "where", do_unbuilt, 0, 1, 0, 0},                   // do_where
-    {178, "levels", do_unbuilt, 0, 0, 0, 0},                  // do_levels
+    {178, "levels", do_levels, 0, 0, 0, 0},                  // do_levels
     {179, "reroll", do_unbuilt, 0, 35, SCMD_REROLL, 0},       // do_wizutil
     {180, "pray", do_action, 6, 0, 0, 1},                    // do_action
     {181, ":", do_unbuilt, 4, 1, 0, 0},                       // do_emote
@@ -353,7 +353,7 @@ const command_row main_command_rows[] = {
     {202, "yodel", do_action, 5, 0, 0, 1},                   // do_action
     {203, "brief", do_gen_tog, 0, 6, SCMD_BRIEF, 0},          // do_gen_tog
     {204, "wiznet", do_unbuilt, 0, 31, 0, 0},                 // do_wiznet
-    {205, "consider", do_unbuilt, 5, 0, 0, 0},                // do_consider
+    {205, "consider", do_consider, 5, 0, 0, 0},                // do_consider
     {206, "group", do_unbuilt, 4, 1, 0, 0},                   // do_group
     {207, "restore", do_unbuilt, 0, 32, 0, 0},                // do_restore
     {208, "return", do_unbuilt, 0, 0, 0, 0},                  // do_return
@@ -363,15 +363,15 @@ const command_row main_command_rows[] = {
     {212, "users", do_users, 0, 31, 0, 0},                  // do_users
     {213, "nymphstat", do_unbuilt, 0, 35, 0, 0},              // do_nymphstat
     {214, "noshout", do_gen_tog, 4, 1, SCMD_NOSHOUT, 0},      // do_gen_tog
-    {215, "wizhelp", do_unbuilt, 4, 31, 0, 0},                // do_wizh
-    {216, "credits", do_unbuilt, 0, 0, SCMD_CREDITS, 0},      // do_gen_ps
+    {215, "wizhelp", do_wizh, 4, 31, 0, 0},                // do_wizh
+    {216, "credits", do_gen_ps, 0, 0, SCMD_CREDITS, 0},      // do_gen_ps
     {217, "compact", do_gen_tog, 0, 0, SCMD_COMPACT, 0},      // do_gen_tog
     {218, "display", do_display, 0, 0, 0, 0},                 // do_display
     {219, "poofin", do_unbuilt, 0, 31, SCMD_POOFIN, 0},       // do_poofset
     {220, "poofout", do_unbuilt, 0, 31, SCMD_POOFOUT, 0},     // do_poofset
     {221, "teleport", do_unbuilt, 0, 33, 0, 0},               // do_teleport
     {222, "gecho", do_unbuilt, 0, 33, 0, 0},                  // do_gecho
-    {223, "wizlist", do_unbuilt, 0, 0, SCMD_WIZLIST, 0},      // do_gen_ps
+    {223, "wizlist", do_gen_ps, 0, 0, SCMD_WIZLIST, 0},      // do_gen_ps
     {224, "holylight", do_gen_tog, 0, 31, SCMD_HOLYLIGHT, 0}, // do_gen_tog
     {225, "invis", do_unbuilt, 0, 31, 0, 0},                  // do_invis
     {226, "wimpy", do_wimpy, 0, 0, 0, 0},                   // do_wimpy
@@ -398,7 +398,7 @@ const command_row main_command_rows[] = {
     {247, "gtell", do_gsay, 4, 0, 0, 0},                   // do_gsay
     {248, "brb1", do_action, 5, 0, 0, 1},                    // do_action
     {249, "norepeat", do_gen_tog, 0, 0, SCMD_NOREPEAT, 0},    // do_gen_tog
-    {250, "toggle", do_unbuilt, 0, 0, 0, 0},                  // do_toggle
+    {250, "toggle", do_toggle, 0, 0, 0, 0},                  // do_toggle
     {251, "mail", do_not_here, 8, 1, 0, 0},                    // do_not_here
     {252, "check", do_not_here, 8, 1, 0, 0},                   // do_not_here
     {253, "receive", do_not_here, 8, 1, 0, 0},                 // do_not_here
@@ -407,8 +407,8 @@ const command_row main_command_rows[] = {
     {256, "vnum", do_unbuilt, 0, 31, 0, 0},                   // do_vnum
     {257, "fill", do_unbuilt, 8, 0, SCMD_FILL, 0},            // do_pour
     {258, "uptime", do_unbuilt, 0, 35, 0, 0},                 // do_uptime
-    {259, "commands", do_unbuilt, 0, 0, SCMD_COMMANDS, 0},    // do_commands
-    {260, "socials", do_unbuilt, 0, 0, SCMD_SOCIALS, 0},      // do_commands
+    {259, "commands", do_commands, 0, 0, SCMD_COMMANDS, 0},    // do_commands
+    {260, "socials", do_commands, 0, 0, SCMD_SOCIALS, 0},      // do_commands
     {261, "ban", do_ban, 0, 34, 0, 0},                    // do_ban
     {262, "unban", do_unban, 0, 34, 0, 0},                  // do_unban
     {263, "roll", do_action, 5, 0, 0, 1},                    // do_action
@@ -423,8 +423,8 @@ const command_row main_command_rows[] = {
     {272, "color", do_color, 0, 0, 0, 0},                   // do_color
     {273, "show", do_unbuilt, 0, 32, 0, 0},                   // do_show
     {274, "prompt", do_display, 0, 0, 0, 0},                  // do_display
-    {275, "handbook", do_unbuilt, 0, 31, SCMD_HANDBOOK, 0},   // do_gen_ps
-    {276, "policy", do_unbuilt, 0, 0, SCMD_POLICY, 0},        // do_gen_ps
+    {275, "handbook", do_gen_ps, 0, 31, SCMD_HANDBOOK, 0},   // do_gen_ps
+    {276, "policy", do_gen_ps, 0, 0, SCMD_POLICY, 0},        // do_gen_ps
     {277, "nohassle", do_gen_tog, 0, 31, SCMD_NOHASSLE, 0},   // do_gen_tog
     {278, "nogossip", do_gen_tog, 0, 0, SCMD_NOGOSSIP, 0},    // do_gen_tog
     {279, "notrade", do_gen_tog, 0, 0, SCMD_NOTRADE, 0},      // do_gen_tog
@@ -435,16 +435,16 @@ const command_row main_command_rows[] = {
     {284, "notitle", do_unbuilt, 0, 32, SCMD_NOTITLE, 0},     // do_wizutil
     {285, "thaw", do_unbuilt, 0, 33, SCMD_THAW, 0},           // do_wizutil
     {286, "unaffect", do_unbuilt, 0, 34, SCMD_UNAFFECT, 0},   // do_wizutil
-    {287, "cls", do_unbuilt, 0, 0, SCMD_CLS, 0},              // do_gen_ps
-    {288, "clear", do_unbuilt, 0, 0, SCMD_CLEAR, 0},          // do_gen_ps
-    {289, "version", do_unbuilt, 0, 0, SCMD_VERSION, 0},      // do_gen_ps
+    {287, "cls", do_gen_ps, 0, 0, SCMD_CLS, 0},              // do_gen_ps
+    {288, "clear", do_gen_ps, 0, 0, SCMD_CLEAR, 0},          // do_gen_ps
+    {289, "version", do_gen_ps, 0, 0, SCMD_VERSION, 0},      // do_gen_ps
     {290, "gossip", do_gen_com, 4, 0, SCMD_GOSSIP, 0},        // do_gen_com
     {291, "trade", do_gen_com, 4, 0, SCMD_TRADE, 0},          // do_gen_com
     {292, "grats", do_gen_com, 4, 0, SCMD_GRATS, 0},          // do_gen_com
     {293, "donate", do_unbuilt, 5, 0, SCMD_DONATE, 0},        // do_drop
     {294, "page", do_page, 0, 33, 0, 0},                   // do_page
     {295, "report", do_unbuilt, 4, 0, 0, 0},                  // do_report
-    {296, "diagnose", do_unbuilt, 5, 0, 0, 0},                // do_diagnose
+    {296, "diagnose", do_diagnose, 5, 0, 0, 0},                // do_diagnose
     {297, "qsay", do_qsay, 5, 0, 0, 0},                    // do_qsay
     {298, "reboot", do_reboot, 0, 35, 0, 0},                 // do_reboot
     {299, "syslog", do_syslog, 0, 32, 0, 0},                 // do_syslog
@@ -802,7 +802,7 @@ const command_row main_command_rows[] = {
     {651, "brainwipe", do_not_here, 8, 0, 0, 0},               // do_not_here
     {652, "newbie", do_gen_com, 4, 1, SCMD_NEWBIE, 0},        // do_gen_com
     {653, "focus", do_unbuilt, 5, 1, 0, 0},                   // do_focus
-    {654, "handbook2", do_unbuilt, 0, 31, SCMD_HANDBOOK2, 0}, // do_gen_ps
+    {654, "handbook2", do_gen_ps, 0, 31, SCMD_HANDBOOK2, 0}, // do_gen_ps
     {655, "addclan", do_unbuilt, 0, 34, 0, 0},                // do_addclan
     {656, "accept", do_unbuilt, 0, 1, 0, 0},                  // do_accept
     {657, "relinquish", do_unbuilt, 0, 30, 0, 0},             // do_relinquish
@@ -836,7 +836,7 @@ const command_row main_command_rows[] = {
     {685, "nocsay", do_gen_tog, 0, 0, SCMD_NOCSAY, 0},        // do_gen_tog
     {686, "join", do_not_here, 8, 30, 0, 0},                   // do_not_here
     {687, "clanlist", do_unbuilt, 0, 0, 0, 0},                // do_clanlist
-    {688, "search", do_unbuilt, 8, 1, 0, 0},                  // do_search
+    {688, "search", do_search, 8, 1, 0, 0},                  // do_search
     {689, "pull", do_exit_action, 8, 1, SCMD_PULL, 0},            // do_exit_action
     {690, "rotate", do_exit_action, 8, 1, SCMD_ROTATE, 0},        // do_exit_action
     {691, "step", do_exit_action, 8, 1, SCMD_STEP, 0},            // do_exit_action
@@ -876,10 +876,10 @@ const command_row main_command_rows[] = {
     {725, "gate", do_unbuilt, 0, 32, 0, 0},                   // do_gateway
     {726, "nsay", do_nsay, 0, 31, 0, 0},                   // do_nsay
     {727, "nfo", do_gen_tog, 0, 1, SCMD_NFO, 0},              // do_gen_tog
-    {728, "handbook3", do_unbuilt, 0, 31, SCMD_HANDBOOK3, 0}, // do_gen_ps
+    {728, "handbook3", do_gen_ps, 0, 31, SCMD_HANDBOOK3, 0}, // do_gen_ps
     {729, "autopage", do_gen_tog, 5, 1, SCMD_AUTOPAGE, 0},    // do_gen_tog
     {730, "rename", do_unbuilt, 0, 35, 0, 0},                 // do_rename
-    {731, "qhandbook", do_unbuilt, 0, 31, SCMD_QHANDBOOK, 0}, // do_gen_ps
+    {731, "qhandbook", do_gen_ps, 0, 31, SCMD_QHANDBOOK, 0}, // do_gen_ps
     {732, "autotick", do_gen_tog, 0, 1, SCMD_AUTOTICK, 0},    // do_gen_tog
     {733, "showme", do_unbuilt, 0, 31, 0, 0},                 // do_showme
     {734, "qlog", do_unbuilt, 0, 36, 0, 0},                   // do_qlog
