@@ -27,3 +27,9 @@ void do_afk(char_data *ch, const char *argument, int cmd, int subcmd);
 void do_ignore(char_data *ch, const char *argument, int cmd, int subcmd);
 void do_dieroll(char_data *ch, const char *argument, int cmd, int subcmd);
 void do_gen_tog(char_data *ch, const char *argument, int cmd, int subcmd);
+
+// Titles, groups and reports.
+void do_title(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_group(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_ungroup(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_report(char_data *ch, const char *argument, int cmd, int subcmd);

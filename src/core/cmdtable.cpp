@@ -354,7 +354,7 @@ const command_row main_command_rows[] = {
     {203, "brief", do_gen_tog, 0, 6, SCMD_BRIEF, 0},          // do_gen_tog
     {204, "wiznet", do_unbuilt, 0, 31, 0, 0},                 // do_wiznet
     {205, "consider", do_consider, 5, 0, 0, 0},                // do_consider
-    {206, "group", do_unbuilt, 4, 1, 0, 0},                   // do_group
+    {206, "group", do_group, 4, 1, 0, 0},                   // do_group
     {207, "restore", do_unbuilt, 0, 32, 0, 0},                // do_restore
     {208, "return", do_unbuilt, 0, 0, 0, 0},                  // do_return
     {209, "switch", do_unbuilt, 0, 31, 0, 0},                 // do_switch
@@ -376,14 +376,14 @@ const command_row main_command_rows[] = {
     {225, "invis", do_unbuilt, 0, 31, 0, 0},                  // do_invis
     {226, "wimpy", do_wimpy, 0, 0, 0, 0},                   // do_wimpy
     {227, "set", do_unbuilt, 0, 33, 0, 0},                    // do_set
-    {228, "ungroup", do_unbuilt, 0, 0, 0, 0},                 // do_ungroup
+    {228, "ungroup", do_ungroup, 0, 0, 0, 0},                 // do_ungroup
     {229, "notell", do_gen_tog, 0, 1, SCMD_NOTELL, 0},        // do_gen_tog
     {230, "wizlock", do_unbuilt, 0, 33, 0, 0},                // do_wizlock
     {231, "junk", do_unbuilt, 5, 0, SCMD_JUNK, 0},            // do_drop
     {232, "gsay", do_gsay, 4, 0, 0, 0},                    // do_gsay
     {233, "pardon", do_unbuilt, 0, 33, SCMD_PARDON, 0},       // do_wizutil
     {234, "murder", do_unbuilt, 7, 0, SCMD_MURDER, 0},        // do_hit
-    {235, "title", do_unbuilt, 0, 0, 0, 0},                   // do_title
+    {235, "title", do_title, 0, 0, 0, 0},                   // do_title
     {236, ".", do_unbuilt, 0, 31, 0, 0},                      // do_wiznet
     {237, "browse", do_not_here, 8, 1, 0, 0},                  // do_not_here
     {238, "deposit", do_not_here, 8, 1, 0, 0},                 // do_not_here
@@ -443,7 +443,7 @@ const command_row main_command_rows[] = {
     {292, "grats", do_gen_com, 4, 0, SCMD_GRATS, 0},          // do_gen_com
     {293, "donate", do_unbuilt, 5, 0, SCMD_DONATE, 0},        // do_drop
     {294, "page", do_page, 0, 33, 0, 0},                   // do_page
-    {295, "report", do_unbuilt, 4, 0, 0, 0},                  // do_report
+    {295, "report", do_report, 4, 0, 0, 0},                  // do_report
     {296, "diagnose", do_diagnose, 5, 0, 0, 0},                // do_diagnose
     {297, "qsay", do_qsay, 5, 0, 0, 0},                    // do_qsay
     {298, "reboot", do_reboot, 0, 35, 0, 0},                 // do_reboot
