@@ -1,6 +1,8 @@
 // Save and load of player files: 1,000 players with 50 objects each (worn, carried and
 // inside carried bags), each written by a full save and read back with every section.
-// Reports the time per save and per load. usage: persist_bench [PLAYERS] [OBJECTS]
+// Reports the time per save and per load, and the time of one automatic save pass
+// over 256 playing players with 40 objects each. usage: persist_bench [PLAYERS] [OBJECTS]
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -98,6 +100,48 @@ double micros(clock_type::duration d) {
     return std::chrono::duration<double, std::micro>(d).count();
 }
 
+// One automatic save pass over `players` playing connections, every player flagged;
+// the files exist already (the usual case), so each save replaces one. Returns the
+// wall time of the longest pass in milliseconds, or -1 when a player was left unsaved.
+double autosave_pass(int players, int objects, double &one_by_one_ms) {
+    std::vector<descriptor_data> conns(static_cast<size_t>(players));
+    std::vector<char_data *> chars;
+    for (int n = 0; n < players; ++n) {
+        descriptor_data &d = conns[size_t(n)];
+        std::strcpy(d.host, "localhost");
+        std::strcpy(d.pwd, "ab12cd34ef");
+        d.connected = CON_PLAYING;
+        chars.push_back(make_player(100000 + n, objects, &d));
+        d.next = n ? &conns[size_t(n - 1)] : nullptr;
+    }
+    descriptor_list = &conns.back();
+    double ms = 0;
+    bool ok = true;
+    for (int pass = 0; pass < 2; ++pass) { // the first pass creates the files
+        for (char_data *ch : chars)
+            SET_BIT(ch->specials2.act, PLR_CRASH);
+        // A round is spread over passes: the figure is its longest pass.
+        AutoSaveStart();
+        ms = 0;
+        for (bool more = true; more;) {
+            auto t0 = clock_type::now();
+            more = AutoSaveStep(AUTOSAVE_SLICE);
+            ms = std::max(ms, micros(clock_type::now() - t0) / 1000);
+        }
+        for (char_data *ch : chars)
+            ok = ok && !PLR_FLAGGED(ch, PLR_CRASH);
+    }
+    descriptor_list = nullptr;
+    // For comparison: the same files saved one by one, each with its own sync.
+    auto t0 = clock_type::now();
+    for (char_data *ch : chars)
+        ok = ok && SaveCharV4(ch, 3, 0, -1) == 1;
+    one_by_one_ms = micros(clock_type::now() - t0) / 1000;
+    for (char_data *ch : chars)
+        drop_player(ch);
+    return ok ? ms : -1;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -160,6 +204,10 @@ int main(int argc, char **argv) {
         drop_player(ch);
     }
 
+    const int auto_players = 256, auto_objects = 40;
+    double one_by_one_ms = 0;
+    double auto_ms = autosave_pass(auto_players, auto_objects, one_by_one_ms);
+
     fs::current_path(old);
     fs::remove_all(dir);
 
@@ -167,6 +215,14 @@ int main(int argc, char **argv) {
                 double(bytes) / players / 1024);
     std::printf("save per file: %.1f us\n", micros(save_time) / players);
     std::printf("load per file: %.1f us\n", micros(load_time) / players);
+    std::printf("automatic save of %d players with %d objects each: longest pass %.1f ms "
+                "(%d players a pass)\n",
+                auto_players, auto_objects, auto_ms, AUTOSAVE_SLICE);
+    std::printf("the same %d saved one by one: %.1f ms\n", auto_players, one_by_one_ms);
+    if (auto_ms < 0) {
+        std::printf("FAILED: the automatic save left players unsaved\n");
+        return 1;
+    }
     if (failures || loaded_objects != players * objects) {
         std::printf("FAILED: %d saves or loads failed, %d of %d objects came back\n", failures,
                     loaded_objects, players * objects);

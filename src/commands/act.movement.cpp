@@ -264,13 +264,15 @@ void do_move(char_data *ch, const char *argument, int cmd, int) {
     if (do_simple_move(ch, dir, 1) != 1 || !ch->followers) return;
 
     // The list may change under a follower's own move (death rooms, procedures),
-    // so walk a copy and check that each one still follows.
-    std::vector<char_data *> group;
-    for (follow_type *k = ch->followers; k; k = k->next)
-        group.push_back(k->follower);
-    for (char_data *f : group) {
-        if (ch->extracted) break;
-        if (f->extracted || f->master != ch) continue;
+    // so walk a copy and check that each one still follows and still waits here.
+    const victim_seen leader = see_victim(ch);
+    std::vector<victim_seen> group;
+    for (char_data *f : followers_of(ch))
+        group.push_back(see_victim(f));
+    for (const victim_seen &seen : group) {
+        if (!still_here(leader)) break;
+        char_data *f = seen.ch;
+        if (!still_here(seen) || f->master != ch) continue;
         if (f->in_room == was_in && GET_POS(f) == POS_STANDING) {
             act("You follow $N.", FALSE, f, nullptr, ch, TO_CHAR);
             do_move(f, argument, cmd, 0);

@@ -201,17 +201,20 @@ void Parse_Alias(char_data *ch, const char *comm, txt_q &queue) {
         command_interpreter(ch, comm);
         return;
     }
-    if (a->coms == 1 && a->args == 0) {
-        command_interpreter(ch, a->comm);
+    // The expansion works on a copy: a command it runs may redefine or delete this alias.
+    const std::string body(a->comm, strnlen(a->comm, sizeof a->comm));
+    const int32_t nargs = a->args;
+    if (a->coms == 1 && nargs == 0) {
+        command_interpreter(ch, body.c_str());
         return;
     }
 
     std::string argv[6];
-    for (int i = 1; i <= a->args && i <= 5; ++i) {
+    for (int i = 1; i <= nargs && i <= 5; ++i) {
         std::string tail;
         half_chop(rest.c_str(), argv[i], tail);
         rest = tail;
-        if (rest.empty() && i < a->args) {
+        if (rest.empty() && i < nargs) {
             send_to_char("Wrong number of arguments for alias.\n\r", ch);
             command_interpreter(ch, comm);
             return;
@@ -232,14 +235,14 @@ void Parse_Alias(char_data *ch, const char *comm, txt_q &queue) {
         }
         if (buf.size() >= size_t(MAX_ALIAS_EXPANSION)) full = true;
     };
-    const char *p = a->comm;
+    const char *p = body.c_str();
     while (*p && !full) {
         if (p[0] == '&' && p[1] == '&') {
             append(rest);
             p += 2;
         } else if (p[0] == '&') {
             int n = p[1] ? p[1] - '0' : -1;
-            if (n < 1 || n > 5 || n > a->args) {
+            if (n < 1 || n > 5 || n > nargs) {
                 send_to_char("Not enough parameters to alias command.\n\r", ch);
                 command_interpreter(ch, comm);
                 return;

@@ -16,6 +16,7 @@
 #include "world/objsave.h"
 #include "commands/act.info.h"
 #include "core/alias.h"
+#include "immortal/act.wizard.h"
 
 // The number of a name is its index plus one. 174 and 305 are empty on purpose:
 // nothing typed can match them, and they keep the numbers behind them.
@@ -226,7 +227,7 @@ const command_row main_command_rows[] = {
     {75, "string", do_string, 4, 37, 0, 0},                  // do_string
     {76, "give", do_unbuilt, 5, 0, 0, 0},                     // do_give
     {77, "quit", do_quit, 0, 0, SCMD_QUIT, 0},             // do_quit
-    {78, "stat", do_unbuilt, 0, 32, 0, 0},                    // do_stat
+    {78, "stat", do_stat, 0, 32, 0, 0},
     {79, "skillset", do_skillset, 4, 33, 0, 0},                // do_skillset
     {80, "time", do_time, 0, 0, 0, 0},                     // do_time
     {81, "load", do_unbuilt, 0, 32, 0, 0},                    // do_load
@@ -375,7 +376,7 @@ const command_row main_command_rows[] = {
     {224, "holylight", do_gen_tog, 0, 31, SCMD_HOLYLIGHT, 0}, // do_gen_tog
     {225, "invis", do_unbuilt, 0, 31, 0, 0},                  // do_invis
     {226, "wimpy", do_wimpy, 0, 0, 0, 0},                   // do_wimpy
-    {227, "set", do_unbuilt, 0, 33, 0, 0},                    // do_set
+    {227, "set", do_set, 0, 33, 0, 0},
     {228, "ungroup", do_ungroup, 0, 0, 0, 0},                 // do_ungroup
     {229, "notell", do_gen_tog, 0, 1, SCMD_NOTELL, 0},        // do_gen_tog
     {230, "wizlock", do_unbuilt, 0, 33, 0, 0},                // do_wizlock
@@ -404,9 +405,9 @@ const command_row main_command_rows[] = {
     {253, "receive", do_not_here, 8, 1, 0, 0},                 // do_not_here
     {254, "send", do_unbuilt, 4, 33, 0, 0},                   // do_send
     {255, "holler", do_gen_com, 5, 0, SCMD_HOLLER, 0},        // do_gen_com
-    {256, "vnum", do_unbuilt, 0, 31, 0, 0},                   // do_vnum
+    {256, "vnum", do_vnum, 0, 31, 0, 0},
     {257, "fill", do_unbuilt, 8, 0, SCMD_FILL, 0},            // do_pour
-    {258, "uptime", do_unbuilt, 0, 35, 0, 0},                 // do_uptime
+    {258, "uptime", do_uptime, 0, 35, 0, 0},
     {259, "commands", do_commands, 0, 0, SCMD_COMMANDS, 0},    // do_commands
     {260, "socials", do_commands, 0, 0, SCMD_SOCIALS, 0},      // do_commands
     {261, "ban", do_ban, 0, 34, 0, 0},                    // do_ban
@@ -418,10 +419,10 @@ const command_row main_command_rows[] = {
     {267, "stroke", do_action, 5, 0, 0, 1},                  // do_action
     {268, "greet", do_action, 5, 0, 0, 1},                   // do_action
     {269, "drool", do_action, 5, 0, 0, 1},                   // do_action
-    {270, "date", do_unbuilt, 0, 10, 0, 0},                   // do_date
+    {270, "date", do_date, 0, 10, 0, 0},
     {271, "zreset", do_unbuilt, 0, 34, 0, 0},                 // do_zreset
     {272, "color", do_color, 0, 0, 0, 0},                   // do_color
-    {273, "show", do_unbuilt, 0, 32, 0, 0},                   // do_show
+    {273, "show", do_show, 0, 32, 0, 0},
     {274, "prompt", do_display, 0, 0, 0, 0},                  // do_display
     {275, "handbook", do_gen_ps, 0, 31, SCMD_HANDBOOK, 0},   // do_gen_ps
     {276, "policy", do_gen_ps, 0, 0, SCMD_POLICY, 0},        // do_gen_ps
@@ -448,7 +449,7 @@ const command_row main_command_rows[] = {
     {297, "qsay", do_qsay, 5, 0, 0, 0},                    // do_qsay
     {298, "reboot", do_reboot, 0, 35, 0, 0},                 // do_reboot
     {299, "syslog", do_syslog, 0, 32, 0, 0},                 // do_syslog
-    {300, "last", do_unbuilt, 0, 31, 0, 0},                   // do_last
+    {300, "last", do_last, 0, 31, 0, 0},
     {301, "slowns", do_gen_tog, 0, 36, SCMD_SLOWNS, 0},       // do_gen_tog
     {302, "track", do_unbuilt, 8, 0, 0, 0},                   // do_track
     {303, "alias", do_alias, 0, 0, 0, 0},                   // do_alias
@@ -467,7 +468,7 @@ const command_row main_command_rows[] = {
     {316, "vote", do_not_here, 5, 0, 0, 0},                    // do_not_here
     {317, "tally", do_unbuilt, 0, 33, 0, 0},                  // do_tally
     {318, "viewlog", do_unbuilt, 0, 32, 0, 0},                // do_newviewlog
-    {319, "vstat", do_unbuilt, 0, 31, 0, 0},                  // do_vstat
+    {319, "vstat", do_vstat, 0, 31, 0, 0},
     {320, "conjure", do_unbuilt, 8, 15, 0, 0},                // do_build
     {321, "olv", do_unbuilt, 0, 34, 0, 0},                    // olv
     {322, "force_idle", do_unbuilt, 0, 35, 0, 0},             // do_force_idle
@@ -650,7 +651,7 @@ const command_row main_command_rows[] = {
     {499, "zcmdlist", do_unbuilt, 0, 35, 0, 0},               // do_zcmdlist
     {500, "zclear", do_unbuilt, 0, 35, 0, 0},                 // do_zclear
     {501, "dieroll", do_dieroll, 0, 1, 0, 0},                 // do_dieroll
-    {502, "questoff", do_unbuilt, 0, 34, 0, 0},               // do_questoff
+    {502, "questoff", do_questoff, 0, 34, 0, 0},
     {503, "x_icepick", do_action, 5, 0, 0, 1},               // do_action
     {504, "x_hop", do_action, 5, 0, 0, 1},                   // do_action
     {505, "x_bounce", do_action, 5, 0, 0, 1},                // do_action
@@ -808,13 +809,13 @@ const command_row main_command_rows[] = {
     {657, "relinquish", do_unbuilt, 0, 30, 0, 0},             // do_relinquish
     {658, "separate", do_unbuilt, 0, 1, 0, 0},                // do_separate
     {659, "roster", do_unbuilt, 0, 1, 0, 0},                  // do_roster
-    {660, "namechange", do_unbuilt, 5, 34, 0, 0},             // do_namechange
+    {660, "namechange", do_namechange, 5, 34, 0, 0},
     {661, "disband", do_unbuilt, 0, 34, 0, 0},                // do_disband
     {662, "nonewbie", do_gen_tog, 0, 0, SCMD_NONEWBIE, 0},    // do_gen_tog
     {663, "clanname", do_unbuilt, 0, 34, 0, 0},               // do_clanname
     {664, "csay", do_gen_com, 0, 1, SCMD_CSAY, 0},            // do_gen_com
-    {665, "aggoff", do_unbuilt, 0, 32, SCMD_AGGOFF, 0},       // do_agg
-    {666, "aggon", do_unbuilt, 0, 32, SCMD_AGGON, 0},         // do_agg
+    {665, "aggoff", do_agg, 0, 32, SCMD_AGGOFF, 0},
+    {666, "aggon", do_agg, 0, 32, SCMD_AGGON, 0},
     {667, "isay", do_unbuilt, 0, 36, 0, 0},                   // do_impsay
     {668, "logbug", do_unbuilt, 0, 36, 0, 0},                 // do_logbug
     {669, "battle", do_battle, 0, 1, 0, 0},                  // do_battle
@@ -826,7 +827,7 @@ const command_row main_command_rows[] = {
     {675, "impb", do_unbuilt, 0, 35, SCMD_IMPB, 0},           // do_gen_write
     {676, "immortb", do_unbuilt, 0, 31, SCMD_IMMORTB, 0},     // do_gen_write
     {677, "freezeb", do_unbuilt, 0, 31, SCMD_FREEZEB, 0},     // do_gen_write
-    {678, "qstat", do_unbuilt, 0, 32, 0, 0},                  // do_qstat
+    {678, "qstat", do_qstat, 0, 32, 0, 0},
     {679, "npc_charm", do_unbuilt, 0, 33, 0, 0},              // do_charm_steal
     {680, "divebomb", do_unbuilt, 7, 1, 0, 0},                // do_divebomb
     {681, "nymphon", do_unbuilt, 0, 35, 0, 0},                // nymph_hunt
@@ -865,7 +866,7 @@ const command_row main_command_rows[] = {
     {714, "cleansing", do_unbuilt, 8, 1, 0, 0},               // do_ritual_cleansing
     {715, "bitterrose", do_unbuilt, 8, 1, 0, 0},              // do_ritual_bitter_rose
     {716, "channel", do_unbuilt, 8, 1, 0, 0},                 // do_channel
-    {717, "bond", do_unbuilt, 0, 33, 0, 0},                   // do_bond
+    {717, "bond", do_bond, 0, 33, 0, 0},
     {718, "deadchicken", do_action, 5, 0, 0, 1},             // do_action
     {719, "jump", do_action, 8, 0, 0, 1},                    // do_action
     {720, "shiny", do_action, 5, 0, 0, 1},                   // do_action
@@ -878,15 +879,15 @@ const command_row main_command_rows[] = {
     {727, "nfo", do_gen_tog, 0, 1, SCMD_NFO, 0},              // do_gen_tog
     {728, "handbook3", do_gen_ps, 0, 31, SCMD_HANDBOOK3, 0}, // do_gen_ps
     {729, "autopage", do_gen_tog, 5, 1, SCMD_AUTOPAGE, 0},    // do_gen_tog
-    {730, "rename", do_unbuilt, 0, 35, 0, 0},                 // do_rename
+    {730, "rename", do_rename, 0, 35, 0, 0},
     {731, "qhandbook", do_gen_ps, 0, 31, SCMD_QHANDBOOK, 0}, // do_gen_ps
     {732, "autotick", do_gen_tog, 0, 1, SCMD_AUTOTICK, 0},    // do_gen_tog
-    {733, "showme", do_unbuilt, 0, 31, 0, 0},                 // do_showme
+    {733, "showme", do_showme, 0, 31, 0, 0},
     {734, "qlog", do_unbuilt, 0, 36, 0, 0},                   // do_qlog
     {735, "edit", do_edit, 0, 36, 0, 0},                   // do_edit
     {736, "tradeb", do_unbuilt, 0, 0, SCMD_TRADEB, 0},        // do_gen_write
     {737, "cimpsay", do_unbuilt, 0, 35, 0, 0},                // do_cimpsay
-    {738, "qbuy", do_unbuilt, 0, 34, 0, 0},                   // do_qbuy
+    {738, "qbuy", do_qbuy, 0, 34, 0, 0},
     {739, "undeny", do_unbuilt, 0, 36, 0, 0},                 // do_undeny
     {740, "remort2", do_remort2, 0, 35, 0, 0},                // do_remort2
 };

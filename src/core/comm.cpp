@@ -45,6 +45,7 @@ int mini_mud = 0, restrict_game = 0, no_specials = 0, deny_login = 0;
 int dremmel_shutdown = 0, dremmel_reboot = 0;
 int pulse = 0, tics = 0;
 int PULSE_DIST = 20;
+long pulse_usec = 250000;
 int ACTIONS_ON = 1, nameserver_is_slow = 1;
 int avail_descs = 0, maxdesc = 0, last_desc = 0;
 int mother_desc = -1;
@@ -88,6 +89,8 @@ namespace {
 constexpr int MAX_LINE = 253; // collected characters before a line counts as too long
 constexpr int MAX_DESCS = 256;
 int mins_since_crashsave = 0;
+// Whether an automatic save round is under way.
+static bool autosave_running = false;
 
 // Copies at most size-1 characters and ends the copy.
 void copy_text(char *dst, size_t size, const char *src) {
@@ -105,6 +108,12 @@ bool echo_is_off(int state) {
     return state == CON_PASSWD || state == CON_NEWPASSWD || state == CON_CNFPASSWD ||
            state == CON_CHPWD_GETOLD || state == CON_CHPWD_GETNEW || state == CON_CHPWD_VRFY ||
            state == CON_DELCNF1;
+}
+
+// Lines a connection may have queued. Outside the game one at a time, so that each line
+// is cut in the state that takes it (a password is known as one when it is cut).
+size_t queue_room(const descriptor_data *d) {
+    return d->connected == CON_PLAYING ? size_t(MAX_QUEUED_LINES) : 1;
 }
 
 descriptor_data *find_by_socket(int desc) {
@@ -139,6 +148,8 @@ void drop_letter(descriptor_data *d) {
 // Command line and start-up
 
 int server_main(int argc, char **argv) {
+    // The boot's reports must reach a log file or pipe before an abrupt end.
+    setvbuf(stdout, nullptr, _IOLBF, 0);
     umask(027);
     int port = DFLT_PORT;
     const char *dir = DFLT_DIR;
@@ -197,6 +208,14 @@ int server_main(int argc, char **argv) {
         port = int(p);
     }
 
+    // Test runs shorten the pass so that slow paths (one accept per pass) stay quick.
+    if (const char *e = getenv("VRELL_TEST_PULSE_USEC")) {
+        long us = strtol(e, nullptr, 10);
+        if (us >= 1000 && us < 250000) {
+            pulse_usec = us;
+            log(sformat("Test setting: one pass lasts %ld microseconds.", us));
+        }
+    }
     log(sformat("Running game on port %d.", port));
     if (chdir(dir) < 0) {
         perror("Fatal error changing to data directory");
@@ -326,9 +345,12 @@ void heartbeat(int pulse) {
     if (auto_save && !(pulse % 240)) {
         if (++mins_since_crashsave >= autosave_time) {
             mins_since_crashsave = 0;
-            AutoSave();
+            AutoSaveStart();
+            autosave_running = true;
         }
     }
+    // A round's saves are spread over passes, a slice each.
+    if (autosave_running) autosave_running = AutoSaveStep(AUTOSAVE_SLICE);
     if (pulse > 2399) {
         ::pulse = 0;
         check_reboot();
@@ -341,6 +363,7 @@ void line_pass() {
         next_to_process = d->next;
         d->wait--;
         if (d->wait < 1 && get_from_q(d->input, comm, MAX_INPUT_LENGTH)) {
+            d->idle_passes = 0;
             char_data *ch = d->character;
             if (ch && d->connected == CON_PLAYING && ch->specials.was_in_room >= 0 &&
                 ch->specials.was_in_room <= top_of_world) {
@@ -356,6 +379,10 @@ void line_pass() {
             // The snooper's copy is made here, so the state that takes the line decides:
             // a line typed with echo off (a password) is never shown.
             if (!echo_is_off(d->connected)) snoop_copy(d, "% " + comm + "\n\r");
+            // A line cut in the game and taken by a password question is no "!" line.
+            if (echo_is_off(d->connected) &&
+                !strncmp(d->last_input, comm.c_str(), sizeof d->last_input - 1))
+                d->last_input[0] = '\0';
 
             if (d->str) {
                 string_add(d, comm.c_str());
@@ -368,15 +395,53 @@ void line_pass() {
             } else if (ch) {
                 command_interpreter(ch, comm.c_str());
             }
-        } else if (d->connected == CON_VIEWLOG) {
-            viewlog_progress(d);
+        } else {
+            if (d->idle_passes < INT_MAX) d->idle_passes++;
+            if (d->connected == CON_VIEWLOG) viewlog_progress(d);
+        }
+    }
+}
+
+namespace {
+const char *state_name(int state) {
+    int n = 0;
+    while (state >= 0 && *connected_types[n] != '\n' && n < state)
+        n++;
+    return state >= 0 && *connected_types[n] != '\n' ? connected_types[n] : "UNDEFINED";
+}
+
+size_t waiting_output(const descriptor_data *d) {
+    size_t n = d->pending_out.size();
+    for (const std::string &block : d->output)
+        n += block.size();
+    return n;
+}
+} // namespace
+
+void close_stuck_connections() {
+    for (descriptor_data *d = descriptor_list; d; d = next_to_process) {
+        next_to_process = d->next;
+        if (waiting_output(d) > MAX_WAITING_OUTPUT) {
+            mudlog(sformat("Closing connection from [%s]: more than %zu bytes of output unread.",
+                           d->host, MAX_WAITING_OUTPUT),
+                   CMP, LVL_DEMIGOD, 1);
+            close_socket(d);
+            continue;
+        }
+        bool in_game = d->connected == CON_PLAYING || d->connected == CON_VIEWLOG ||
+                       d->connected == CON_IDLE || d->connected == CON_CLOSE;
+        if (!in_game && d->idle_passes >= LOGIN_IDLE_PASSES) {
+            mudlog(sformat("Closing idle connection from [%s] (state: %s).", d->host,
+                           state_name(d->connected)),
+                   CMP, LVL_DEMIGOD, 1);
+            close_socket(d);
         }
     }
 }
 
 void game_loop(int mother) {
     struct timeval last_time, now, process_time, timeout;
-    const struct timeval opt_time = {0, 250000};
+    const struct timeval opt_time = {pulse_usec / 1000000, pulse_usec % 1000000};
     fd_set input_set, output_set, exc_set;
 
     gettimeofday(&last_time, nullptr);
@@ -447,7 +512,10 @@ void game_loop(int mother) {
         }
         for (descriptor_data *d = descriptor_list; d; d = next_d) {
             next_d = d->next;
-            if (FD_ISSET(d->descriptor, &input_set) && process_input(d) < 0) close_socket(d);
+            // Lines held back at the queue's bound are cut without new bytes.
+            bool held = strpbrk(d->buf, "\r\n") != nullptr;
+            if ((held || FD_ISSET(d->descriptor, &input_set)) && process_input(d) < 0)
+                close_socket(d);
         }
 
         line_pass();
@@ -469,6 +537,7 @@ void game_loop(int mother) {
             next_to_process = d->next;
             if (d->connected == CON_CLOSE) close_socket(d);
         }
+        close_stuck_connections();
 
         for (descriptor_data *d = descriptor_list; d; d = d->next) {
             if (!d->prompt_mode) continue;
@@ -728,8 +797,13 @@ int process_input(descriptor_data *d) {
     const size_t cap = MAX_RAW_INPUT_LENGTH - 1; // 8191 bytes pending at most
     size_t len = strlen(d->buf);
     const size_t old_len = len;
+    // A queue at its bound takes no more: the bytes wait here and in the kernel.
+    const size_t room = queue_room(d);
+    if (d->input.size() >= room) return 0;
 
-    for (;;) {
+    // A full buffer takes no read (a read of 0 bytes would look like end of file): its
+    // lines are cut first and the kernel holds the rest for a later pass.
+    while (len < cap) {
         ssize_t n = read(d->descriptor, d->buf + len, cap - len);
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -760,13 +834,15 @@ int process_input(descriptor_data *d) {
     }
     if (len > old_len || len == 0) d->half_eol = 0;
 
-    bool fresh_eol = false;
-    for (size_t i = (old_len < len ? old_len : len); i < len; i++)
-        if (is_newline(d->buf[i])) fresh_eol = true;
-    if (!fresh_eol) return 0;
+    // Lines held back at the queue's bound count as well as fresh ones.
+    if (!strpbrk(d->buf, "\r\n")) {
+        if (len < cap) return 0;
+        log("EOF encountered on socket read."); // one line fills the buffer: it can never end
+        return -1;
+    }
 
     char *p = d->buf;
-    while (strpbrk(p, "\r\n")) {
+    while (d->input.size() < room && strpbrk(p, "\r\n")) {
         std::string line;
         bool too_long = false;
         for (; *p && !is_newline(*p); p++) {
@@ -784,16 +860,19 @@ int process_input(descriptor_data *d) {
             }
         }
 
+        // A line typed with echo off (a password) is never kept for "!", nor shown back.
+        const bool secret = echo_is_off(d->connected);
         if (!line.empty() && line[0] == '!')
             line = d->last_input;
-        else
+        else if (!secret)
             copy_text(d->last_input, sizeof d->last_input, line.c_str());
         write_to_q(line, d->input);
 
         if (too_long) {
-            if (write_to_connection(
-                    d, sformat("Line too long.  Truncated to:\n\r%s\n\r", line.c_str())) < 0)
-                return -1;
+            std::string answer =
+                secret ? std::string("Line too long.  Truncated.\n\r")
+                       : sformat("Line too long.  Truncated to:\n\r%s\n\r", line.c_str());
+            if (write_to_connection(d, answer) < 0) return -1;
             while (*p && !is_newline(*p))
                 p++;
         }

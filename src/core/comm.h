@@ -47,7 +47,17 @@ enum {
     CON_IDLE = 33
 };
 
+// Bounds on what one connection may hold (README, "Limits").
+constexpr int MAX_QUEUED_LINES = 256;         // input lines; more wait unread
+constexpr size_t MAX_WAITING_OUTPUT = 65536;  // bytes not taken by the client: closed beyond
+constexpr int LOGIN_IDLE_PASSES = 3 * 60 * 4; // three minutes without a line outside the game
+
+// The length of one pass in microseconds (250000; tests may shorten it).
+extern long pulse_usec;
+
 int run_the_game(int port);
+// Closes connections that wait too long outside the game or leave too much output unread.
+void close_stuck_connections();
 void game_loop(int mother);
 int server_main(int argc, char **argv);
 // a - b into rslt, microseconds borrowed; zero when b is later than a.

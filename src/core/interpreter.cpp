@@ -1,6 +1,7 @@
 // The command interpreter: gate checks, the offer to special procedures and the
 // call of the handler, plus the small text parsers every handler uses.
 #include "core/interpreter.h"
+#include "immortal/act.wizard.h"
 
 #include <cstring>
 
@@ -8,6 +9,7 @@
 #include "core/utils.h"
 #include "world/constants.h"
 #include "world/db.h"
+#include "world/handler.h"
 
 command_info cmd_info[MAX_CMD_LIST];
 int num_of_cmds = 0;
@@ -110,38 +112,39 @@ void do_unbuilt(char_data *ch, const char *, int, int) {
 int special(char_data *ch, int cmd, const char *arg) {
     if (!valid_room(ch->in_room)) return 0;
     const int room = ch->in_room;
+    // A procedure may kill or move ch, or take away what the walks hold next.
+    const victim_seen seen = see_victim(ch);
 
     if (world[room].funct && world[room].funct(ch, cmd, arg)) return 1;
-    if (ch->extracted) return 1;
+    if (!still_here(seen)) return 1;
 
     for (int j = 0; j < MAX_WEAR; ++j)
         if (special_proc f = obj_proc(ch->equipment[j])) {
             if (f(ch, cmd, arg)) return 1;
-            if (ch->extracted) return 1;
+            if (!still_here(seen)) return 1;
         }
 
-    // Take the next member first: a procedure may move what it was called for.
-    for (obj_data *i = ch->carrying, *next; i; i = next) {
-        next = i->next_content;
+    for (obj_data *i : contents_of(ch->carrying)) {
+        if (i->extracted || i->carried_by != ch) continue;
         if (special_proc f = obj_proc(i)) {
             if (f(ch, cmd, arg)) return 1;
-            if (ch->extracted) return 1;
+            if (!still_here(seen)) return 1;
         }
     }
 
-    for (char_data *k = world[room].people, *next; k; k = next) {
-        next = k->next_in_room;
+    for (char_data *k : people_of(room)) {
+        if (!char_still_in(k, room)) continue;
         if (special_proc f = mob_proc(k)) {
             if (f(ch, cmd, arg)) return 1;
-            if (ch->extracted) return 1;
+            if (!still_here(seen)) return 1;
         }
     }
 
-    for (obj_data *i = world[room].contents, *next; i; i = next) {
-        next = i->next_content;
+    for (obj_data *i : contents_of(world[room].contents)) {
+        if (!obj_still_in_room(i, room)) continue;
         if (special_proc f = obj_proc(i)) {
             if (f(ch, cmd, arg)) return 1;
-            if (ch->extracted) return 1;
+            if (!still_here(seen)) return 1;
         }
     }
     return 0;
@@ -173,7 +176,10 @@ void command_interpreter(char_data *ch, const char *argument) {
     }
 
     if (player && (ch->specials2.act & PLR_LOG)) {
-        const std::string shown = hides_argument(cmd) ? line.substr(0, begin + look_at) : line;
+        std::string shown = hides_argument(cmd) ? line.substr(0, begin + look_at) : line;
+        if (cmd == CMD_SET)
+            shown = line.substr(0, begin + look_at) +
+                    set_loggable_argument(line.c_str() + begin + look_at);
         log(sformat("(LOG) [%s] %s.", GET_NAME(ch), shown.c_str()));
     }
 

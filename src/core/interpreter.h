@@ -67,6 +67,7 @@ constexpr int CMD_QUIT = 77;
 constexpr int CMD_CAST = 88;
 constexpr int CMD_RECALL = 308;
 constexpr int CMD_SLASH = 309;
+constexpr int CMD_SET = 227;
 
 // Sub-commands, by handler.
 // do_exit_action

@@ -1,5 +1,6 @@
 #include "core/nanny.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <unordered_map>
@@ -88,7 +89,20 @@ void get_name(descriptor_data *d, const char *arg) {
         send(d, "Name: ");
         return;
     }
-    if (LoadCharV4(name.c_str(), ch, LOAD_PLAYER) >= 0) {
+    int damaged = 0;
+    std::memset(d->pwd, 0, sizeof d->pwd); // no hash of an earlier name stays for this one
+    if (LoadCharV4(name.c_str(), ch, LOAD_PLAYER, &damaged) >= 0) {
+        if (damaged) {
+            // Logging in would rewrite the file from what little was read of it.
+            std::string path;
+            GetFilename(name.c_str(), path);
+            log(sformat("SYSERR: %s could not be read whole; login of %s refused", path.c_str(),
+                        name.c_str()));
+            fresh_character(d);
+            send(d, "Invalid name, please try another.\n\r");
+            send(d, "Name: ");
+            return;
+        }
         if (PLR_FLAGGED(ch, PLR_DELETED)) {
             send(d, "This char has been deleted by a god.\n\r");
             send(d, "Confused? Email " + admin_contact + ".\n\r");
@@ -217,9 +231,11 @@ void get_password(descriptor_data *d, const char *arg) {
     }
     if (!password_matches(arg, d->pwd)) {
         mudlog(sformat("Bad PW: %s [%s]", GET_NAME(ch), d->host), BRF, LVL_DEMIGOD, 1);
-        if (ch->specials2.bad_pws < 255) // a full counter stays full rather than reading 0
-            ch->specials2.bad_pws++;
-        SaveCharV4(ch, 1, 0, -1);
+        // Only the counter and the host go into the file as it is now: the record read
+        // at the name may be long out of date.
+        int before = ch->specials2.bad_pws;
+        SaveLoginRecord(GET_NAME(ch), true, d->host, &before);
+        ch->specials2.bad_pws = ubyte(std::min(before + 1, 255)); // a full counter stays full
         if (++d->bad_pws >= 3) {
             send(d, "Wrong password... disconnecting.\n\r");
             d->connected = CON_CLOSE;
@@ -231,8 +247,8 @@ void get_password(descriptor_data *d, const char *arg) {
     }
 
     int load_result = ch->specials2.bad_pws;
+    SaveLoginRecord(GET_NAME(ch), false, d->host, &load_result);
     ch->specials2.bad_pws = 0;
-    SaveCharV4(ch, 1, 0, -1);
 
     if (isbanned(d->host) == BAN_SELECT && !PLR_FLAGGED(ch, PLR_SITEOK)) {
         send(d, "Sorry, this char has not been cleared for login from your site!\n\r");
@@ -383,8 +399,9 @@ bool reload_player(descriptor_data *d, char_data *ch) {
     std::memcpy(pwd, d->pwd, sizeof pwd);
 
     affect_remove_all(ch); // the load adds the saved affects again
-    if (LoadCharV4(name.c_str(), ch, LOAD_PLAYER) < 0 || PLR_FLAGGED(ch, PLR_DELETED) ||
-        str_cmp(ch->player.name.c_str(), name.c_str()))
+    int damaged = 0;
+    if (LoadCharV4(name.c_str(), ch, LOAD_PLAYER, &damaged) < 0 || damaged ||
+        PLR_FLAGGED(ch, PLR_DELETED) || str_cmp(ch->player.name.c_str(), name.c_str()))
         return false;
     if (edits & EDITED_DESC) ch->player.description = description;
     if (edits & EDITED_PWD) std::memcpy(d->pwd, pwd, sizeof pwd);

@@ -37,3 +37,5 @@ void learn_from_mistake(char_data *, int, int) {}          // learning not built
 int mail_write(const char *, const char *, const char *) { return 0; } // mail not built yet
 const char *clan_name_by_id(int) { return nullptr; }          // clans not built yet
 bool clan_id_by_name(const char *, int &) { return false; }   // clans not built yet
+void ChangeClanMemberName(char_data *, const char *, const char *) {} // clans not built yet
+int player_table_entries() { return 0; }                          // player table not built yet

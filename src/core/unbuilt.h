@@ -54,3 +54,7 @@ int mail_write(const char *from, const char *to, const char *text);
 // number of the clan called `name`, case ignored (false: none).
 const char *clan_name_by_id(int id);
 bool clan_id_by_name(const char *name, int &id);
+// Immortal commands: the clan roster rename and the number of entries of the
+// player table.
+void ChangeClanMemberName(char_data *ch, const char *oldname, const char *newname);
+int player_table_entries();

@@ -1,20 +1,29 @@
 #include "mobiles/rating.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "world/constants.h"
 
-int avg_damage(const obj_data *obj) {
+namespace {
+// Ratings are summed in 64 bits (a modifier may be any 32-bit number) and held to int.
+int hold_to_int(int64_t v) { return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+int64_t avg_damage64(const obj_data *obj) {
     if (!obj || obj->obj_flags.type_flag != ITEM_WEAPON) return 0;
-    int dam = obj->obj_flags.value[1] * (obj->obj_flags.value[2] + 1) / 2;
+    int64_t dam = int64_t(obj->obj_flags.value[1]) * (int64_t(obj->obj_flags.value[2]) + 1) / 2;
     for (const obj_affected_type &af : obj->affected)
         if (af.location == APPLY_DAMROLL || af.location == APPLY_HITNDAM) dam += af.modifier;
     return dam;
 }
+} // namespace
+
+int avg_damage(const obj_data *obj) { return hold_to_int(avg_damage64(obj)); }
 
 namespace {
 
-int rate_modifier(int rating, int location, int m) {
+int64_t rate_modifier(int64_t rating, int location, int64_t m) {
     switch (location) {
     case APPLY_STR:
     case APPLY_DEX:
@@ -51,7 +60,7 @@ int rate_modifier(int rating, int location, int m) {
     case APPLY_SAVING_BREATH:
         return rating + std::abs(m);
     case APPLY_SAVING_SPELL:
-        return rating + std::abs(int(1.5 * m));
+        return rating + std::abs(int64_t(1.5 * double(m)));
     case APPLY_SAVING_ALL:
         return rating + std::abs(2 * m);
     case APPLY_HITNDAM:
@@ -59,7 +68,7 @@ int rate_modifier(int rating, int location, int m) {
     case APPLY_IMM_BLUNT:
     case APPLY_IMM_SLASHING:
     case APPLY_IMM_PIERCING:
-        return int(rating + 1.5 * m);
+        return int64_t(double(rating) + 1.5 * double(m));
     default:
         return rating;
     }
@@ -85,28 +94,28 @@ int rate_item(const obj_data *obj) {
     if (!obj || !IS_SET(obj->obj_flags.wear_flags, ITEM_WEAR_TAKE) || obj->name == "corpse")
         return -1;
     const obj_flag_data &f = obj->obj_flags;
-    int rating = 0;
+    int64_t rating = 0;
     if (f.type_flag == ITEM_CONTAINER && obj->contains) rating += 5;
     if (f.type_flag == ITEM_KEY) rating += 1000;
     if (f.type_flag == ITEM_ARMOR) {
         if (IS_SET(f.wear_flags, ITEM_WEAR_BODY))
-            rating += f.value[0] * 3;
+            rating += int64_t(f.value[0]) * 3;
         else if (IS_SET(f.wear_flags, ITEM_WEAR_HEAD) || IS_SET(f.wear_flags, ITEM_WEAR_LEGS))
-            rating += f.value[0] * 2;
+            rating += int64_t(f.value[0]) * 2;
         else
             rating += f.value[0];
     }
-    if (IS_SET(f.wear_flags, ITEM_WEAR_WIELD)) rating += avg_damage(obj);
+    if (IS_SET(f.wear_flags, ITEM_WEAR_WIELD)) rating += avg_damage64(obj);
     for (const obj_affected_type &af : obj->affected)
         rating = rate_modifier(rating, af.location, af.modifier);
 
-    if (f.bitvector == 0) return rating;
+    if (f.bitvector == 0) return hold_to_int(rating);
     // The low bits count as word 0 bits whatever word the vector names.
     int32_t bits = f.bitvector & AFF_MASK;
     if (bits & (AFF_PARALYSIS & AFF_MASK)) return -1;
     for (const bit_worth &w : affect_worth)
         if (bits & (w.aff & AFF_MASK)) rating += w.worth;
-    return rating;
+    return hold_to_int(rating);
 }
 
 int auto_limited_check(const obj_data *obj) {

@@ -278,6 +278,7 @@ int apply_ac(const char_data *ch, int eq_pos) {
 // object_list is ever left nowhere.
 void equip_char(char_data *ch, obj_data *obj, int pos) {
     if (pos < 0 || pos >= MAX_WEAR) abort();
+    if (refuse_extracted("equip_char", ch->extracted || obj->extracted)) return;
 
     if (ch->equipment[pos]) {
         if (ch->equipment[pos]->item_number != obj->item_number)
@@ -319,6 +320,7 @@ void equip_char(char_data *ch, obj_data *obj, int pos) {
     if (obj->obj_flags.type_flag == ITEM_ARMOR) change_ac(ch, pos, -apply_ac(ch, pos));
     obj_modifiers(ch, obj, true);
     affect_total(ch);
+    light_slot_changed(ch, pos, obj, true);
 }
 
 obj_data *unequip_char(char_data *ch, int pos) {
@@ -326,6 +328,7 @@ obj_data *unequip_char(char_data *ch, int pos) {
     obj_data *obj = ch->equipment[pos];
     if (obj->obj_flags.type_flag == ITEM_ARMOR) change_ac(ch, pos, apply_ac(ch, pos));
     ch->equipment[pos] = nullptr;
+    light_slot_changed(ch, pos, obj, false);
     obj_modifiers(ch, obj, false);
     affect_total(ch);
     obj->carried_by = nullptr;

@@ -73,14 +73,14 @@ const char *const room_bits[] = {
 const char *const exit_bits[] = {"IS-DOOR", "CLOSED",    "LOCKED", "SECRET",
                                  "ACTION",  "PICKPROOF", "\n"};
 
-// The names past Underwater do not line up with the hazards: sector 10 is fire,
-// 11 cold, 12 vacuum, 13 acid, yet they show as below.
+// Names and costs follow the hazard job's numbers: 10 fire, 11 cold, 12 vacuum, 13 acid;
+// 14 to 16 have no use.
 const char *const sector_types[] = {
-    "Inside",     "City",           "Field",          "Forest",     "Hills",          "Mountains",
-    "Water Swim", "Water NoSwim",   "Midair (Fly)",   "Underwater", "Unused - ERROR", "Fire",
-    "Ice",        "Unused - ERROR", "Unused - ERROR", "Space",      "Acid",           "\n"};
+    "Inside",     "City",         "Field",          "Forest",         "Hills",          "Mountains",
+    "Water Swim", "Water NoSwim", "Midair (Fly)",   "Underwater",     "Fire",           "Ice",
+    "Space",      "Acid",         "Unused - ERROR", "Unused - ERROR", "Unused - ERROR", "\n"};
 
-const int movement_loss[NUM_SECTORS] = {1, 2, 2, 3, 4, 6, 4, 1, 1, 8, 0, 7, 7, 0, 0, 7, 7};
+const int movement_loss[NUM_SECTORS] = {1, 2, 2, 3, 4, 6, 4, 1, 1, 8, 7, 7, 7, 7, 0, 0, 0};
 
 const char *const tele_bits[] = {"TELE_LOOK",  "TELE_COUNT", "TELE_RANDOM", "TELE_SPIN",
                                  "TELE_RANGE", "*",          "\n"};

@@ -3,6 +3,7 @@
 #include "world/db.h"
 #include "world/constants.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -24,6 +25,8 @@
 #include "mobiles/rating.h"
 #include "world/zone_reset.h"
 #include "world/zones.h"
+#include "world/handler.h"
+#include "world/playerfile.h"
 
 std::vector<room_data> world;
 int top_of_world = -1;
@@ -496,6 +499,7 @@ void boot_db() {
 
     log("Reading Clan data.");
     LoadClans();
+    remove_stale_player_temporaries();
 
     clear_reset_queue();
     boot_time = time(nullptr);
@@ -608,7 +612,8 @@ void RateAllObjs() {
             if (IS_SET(obj.obj_flags.wear_flags, BIT(w.bit)))
                 line += w.word;
         int rating = rate_item(&obj);
-        obj.damage = sh_int(rating);
+        // The condition field is 16-bit and gets 100 added: hold the rating so it cannot wrap.
+        obj.damage = sh_int(std::clamp(rating, int(SHRT_MIN), int(SHRT_MAX) - 100));
         int vnum = i < obj_index.size() ? obj_index[i].virtual_nr : -1;
         line += sformat("%3d - ", rating) + obj.short_description + sformat(" - %d\n", vnum);
         if (fl)
@@ -658,4 +663,59 @@ void load_vrell(FILE *fl, const char *filename) {
         vrell_dat.push_back(std::move(v));
         top_of_vrell = int(vrell_dat.size()) - 1;
     }
+}
+
+// ---------------------------------------------------------------------------
+// Back to the state before the boot.
+
+void reset_world_db() {
+    // Instances first, while the rooms they stand in still exist.
+    for (char_data *ch = character_list, *next; ch; ch = next) {
+        next = ch->next;
+        if (ch->extracted)
+            continue;
+        ch->desc = nullptr;
+        if (ch->in_room != NOWHERE) {
+            extract_char(ch);
+        } else {
+            char_from_charlist(ch);
+            free_char(ch);
+        }
+    }
+    for (obj_data *o = object_list, *next; o; o = next) {
+        next = o->next;
+        if (!o->extracted)
+            extract_obj(o);
+    }
+    release_extracted();
+    character_list = nullptr;
+    object_list = nullptr;
+
+    world.clear();
+    top_of_world = -1;
+    mob_proto.clear();
+    mob_index.clear();
+    top_of_mobt = -1;
+    obj_proto.clear();
+    obj_index.clear();
+    top_of_objt = -1;
+    zone_table.clear();
+    top_of_zone_table = -1;
+    clear_zone_commands();
+    clear_reset_queue();
+    reset_room_reader();
+    vrell_dat.clear();
+    top_of_vrell = -1;
+
+    for (const text_file &t : boot_texts)
+        t.text->clear();
+    for (FILE **fl : {&help_fl, &wizhelp_fl})
+        if (*fl) {
+            fclose(*fl);
+            *fl = nullptr;
+        }
+    help_index.clear();
+    wizhelp_index.clear();
+    top_of_helpt = top_of_wizhelpt = -1;
+    clear_share_table();
 }

@@ -31,6 +31,9 @@ void load_mobiles(FILE *fl, const char *filename);
 void load_objects(FILE *fl, const char *filename);
 
 void boot_db();
+// Empties everything the boot and the world readers fill (the instances on the world
+// lists are extracted first), so one process can boot or read a world again.
+void reset_world_db();
 // World directories, in the numbering index_boot uses.
 constexpr int DB_BOOT_WLD = 0, DB_BOOT_MOB = 1, DB_BOOT_OBJ = 2, DB_BOOT_ZON = 3,
               DB_BOOT_SHP = 4, DB_BOOT_QST = 5, DB_BOOT_VRL = 6;
@@ -95,6 +98,8 @@ void load_rooms(FILE *fl, const char *filename);
 void setup_dir(FILE *fl, int room, int dir);
 void renum_world();
 void check_start_rooms();
+// Forgets the zone the room reader had reached and the start rooms.
+void reset_room_reader();
 extern int r_mortal_start_room, r_immort_start_room, r_frozen_start_room,
     r_newbie_mortal_start_room;
 

@@ -1,5 +1,6 @@
 #include "world/filefmt.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -159,10 +160,13 @@ bool read_whole_file(const std::string &path, std::string &out) {
     return ok;
 }
 
-bool write_file_atomic(const std::string &path, const std::string &data) {
-    std::string tmp = path + ".tmpXXXXXX";
+bool stage_file(const std::string &path, const std::string &data, std::string &tmp) {
+    tmp = path + ".tmpXXXXXX";
     int fd = mkstemp(tmp.data());
-    if (fd < 0) return false;
+    if (fd < 0) {
+        tmp.clear();
+        return false;
+    }
     const char *p = data.data();
     size_t left = data.size();
     bool ok = true;
@@ -176,15 +180,54 @@ bool write_file_atomic(const std::string &path, const std::string &data) {
         p += w;
         left -= size_t(w);
     }
-    if (ok && fsync(fd) != 0) ok = false;
-    // mkstemp makes the file private; save files are ordinary data files.
-    if (ok && fchmod(fd, 0644) != 0) ok = false;
+    // mkstemp makes the file private; the group may read save files, others not.
+    if (ok && fchmod(fd, SAVE_FILE_MODE) != 0) ok = false;
     if (::close(fd) != 0) ok = false;
-    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) {
-        int saved = errno;
-        ::unlink(tmp.c_str());
-        errno = saved;
-    }
+    if (!ok) discard_staged(tmp);
     return ok;
+}
+
+bool sync_staged(const std::string &tmp) {
+    int fd = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    // One flush of the file system covers every file staged in this pass.
+    bool ok = syncfs(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool commit_staged(std::string &tmp, const std::string &path) {
+    bool ok = std::rename(tmp.c_str(), path.c_str()) == 0;
+    if (!ok) discard_staged(tmp);
+    tmp.clear();
+    return ok;
+}
+
+void discard_staged(std::string &tmp) {
+    if (tmp.empty()) return;
+    int saved = errno;
+    ::unlink(tmp.c_str());
+    errno = saved;
+    tmp.clear();
+}
+
+bool write_file_atomic(const std::string &path, const std::string &data) {
+    std::string tmp;
+    if (!stage_file(path, data, tmp)) return false;
+    int fd = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC);
+    bool ok = fd >= 0 && fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!ok) {
+        discard_staged(tmp);
+        return false;
+    }
+    return commit_staged(tmp, path);
+}
+
+bool is_stale_temporary(const std::string &file_name) {
+    size_t at = file_name.rfind(".tmp");
+    if (at == std::string::npos || at == 0 || file_name.size() - at != 10) return false;
+    for (size_t i = at + 4; i < file_name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(file_name[i]))) return false;
+    return true;
 }

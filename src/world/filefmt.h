@@ -70,6 +70,19 @@ class BinReader {
 
 // Reads a whole file; false when it cannot be opened.
 bool read_whole_file(const std::string &path, std::string &out);
-// Writes a file under a temporary name in the same folder and renames it over the
-// old one, so a failed write never leaves half a file. False on any failure.
+// Rewritten files may be read by the group (the operator's tools), never by others.
+constexpr unsigned SAVE_FILE_MODE = 0640;
+// Writes a file under a temporary name in the same folder, syncs it and renames it
+// over the old one, so a failed write never leaves half a file. False on any failure.
 bool write_file_atomic(const std::string &path, const std::string &data);
+// The same in steps, so one sync can cover many files: stage_file writes the whole
+// data to a temporary (named in tmp) without syncing; sync_staged flushes the file
+// system holding a staged file; commit_staged renames it over path; discard_staged
+// removes it. A failed step removes its temporary and clears tmp.
+bool stage_file(const std::string &path, const std::string &data, std::string &tmp);
+bool sync_staged(const std::string &tmp);
+bool commit_staged(std::string &tmp, const std::string &path);
+void discard_staged(std::string &tmp);
+// True for a name of the form the staging leaves behind when a crash comes
+// between the write and the rename ("name.tmpXXXXXX").
+bool is_stale_temporary(const std::string &file_name);

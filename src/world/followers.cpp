@@ -19,6 +19,7 @@ int circle_follow(char_data *ch, char_data *victim) {
 
 void add_follower(char_data *ch, char_data *leader) {
     if (ch->master) abort();
+    if (refuse_extracted("add_follower", ch->extracted || leader->extracted)) return;
     ch->master = leader;
     follow_type *k = new (std::nothrow) follow_type;
     if (!k) malloc_failure();
@@ -53,7 +54,7 @@ void stop_follower(char_data *ch) {
         if ((*pp)->follower == ch) {
             follow_type *k = *pp;
             *pp = k->next;
-            delete k;
+            release_follow_node(k); // keeps its `next` for a walk that holds it
             break;
         }
     ch->master = nullptr;
@@ -63,9 +64,6 @@ void stop_follower(char_data *ch) {
 
 void die_follower(char_data *ch) {
     if (ch->master) stop_follower(ch);
-    follow_type *next;
-    for (follow_type *k = ch->followers; k; k = next) {
-        next = k->next;
-        stop_follower(k->follower);
-    }
+    for (char_data *f : followers_of(ch))
+        if (f->master == ch) stop_follower(f);
 }

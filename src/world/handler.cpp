@@ -36,13 +36,32 @@ constexpr int CON_MENU = 8;
 std::vector<char_data *> pending_chars;
 std::vector<obj_data *> pending_objs;
 
-bool burning_light(const char_data *ch) {
-    const obj_data *l = ch->equipment[WEAR_LIGHT];
+std::vector<follow_type *> pending_follows;
+
+bool burning(const obj_data *l) {
     return l && l->obj_flags.type_flag == ITEM_LIGHT && l->obj_flags.value[2] != 0;
+}
+
+bool burning_light(const char_data *ch) {
+    return burning(ch->equipment[WEAR_LIGHT]);
 }
 
 bool valid_room(int room) {
     return room >= 0 && room < int(world.size());
+}
+
+void change_light(int room, int by) {
+    if (!valid_room(room)) return;
+    int32_t &light = world[room].light;
+    light = MAX(0, light + by);
+}
+
+// A record read from a file may name its load room without standing there.
+bool stands_in_room(const char_data *ch) {
+    if (!valid_room(ch->in_room)) return false;
+    for (const char_data *i = world[ch->in_room].people; i; i = i->next_in_room)
+        if (i == ch) return true;
+    return false;
 }
 
 void set_crash(char_data *ch) {
@@ -64,13 +83,6 @@ void add_weight_upwards(obj_data *container, int32_t weight) {
     if (outer->carried_by) outer->carried_by->specials.carry_weight += weight;
 }
 
-// A burning light taken off in a room no longer lights it; char_from_room
-// would not see it any more.
-void light_leaves_room(char_data *ch) {
-    if (burning_light(ch) && valid_room(ch->in_room) && world[ch->in_room].light > 0)
-        world[ch->in_room].light--;
-}
-
 void unequip_wearer(obj_data *obj) {
     for (char_data *ch = character_list; ch; ch = ch->next)
         for (int i = 0; i < MAX_WEAR; ++i)
@@ -82,12 +94,71 @@ void unequip_wearer(obj_data *obj) {
 
 } // namespace
 
+void light_slot_changed(char_data *ch, int pos, const obj_data *obj, bool worn) {
+    if (pos == WEAR_LIGHT && burning(obj) && stands_in_room(ch))
+        change_light(ch->in_room, worn ? 1 : -1);
+}
+
+bool refuse_extracted(const char *where, bool extracted) {
+    if (extracted) log(sformat("SYSERR: %s: extracted record refused.", where));
+    return extracted;
+}
+
+void release_follow_node(follow_type *k) {
+    k->follower = nullptr; // a walk that still holds the node skips it
+    pending_follows.push_back(k);
+}
+
+// ---------------------------------------------------------------------------
+// Still here, and snapshots for walks
+
+victim_seen see_victim(char_data *ch) {
+    return {ch, ch->in_room, ch->life};
+}
+
+bool still_here(const victim_seen &seen) {
+    const char_data *ch = seen.ch;
+    return ch && !ch->extracted && ch->life == seen.life && ch->in_room == seen.room &&
+           seen.room != NOWHERE && GET_POS(ch) != POS_DEAD;
+}
+
+std::vector<char_data *> people_of(int room) {
+    std::vector<char_data *> v;
+    if (valid_room(room))
+        for (char_data *k = world[room].people; k; k = k->next_in_room)
+            v.push_back(k);
+    return v;
+}
+
+std::vector<obj_data *> contents_of(obj_data *list) {
+    std::vector<obj_data *> v;
+    for (obj_data *o = list; o; o = o->next_content)
+        v.push_back(o);
+    return v;
+}
+
+std::vector<char_data *> followers_of(const char_data *leader) {
+    std::vector<char_data *> v;
+    for (const follow_type *k = leader->followers; k; k = k->next)
+        if (k->follower) v.push_back(k->follower);
+    return v;
+}
+
+bool char_still_in(const char_data *ch, int room) {
+    return !ch->extracted && room != NOWHERE && ch->in_room == room;
+}
+
+bool obj_still_in_room(const obj_data *obj, int room) {
+    return !obj->extracted && room != NOWHERE && obj->in_room == room && !obj->carried_by &&
+           !obj->in_obj;
+}
+
 // ---------------------------------------------------------------------------
 // Characters
 
 void char_to_room(char_data *ch, int room) {
-    // A player that extract_char sent to the menu comes back into the world here.
-    if (!IS_NPC(ch)) ch->extracted = false;
+    // The record waits for release: linked again it would be freed while linked.
+    if (refuse_extracted("char_to_room", ch->extracted)) return;
     if (!valid_room(room)) { // never index past the world
         log(sformat("SYSERR: char_to_room: room %d does not exist.", room));
         return;
@@ -96,7 +167,7 @@ void char_to_room(char_data *ch, int room) {
     ch->next_in_room = r.people;
     r.people = ch;
     ch->in_room = sh_int(room);
-    if (burning_light(ch)) r.light++;
+    if (burning_light(ch)) change_light(room, 1);
     // A player arms a counting teleporter.
     if (!IS_NPC(ch) && r.tele_cnt > 0 && r.tele_time == 0) {
         int t = pulse + r.tele_cnt;
@@ -110,7 +181,7 @@ void char_from_room(char_data *ch) {
     if (ch->in_room == NOWHERE)
         fatal("SYSERR: NOWHERE extracting char from room (handler, char_from_room)");
     room_data &r = world[ch->in_room];
-    if (burning_light(ch)) r.light--;
+    if (burning_light(ch)) change_light(ch->in_room, -1);
     if (r.people == ch) {
         r.people = ch->next_in_room;
     } else {
@@ -142,6 +213,7 @@ void char_from_charlist(char_data *ch) {
 // Objects
 
 void obj_to_char(obj_data *obj, char_data *ch) {
+    if (refuse_extracted("obj_to_char", obj->extracted || ch->extracted)) return;
     obj->next_content = ch->carrying;
     ch->carrying = obj;
     obj->carried_by = ch;
@@ -177,6 +249,7 @@ void obj_from_char(obj_data *obj) {
 }
 
 void obj_to_room(obj_data *obj, int room) {
+    if (refuse_extracted("obj_to_room", obj->extracted)) return;
     if (!valid_room(room)) {
         log(sformat("SYSERR: obj_to_room: room %d does not exist.", room));
         return;
@@ -205,6 +278,7 @@ void obj_from_room(obj_data *obj) {
 }
 
 void obj_to_obj(obj_data *obj, obj_data *obj_to) {
+    if (refuse_extracted("obj_to_obj", obj->extracted || obj_to->extracted)) return;
     obj->next_content = obj_to->contains;
     obj_to->contains = obj;
     obj->in_obj = obj_to;
@@ -286,8 +360,7 @@ void update_char_objects(char_data *ch) {
     if (l && l->obj_flags.type_flag == ITEM_LIGHT && l->obj_flags.value[2] > 0) {
         l->obj_flags.value[2]--;
         // The light has burnt out: the room no longer has it.
-        if (l->obj_flags.value[2] == 0 && valid_room(ch->in_room) && world[ch->in_room].light > 0)
-            world[ch->in_room].light--;
+        if (l->obj_flags.value[2] == 0 && stands_in_room(ch)) change_light(ch->in_room, -1);
     }
     for (int i = 0; i < MAX_WEAR; ++i)
         if (ch->equipment[i]) update_object(ch->equipment[i], 2);
@@ -316,7 +389,6 @@ void delete_all_quest(char_data *ch) {
             act("You watch in disbelief as $p disappears off of $n!", 1, ch, obj, nullptr, TO_ROOM);
             quest_log(ch, obj);
             if (obj->contains) all_to_inv(ch, obj->contains);
-            if (i == WEAR_LIGHT) light_leaves_room(ch);
             extract_obj(unequip_char(ch, i));
         } else if (obj->contains) {
             quest_from_obj_list(ch, obj->contains);
@@ -409,6 +481,7 @@ int death_destination(char_data *ch) {
 } // namespace
 
 void kill_pc(char_data *ch) {
+    ++ch->life;
     if (ch->specials.fighting) stop_fighting(ch);
     ch->specials.fighting = nullptr;
     for (char_data *i = character_list; i; i = i->next) {
@@ -484,7 +557,6 @@ void extract_char(char_data *ch) {
 
     // 5. Belongings go to the end of the floor list.
     if (GET_POS(ch) != POS_DEAD) {
-        light_leaves_room(ch);
         all_to_inventory(ch);
         if (ch->carrying) {
             obj_data **tail = &world[ch->in_room].contents;
@@ -515,6 +587,7 @@ void extract_char(char_data *ch) {
     // 9.
     char_from_charlist(ch);
     ch->extracted = true;
+    ++ch->life;
     drop_references_to(ch);
 
     // 10.
@@ -545,6 +618,7 @@ void extract_char(char_data *ch) {
 }
 
 void HandleDeathTrap(char_data *ch) {
+    ++ch->life;
     log_death_trap(ch);
     death_cry(ch);
     send_to_char("AHHHHHHHH, You hit a Death Trap.  Your equipment fades and\nyou are transported "
@@ -552,7 +626,6 @@ void HandleDeathTrap(char_data *ch) {
                  ch);
     send_to_char("Of all the days to forget your 'Get out of deathtrap free' card.\n\r", ch);
     if (ch->specials.fighting) stop_fighting(ch);
-    light_leaves_room(ch);
     for (int i = 0; i < MAX_WEAR; ++i) {
         obj_data *obj = ch->equipment[i];
         if (!obj) continue;
@@ -592,6 +665,10 @@ void release_extracted() {
     }
     for (obj_data *obj : objs)
         free_obj(obj);
+    std::vector<follow_type *> follows;
+    follows.swap(pending_follows);
+    for (follow_type *k : follows)
+        delete k;
 }
 
 int extracted_pending() {

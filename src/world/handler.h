@@ -3,12 +3,61 @@
 //
 // Lifetimes: extract_char and extract_obj unlink a record from every world list
 // at once and set its `extracted` mark; the memory is released by
-// release_extracted(), which the game loop calls at the end of each pass. Code
-// that may outlive a victim tests the mark; walks over character_list,
-// object_list and descriptor_list take `next` first and skip marked members.
+// release_extracted(), which the game loop calls at the end of each pass, and so
+// are follower nodes. An extracted record is never linked anywhere again: the
+// placing functions (char_to_room, obj_to_*, equip_char, add_follower) refuse it
+// with a SYSERR line. Walks over character_list, object_list and descriptor_list
+// take `next` first and skip marked members.
+//
+// The "still here" test. A dead player is not extracted (kill_pc moves it to its
+// start room, possibly the very room it died in), so the mark alone cannot tell
+// a caller that its victim died. Before a step that may kill or move a victim
+// (damage, a death trap, a purge, a procedure, a nested command) take a look at
+// it, and ask still_here before touching it again:
+//
+//     victim_seen seen = see_victim(vict);
+//     damage(ch, vict, dam, type, 1);
+//     if (!still_here(seen)) return;
+//
+// still_here is false once the victim was extracted, has left the room it stood
+// in, is dead, or has died (or been extracted) and come back since.
+//
+// Walks over a room's people, a floor's or inventory's contents or a follower
+// list whose steps may extract or move members walk a snapshot and check each
+// member before use:
+//
+//     for (char_data *k : people_of(room))
+//         if (char_still_in(k, room)) ...
+//     for (obj_data *o : contents_of(world[room].contents))
+//         if (obj_still_in_room(o, room)) ...
+//     for (char_data *f : followers_of(leader))
+//         if (!f->extracted && f->master == leader) ...
 #pragma once
 
+#include <vector>
+
 #include "world/structs.h"
+
+struct victim_seen {
+    char_data *ch = nullptr;
+    int room = -1;
+    uint32_t life = 0;
+};
+victim_seen see_victim(char_data *ch);
+bool still_here(const victim_seen &seen);
+
+std::vector<char_data *> people_of(int room);
+std::vector<obj_data *> contents_of(obj_data *list);
+std::vector<char_data *> followers_of(const char_data *leader);
+bool char_still_in(const char_data *ch, int room);
+bool obj_still_in_room(const obj_data *obj, int room);
+
+// Logs a SYSERR line naming `where` and returns true when the record is extracted.
+bool refuse_extracted(const char *where, bool extracted);
+// The room light follows a burning light put into or taken out of the light slot.
+void light_slot_changed(char_data *ch, int pos, const obj_data *obj, bool worn);
+// A follower node leaves its list at once and is freed with the extracted records.
+void release_follow_node(follow_type *k);
 
 // Characters.
 void char_to_room(char_data *ch, int room);

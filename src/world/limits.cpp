@@ -57,10 +57,6 @@ bool bitter_rose(const char_data *ch) {
     return affected_by_spell(ch, SPELL_BITTER_ROSE) != 0;
 }
 
-bool killed(const char_data *ch) {
-    return ch->extracted || GET_POS(ch) == POS_DEAD;
-}
-
 // The wearer of obj, or nobody.
 char_data *find_wearer(const obj_data *obj, int &slot) {
     for (char_data *ch = character_list; ch; ch = ch->next) {
@@ -234,14 +230,16 @@ void point_update() {
     for (char_data *i = character_list; i; i = next_ch) {
         next_ch = i->next;
         if (i->extracted) continue;
+        // Suffering and poison may kill: a dead player stands elsewhere afterwards.
+        const victim_seen seen = see_victim(i);
         int pos = GET_POS(i);
         if (pos == POS_INCAP) {
             damage(i, i, 1, TYPE_SUFFERING, 1);
-            if (killed(i)) continue;
+            if (!still_here(seen)) continue;
         } else if (pos == POS_MORTALLYW) {
             if (!IS_NPC(i)) {
                 damage(i, i, 2, TYPE_SUFFERING, 1);
-                if (killed(i)) continue;
+                if (!still_here(seen)) continue;
             }
         } else if (pos >= POS_STUNNED) {
             if (MOB_FLAGGED(i, MOB_RESANCT) && !IS_AFFECTED(i, AFF_SANCTUARY)) {
@@ -257,7 +255,7 @@ void point_update() {
             int gain = hit_gain_base(i);
             if (IS_AFFECTED(i, AFF_POISON) && i->points.max_hit >= 1) {
                 damage(i, i, 5, TYPE_POISON, 1);
-                if (killed(i)) continue;
+                if (!still_here(seen)) continue;
             }
             // The ritual's cap counts the hit points the poison left.
             if (i->points.max_hit >= 1) gain = bitter_rose_hit(i, gain);
@@ -312,10 +310,10 @@ void check_idling(char_data *ch) {
     } else if (ch->specials.timer > IDLE_RENT_TICKS) {
         if (ch->in_room != NOWHERE) char_from_room(ch);
         char_to_room(ch, 3);
-        // Without a connection the save is refused (logged); the file written at
-        // link loss holds the belongings then.
-        int saved = SaveCharV4(ch, 7, 1, -1);
-        if (ch->desc && saved <= 0) {
+        // Without a connection the hash kept at link loss stands in: objects that
+        // reached the player since then are in the file before they are destroyed.
+        int saved = SaveCharLinkless(ch, 7, 1, -1);
+        if (saved <= 0) {
             // Nothing leaves the world unless the file holds it; try again next tick.
             send_to_char("Your belongings could not be saved; you are kept in the void.\n\r", ch);
             mudlog(sformat("SYSERR: idle rent save failed for %s", GET_NAME(ch)), CMP, LVL_DEMIGOD,
@@ -386,7 +384,6 @@ void kill_pc_forever(char_data *ch) {
     mudlog(sformat("%s has died PERMANANTLY", GET_NAME(ch)), BRF, LVL_IMMORT, 1);
     send_to_char("Ahhh the pain!  Your life slips away...\n\r", ch);
     send_to_char("You die permanantly!  R.I.P.\n\r", ch);
-    light_leaves(ch);
     all_to_inventory(ch);
     ExtractObjs(ch->carrying);
 }

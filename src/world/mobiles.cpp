@@ -89,8 +89,9 @@ void set_ac(char_data *mob, int vnum, long armour) {
 }
 
 void read_simple_block(FILE *fl, char_data *mob, int vnum) {
-    long level = read_num(fl, vnum, "level", SCHAR_MIN, SCHAR_MAX);
-    level = MIN(int(level), 36);
+    // The cap comes before the 8-bit field, so only a level below it can fail to fit.
+    long level = read_num(fl, vnum, "level", INT32_MIN, INT32_MAX);
+    level = check_fit(vnum, "level", MIN(level, 36L), SCHAR_MIN, SCHAR_MAX);
     mob->player.level = sbyte(level);
     long thac0 = read_num(fl, vnum, "THAC0", INT_MIN, INT_MAX);
     mob->points.hitroll = sbyte(check_fit(vnum, "hitroll", 20 - thac0, SCHAR_MIN, SCHAR_MAX));
@@ -216,10 +217,10 @@ void load_mobiles(FILE *fl, const char *filename) {
             boot_abort();
         }
         if (vnum > 99998) return;
-        if (vnum < 0 || vnum > SHRT_MAX) {
+        if (vnum < 0) {
             log(sformat("SYSERR: Format error in mob file near mob #%ld: number does not fit "
                         "(0 to %d)",
-                        vnum, SHRT_MAX));
+                        vnum, INT32_MAX));
             boot_abort();
         }
         // real_mobile bisects, so the prototypes must rise over all files.
@@ -230,6 +231,9 @@ void load_mobiles(FILE *fl, const char *filename) {
         std::string label = sformat("mob #%d", last_vnum);
         fread_to_eol(fl);
 
+        // A mobile's prototype number is 16-bit.
+        if (mob_proto.size() > size_t(SHRT_MAX))
+            mob_format_error(int(vnum), sformat("more than %d mobile prototypes", SHRT_MAX + 1));
         mob_proto.emplace_back();
         char_data *mob = &mob_proto.back();
         clear_char(mob);

@@ -100,10 +100,10 @@ void load_objects(FILE *fl, const char *filename) {
         long vnum;
         if (word[0] != '#' || !parse_long(word.substr(1), vnum)) obj_format_error(last_vnum);
         if (vnum > 99998) return;
-        if (vnum < 0 || vnum > SHRT_MAX) {
+        if (vnum < 0) {
             log(sformat("Format error in obj file at or near obj #%ld: number does not fit "
                         "(0 to %d)",
-                        vnum, SHRT_MAX));
+                        vnum, INT32_MAX));
             boot_abort();
         }
         // real_object bisects, so the prototypes must rise over all files.
@@ -114,6 +114,9 @@ void load_objects(FILE *fl, const char *filename) {
         std::string label = sformat("object #%d", last_vnum);
         fread_to_eol(fl);
 
+        // An object's prototype number is 16-bit.
+        if (obj_proto.size() > size_t(SHRT_MAX))
+            obj_format_error(int(vnum), sformat("more than %d object prototypes", SHRT_MAX + 1));
         obj_proto.emplace_back();
         obj_data *obj = &obj_proto.back();
         clear_object(obj);

@@ -1,6 +1,7 @@
 #include "world/objsave.h"
 
 #include <cstring>
+#include <vector>
 
 #include "core/comm.h"
 #include "commands/act.info.h"
@@ -164,6 +165,85 @@ void SaveContainObjsV4(obj_data *list, BinWriter &fl, int location) {
     }
 }
 
+namespace {
+
+// Forced rent's choice, kept until the save is written: unrentable subtrees of the
+// inventory (each root once) and the carried objects over the limit, in order.
+std::vector<obj_data *> forcerent_unrentable, forcerent_over;
+
+bool doomed(const obj_data *obj) {
+    for (const obj_data *o : forcerent_over)
+        if (o == obj) return true;
+    for (const obj_data *o = obj; o; o = o->in_obj)
+        for (const obj_data *u : forcerent_unrentable)
+            if (u == o) return true;
+    return false;
+}
+
+// An unrentable object goes with everything still inside it, as its destruction would take it.
+void mark_unrentables(obj_data *list, bool inside_doomed) {
+    for (obj_data *obj = list; obj; obj = obj->next_content) {
+        if (obj->extracted) continue;
+        bool gone = inside_doomed || !IsRentable(obj);
+        if (gone && !inside_doomed) forcerent_unrentable.push_back(obj);
+        mark_unrentables(obj->contains, gone);
+    }
+}
+
+// all_to_inv over the objects that stay: a doomed object keeps its contents.
+void flatten_kept(char_data *ch, obj_data *list) {
+    if (!list) return;
+    flatten_kept(ch, list->next_content);
+    if (doomed(list)) return;
+    flatten_kept(ch, list->contains);
+    if (list->carried_by != ch) {
+        if (list->in_obj) obj_from_obj(list);
+        obj_to_char(list, ch);
+    }
+}
+
+// ExtractOverLimit's choice among the carried objects not yet chosen.
+obj_data *lowest_rated(obj_data *list) {
+    obj_data *lowest = nullptr;
+    int low_score = 0;
+    for (obj_data *obj = list; obj; obj = obj->next_content) {
+        if (obj->extracted || doomed(obj)) continue;
+        int score = rate_item(obj);
+        if (!lowest || score < low_score) {
+            lowest = obj;
+            low_score = score;
+        }
+    }
+    return lowest;
+}
+
+void log_over_limit(char_data *ch, obj_data *obj) {
+    const char *what = is_visible_obj(ch, obj) ? obj->short_description.c_str() : "something";
+    mudlog(
+        sformat("%s had [%5d] %22s extracted: over item limit.", GET_NAME(ch), obj_vnum(obj), what),
+        CMP, 32, 1);
+}
+
+} // namespace
+
+void ForceRentCommit(char_data *ch) {
+    std::vector<obj_data *> unrentable, over;
+    unrentable.swap(forcerent_unrentable);
+    over.swap(forcerent_over);
+    for (obj_data *obj : unrentable)
+        if (!obj->extracted) extract_obj(obj);
+    for (obj_data *obj : over) {
+        if (obj->extracted) continue;
+        log_over_limit(ch, obj);
+        extract_obj(obj);
+    }
+}
+
+void ForceRentCancel() {
+    forcerent_unrentable.clear();
+    forcerent_over.clear();
+}
+
 void SaveObjsV4(BinWriter &fl, char_data *ch, int mode) {
     num_objs = 1;
     size_t count_pos = fl.tell();
@@ -184,28 +264,32 @@ void SaveObjsV4(BinWriter &fl, char_data *ch, int mode) {
         }
         count = num_objs;
     } else {
+        ForceRentCancel();
         for (int i = 0; i < MAX_WEAR; ++i) {
             obj_data *obj = ch->equipment[i];
             if (!obj) continue;
             all_to_inv(ch, obj->contains);
             if (IsRentable(obj)) SaveObjectV4(obj, fl, i);
         }
-        ExtractUnrentables(ch->carrying);
-        all_to_inv(ch, ch->carrying);
+        // What forced rent destroys is only chosen here; it goes once the file is written.
+        mark_unrentables(ch->carrying, false);
+        flatten_kept(ch, ch->carrying);
         count = num_objs;
         for (obj_data *obj = ch->carrying; obj; obj = obj->next_content)
-            if (!obj->extracted) ++count;
+            if (!obj->extracted && !doomed(obj)) ++count;
         const int keep = max_obj_save + 10;
         mudlog(sformat(count > keep ? "FORCERENT: %s has %d items, must extract\n"
                                     : "FORCERENT: %s has %d items, nothing extracted\n",
                        GET_NAME(ch), count),
                CMP, 33, 1);
-        while (count > keep && ch->carrying) {
-            ExtractOverLimit(ch, ch->carrying);
+        while (count > keep) {
+            obj_data *lowest = lowest_rated(ch->carrying);
+            if (!lowest) break;
+            forcerent_over.push_back(lowest);
             --count;
         }
         for (obj_data *obj = ch->carrying; obj; obj = obj->next_content)
-            SaveObjectV4(obj, fl, -1);
+            if (!doomed(obj)) SaveObjectV4(obj, fl, -1);
     }
     size_t end = fl.tell();
     fl.seek(count_pos);
@@ -293,10 +377,7 @@ void ExtractOverLimit(char_data *ch, obj_data *list) {
         }
     }
     if (!lowest) return;
-    const char *what = is_visible_obj(ch, lowest) ? lowest->short_description.c_str() : "something";
-    mudlog(sformat("%s had [%5d] %22s extracted: over item limit.", GET_NAME(ch), obj_vnum(lowest),
-                   what),
-           CMP, 32, 1);
+    log_over_limit(ch, lowest);
     extract_obj(lowest);
 }
 
@@ -335,21 +416,7 @@ void ExtractObject(obj_data *obj) {
     ExtractObjs(obj);
 }
 
-void light_leaves(char_data *ch) {
-    const obj_data *l = ch->equipment[WEAR_LIGHT];
-    if (!l || l->obj_flags.type_flag != ITEM_LIGHT || l->obj_flags.value[2] == 0) return;
-    if (ch->in_room < 0 || ch->in_room >= int(world.size())) return;
-    // A loaded record's room field may only name its load room: it must stand there.
-    room_data &r = world[ch->in_room];
-    for (const char_data *i = r.people; i; i = i->next_in_room)
-        if (i == ch) {
-            if (r.light > 0) r.light--;
-            return;
-        }
-}
-
 void ExtractObjects(char_data *ch) {
-    light_leaves(ch); // unequip_char leaves the room's light to its callers
     for (int i = 0; i < MAX_WEAR; ++i)
         if (ch->equipment[i]) extract_obj(unequip_char(ch, i));
     ExtractObjs(ch->carrying);
@@ -429,6 +496,7 @@ void do_rent(char_data *ch, const char *, int, int subcmd) {
         mudlog(sformat("SYSERR: rent save failed for %s", GET_NAME(ch)), CMP, 33, 1);
         return;
     }
+    if (ch->followers || ch->master) die_follower(ch);
     // An immortal may rent in a fight; nobody keeps hold of a character leaving the world.
     if (ch->specials.fighting) stop_fighting(ch);
     ch->specials.fighting = nullptr;

@@ -34,7 +34,12 @@ struct locker_target {
 };
 constexpr int LOAD_TO_CHAR = 1;
 
+// Mode 1 (forced rent) flattens the tree and writes what stays, but only chooses what
+// is destroyed: ForceRentCommit destroys it once the file is written, ForceRentCancel
+// forgets the choice after a failed write (the objects stay with the player).
 void SaveObjsV4(BinWriter &fl, char_data *ch, int mode);
+void ForceRentCommit(char_data *ch);
+void ForceRentCancel();
 void SaveObjectV4(obj_data *obj, BinWriter &fl, int location);
 void SaveContainObjsV4(obj_data *list, BinWriter &fl, int location);
 // target is a char_data for kind 1, else a locker_target.
@@ -52,5 +57,3 @@ void ExtractUnrentables(obj_data *list);
 void ExtractObjs(obj_data *obj);
 void ExtractObject(obj_data *obj);
 void ExtractObjects(char_data *ch);
-// The room ch stands in loses the light ch wears, before that light is taken off.
-void light_leaves(char_data *ch);

@@ -1,10 +1,15 @@
 #include "world/playerfile.h"
 
 #include <cctype>
+#include <climits>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
+#include <dirent.h>
 #include <vector>
+
+#include <unistd.h>
 
 #include "core/alias.h"
 #include "core/comm.h"
@@ -265,11 +270,16 @@ void SavePlayerV4(BinWriter &fl, char_data *ch, int location) {
     affect_total(ch);
 }
 
-void LoadPlayerV4(char_data *ch, BinReader &fl) {
+bool LoadPlayerV4(char_data *ch, BinReader &fl) {
     uint8_t afblock[MAX_SAVED_AFFECTS * SAVED_AFFECT_SIZE] = {};
     int32_t saved_logon = ch->player.time.logon;
     int32_t tag;
-    while (fl.get_i32(tag) && tag != F_PLR_MARK) {
+    bool whole = false;
+    while (fl.get_i32(tag)) {
+        if (tag == F_PLR_MARK) {
+            whole = true;
+            break;
+        }
         bool ok = true;
         switch (tag) {
         case F_PLR_NAME:
@@ -500,7 +510,34 @@ void LoadPlayerV4(char_data *ch, BinReader &fl) {
     ch->specials.carry_weight = 0;
     ch->specials.carry_items = 0;
     if (ch->desc) set_race_bits(ch);
+    return whole;
 }
+
+namespace {
+
+// The whole file of a full save, built in memory.
+std::string build_full_file(char_data *ch, int objmode, int location) {
+    BinWriter fl;
+    put_header(fl, 0, 0);
+    Save_AliasesV4(ch, fl);
+    int32_t objoff = int32_t(fl.tell());
+    SaveObjsV4(fl, ch, objmode);
+    fl.seek_end();
+    int32_t plroff = int32_t(fl.tell());
+    SavePlayerV4(fl, ch, location);
+    put_header(fl, plroff, objoff);
+    return std::move(fl.data());
+}
+
+// Reads the header of a file in this format; false when it is not one.
+bool read_header(BinReader &rd, int32_t &plroff, int32_t &objoff) {
+    int32_t magic = 0;
+    int16_t version = 0, pad = 0;
+    return rd.get_i32(magic) && magic == PLRFILE_MAGIC && rd.get_i16(version) && rd.get_i16(pad) &&
+           rd.get_i32(plroff) && rd.get_i32(objoff);
+}
+
+} // namespace
 
 int SaveCharV4(char_data *ch, int savemode, int objmode, int location) {
     if (!ch) return 0;
@@ -513,19 +550,14 @@ int SaveCharV4(char_data *ch, int savemode, int objmode, int location) {
             mudlog(sformat("Couldn't save %s due to no descriptor.", GET_NAME(ch)), CMP, 33, 1);
             return 0;
         }
-        BinWriter fl;
-        put_header(fl, 0, 0);
-        Save_AliasesV4(ch, fl);
-        int32_t objoff = int32_t(fl.tell());
-        SaveObjsV4(fl, ch, objmode);
-        fl.seek_end();
-        int32_t plroff = int32_t(fl.tell());
-        SavePlayerV4(fl, ch, location);
-        put_header(fl, plroff, objoff);
-        if (!write_file_atomic(path, fl.data())) {
+        std::string data = build_full_file(ch, objmode, location);
+        if (!write_file_atomic(path, data)) {
             syserr(sformat("SYSERR:OPENING FILE %s", path.c_str()));
+            if (objmode == 1) ForceRentCancel();
             return 0;
         }
+        // Forced rent destroys only what the file no longer needs, once it is written.
+        if (objmode == 1) ForceRentCommit(ch);
         return 1;
     }
 
@@ -537,10 +569,8 @@ int SaveCharV4(char_data *ch, int savemode, int objmode, int location) {
         return 0;
     }
     BinReader rd(old);
-    int32_t magic = 0, plroff = 0, objoff = 0;
-    int16_t version = 0, pad = 0;
-    if (!rd.get_i32(magic) || magic != PLRFILE_MAGIC || !rd.get_i16(version) || !rd.get_i16(pad) ||
-        !rd.get_i32(plroff) || !rd.get_i32(objoff)) {
+    int32_t plroff = 0, objoff = 0;
+    if (!read_header(rd, plroff, objoff)) {
         errno = EINVAL;
         syserr("SYSERR:WRONG FILE FORMAT (looking for V4).\n");
         return -1;
@@ -563,57 +593,319 @@ int SaveCharV4(char_data *ch, int savemode, int objmode, int location) {
     return 1;
 }
 
-int LoadCharV4(const char *name, char_data *ch, int mask) {
+int SaveCharLinkless(char_data *ch, int savemode, int objmode, int location) {
+    if (!ch || ch->desc || savemode == 1) return SaveCharV4(ch, savemode, objmode, location);
+    // The hash kept at link loss goes back under the connection's name for this one save.
+    if (!ch->tmp_pwd[0]) {
+        mudlog(sformat("Couldn't save %s due to no descriptor.", GET_NAME(ch)), CMP, 33, 1);
+        return 0;
+    }
+    descriptor_data scratch;
+    std::memcpy(scratch.pwd, ch->tmp_pwd, std::min(sizeof scratch.pwd, sizeof ch->tmp_pwd));
+    scratch.pwd[sizeof scratch.pwd - 1] = '\0';
+    std::memcpy(scratch.host, ch->tmp_host, std::min(sizeof scratch.host, sizeof ch->tmp_host));
+    scratch.host[sizeof scratch.host - 1] = '\0';
+    scratch.character = ch;
+    scratch.connected = CON_PLAYING;
+    ch->desc = &scratch;
+    int r = SaveCharV4(ch, savemode, objmode, location);
+    ch->desc = nullptr;
+    return r;
+}
+
+namespace {
+
+// Walks a player section, giving each field's tag and the byte range of its payload.
+// False when the section does not reach its end tag.
+// Payload width of a player-section tag: a fixed byte count, COUNTED for a payload
+// with a length in front, or UNKNOWN.
+constexpr int COUNTED = -1, UNKNOWN = -2;
+int payload_width(int32_t tag) {
+    static const int32_t one_byte[] = {
+        F_PLR_SEX, F_PLR_RACE, F_PLR_LEVEL,   F_PLR_STR,     F_PLR_STRADD,    F_PLR_INT,  F_PLR_WIS,
+        F_PLR_DEX, F_PLR_CON,  F_PLR_HITROLL, F_PLR_DAMROLL, F_PLR_FREEZELEV, F_PLR_BADPW};
+    static const int32_t two_bytes[] = {F_PLR_LOADROOM, F_PLR_LOADROOM2, F_PLR_CLANNUM,
+                                        F_PLR_REMORTNUM, F_PLR_REG_STS};
+    static const int32_t counted[] = {F_PLR_NAME,    F_PLR_DESC,     F_PLR_TITLE,   F_PLR_HOST,
+                                      F_PLR_SKILLS,  F_PLR_AFFECTED, F_PLR_AP_SAVE, F_PLR_POOFIN,
+                                      F_PLR_POOFOUT, F_PLR_IMMUNE,   F_PLR_PASSWD,  F_PLR_REG_KEY};
+    auto in = [tag](const auto &list) {
+        return std::find(std::begin(list), std::end(list), tag) != std::end(list);
+    };
+    if (in(one_byte)) return 1;
+    if (in(two_bytes) || (tag >= F_PLR_MANA && tag <= F_PLR_AC_LEGS)) return 2;
+    if (in(counted)) return COUNTED;
+    if (tag == F_PLR_MOBKL_STS) return 8;
+    if (tag > F_PLR_START && tag < F_PLR_MARK) return 4;
+    return UNKNOWN;
+}
+
+// Walks a player section, giving each field's tag and the byte range of its payload.
+// False when the section does not reach its end tag.
+template <class F> bool walk_player_section(BinReader &rd, F &&field) {
+    int32_t tag;
+    while (rd.get_i32(tag)) {
+        size_t start = rd.tell();
+        if (tag == F_PLR_MARK) return field(tag, start, start);
+        int width = payload_width(tag);
+        if (width == UNKNOWN) return false;
+        size_t len = size_t(width);
+        if (width == COUNTED) {
+            int32_t n;
+            if (!rd.get_i32(n) || n < 0) return false;
+            len = size_t(n);
+        }
+        if (len > rd.size() - rd.tell() || !rd.seek(rd.tell() + len)) return false;
+        if (!field(tag, start, rd.tell())) return false;
+    }
+    return false;
+}
+
+} // namespace
+
+int SaveLoginRecord(const char *name, bool failed, const char *host, int *before) {
+    std::string path;
+    if (!GetFilename(name, path)) return 0;
+    std::string old;
+    if (!read_whole_file(path, old)) {
+        log(sformat("SYSERR: login record of %s: %s", path.c_str(), std::strerror(errno)));
+        return 0;
+    }
+    BinReader rd(old);
+    int32_t plroff = 0, objoff = 0;
+    if (!read_header(rd, plroff, objoff) || plroff < 16 || !rd.seek(size_t(plroff))) {
+        log(sformat("SYSERR: login record of %s: not a readable player file", path.c_str()));
+        return 0;
+    }
+    // Everything but the two fields is copied from the file as it is now.
+    std::string out = old.substr(0, size_t(plroff));
+    size_t copied = size_t(plroff);
+    bool have_count = false, have_host = false;
+    int count = 0;
+    auto put_host = [&] {
+        BinWriter w;
+        w.put_i32(F_PLR_HOST);
+        w.put_string(host);
+        out += w.data();
+        have_host = true;
+    };
+    bool whole = walk_player_section(rd, [&](int32_t tag, size_t start, size_t end) {
+        size_t tag_at = start - 4;
+        if (tag == F_PLR_BADPW && !have_count) {
+            out.append(old, copied, start - copied);
+            count = uint8_t(old[start]);
+            int now = failed ? std::min(count + 1, 255) : 0; // a full counter stays full
+            out += char(uint8_t(now));
+            copied = end;
+            have_count = true;
+        } else if (tag == F_PLR_HOST && !have_host) {
+            out.append(old, copied, tag_at - copied);
+            put_host();
+            copied = end;
+        } else if (tag == F_PLR_MARK) {
+            out.append(old, copied, tag_at - copied);
+            // A section without one of the fields gets it before its end.
+            if (!have_host) put_host();
+            if (!have_count) {
+                BinWriter w;
+                w.put_i32(F_PLR_BADPW);
+                w.put_u8(failed ? 1 : 0);
+                out += w.data();
+            }
+            copied = tag_at;
+        }
+        return true;
+    });
+    if (!whole) {
+        log(sformat("SYSERR: login record of %s: the player section is damaged", path.c_str()));
+        return 0;
+    }
+    out.append(old, copied, std::string::npos);
+    // Sections after the player section (not where a full save puts them) move with it.
+    if (objoff > plroff) {
+        BinWriter hdr;
+        hdr.put_i32(int32_t(int64_t(objoff) + int64_t(out.size()) - int64_t(old.size())));
+        out.replace(12, 4, hdr.data());
+    }
+    if (!write_file_atomic(path, out)) {
+        syserr(sformat("SYSERR:OPENING FILE %s", path.c_str()));
+        return 0;
+    }
+    if (before) *before = count;
+    return 1;
+}
+
+namespace {
+
+// Keeps the file as it is beside itself before a rewrite can lose what could not be
+// read. An older copy is never replaced: the same bytes need no second copy, other
+// bytes get the next free number.
+void keep_damaged_copy(const std::string &path, const std::string &data) {
+    for (int n = 0; n < 100; ++n) {
+        std::string copy = path + ".bad" + (n ? sformat(".%d", n) : std::string());
+        std::string old;
+        if (read_whole_file(copy, old)) {
+            if (old == data) return;
+            continue;
+        }
+        if (errno != ENOENT) break;
+        if (write_file_atomic(copy, data)) {
+            log(sformat("SYSERR: %s could not be read whole; a copy is kept as %s", path.c_str(),
+                        copy.c_str()));
+            return;
+        }
+        break;
+    }
+    log(sformat("SYSERR: %s could not be read whole and no copy could be kept", path.c_str()));
+}
+
+} // namespace
+
+int LoadCharV4(const char *name, char_data *ch, int mask, int *damaged) {
+    if (damaged) *damaged = 0;
     std::string path;
     if (!GetFilename(name, path)) return -1;
     std::string data;
     if (!read_whole_file(path, data)) {
-        syserr(path);
+        // No file is the usual answer for a new name, and a name may be a mistyped secret.
+        if (errno != ENOENT)
+            log(sformat("SYSERR: reading %s: %s", path.c_str(), std::strerror(errno)));
         return -1;
     }
-    BinReader fl(std::move(data));
+    BinReader fl(data);
     int32_t magic = 0, plroff = 0, objoff = 0;
     int16_t version = 0, pad = 0;
     if (!fl.get_i32(magic) || magic != PLRFILE_MAGIC) {
         mudlog("SYSERR:WRONG FILE FORMAT (looking for V4).\n", CMP, 33, 1);
         return -1;
     }
-    fl.get_i16(version);
-    fl.get_i16(pad);
-    fl.get_i32(plroff);
-    fl.get_i32(objoff);
+    int bad = 0;
+    if (!fl.get_i16(version) || !fl.get_i16(pad) || !fl.get_i32(plroff) || !fl.get_i32(objoff))
+        bad = mask;
     if (version != PLRFILE_VERSION) {
         if (mask & LOAD_PLAYER) mudlog(sformat("Version from file: %d.\n", version), CMP, 33, 1);
+        if (damaged) *damaged = mask;
         return 0;
     }
     // Each section is found by its header offset.
-    if (mask & LOAD_ALIASES) {
+    if ((mask & LOAD_ALIASES) && !bad) {
         if (fl.seek(16)) Load_AliasesV4(ch, fl);
     }
-    if (mask & LOAD_OBJECTS) {
-        if (objoff >= 16 && fl.seek(size_t(objoff)))
-            Load_ObjsV4(ch, LOAD_TO_CHAR, fl);
-        else
+    if ((mask & LOAD_OBJECTS) && !(bad & LOAD_OBJECTS)) {
+        if (objoff >= 16 && fl.seek(size_t(objoff))) {
+            if (!Load_ObjsV4(ch, LOAD_TO_CHAR, fl)) bad |= LOAD_OBJECTS;
+        } else {
             mudlog(sformat("SYSERR: object section of %s out of the file", path.c_str()), CMP, 33,
                    1);
+            bad |= LOAD_OBJECTS;
+        }
     }
-    if (mask & LOAD_PLAYER) {
-        if (plroff >= 16 && fl.seek(size_t(plroff)))
-            LoadPlayerV4(ch, fl);
-        else
+    if ((mask & LOAD_PLAYER) && !(bad & LOAD_PLAYER)) {
+        if (plroff >= 16 && fl.seek(size_t(plroff))) {
+            if (!LoadPlayerV4(ch, fl)) bad |= LOAD_PLAYER;
+        } else {
             mudlog(sformat("SYSERR: player section of %s out of the file", path.c_str()), CMP, 33,
                    1);
+            bad |= LOAD_PLAYER;
+        }
     }
+    // The next full save writes only what was read: the objects lost are kept on disk.
+    if (bad & LOAD_OBJECTS) keep_damaged_copy(path, data);
+    if (damaged) *damaged = bad & mask;
     return 0;
 }
 
-void AutoSave() {
-    for (descriptor_data *d = descriptor_list; d; d = d->next) {
-        char_data *ch = d->character;
-        if (d->connected != CON_PLAYING || !ch || IS_NPC(ch) || ch->extracted) continue;
-        if (PLR_FLAGGED(ch, PLR_CRASH)) {
-            SaveCharV4(ch, 3, 0, -1);
-            REMOVE_BIT(ch->specials2.act, PLR_CRASH);
+namespace {
+// The players still to save in this round: a slice of them is saved each pass, so
+// a round of many players never stalls the game for one long pass. Entries are
+// only compared, never followed, until found again among the connections.
+std::vector<const char_data *> autosave_queue;
+size_t autosave_next = 0;
+
+bool autosave_candidate(descriptor_data *d) {
+    char_data *ch = d->character;
+    return d->connected == CON_PLAYING && ch && !IS_NPC(ch) && !ch->extracted &&
+           PLR_FLAGGED(ch, PLR_CRASH);
+}
+} // namespace
+
+void AutoSaveStart() {
+    autosave_queue.clear();
+    autosave_next = 0;
+    for (descriptor_data *d = descriptor_list; d; d = d->next)
+        if (autosave_candidate(d)) autosave_queue.push_back(d->character);
+}
+
+bool AutoSaveStep(int max_files) {
+    // Every file of the slice is staged first and covered by one sync before the
+    // renames: each save stays atomic without a sync of its own.
+    struct staged {
+        char_data *ch;
+        std::string path, tmp;
+    };
+    std::vector<staged> pass;
+    while (autosave_next < autosave_queue.size() && int(pass.size()) < max_files) {
+        const char_data *want = autosave_queue[autosave_next++];
+        char_data *ch = nullptr;
+        // Looked up again: the player may have left or lost its link since the round began.
+        for (descriptor_data *d = descriptor_list; d && !ch; d = d->next)
+            if (autosave_candidate(d) && d->character == want) ch = d->character;
+        if (!ch) continue;
+        staged s{ch, {}, {}};
+        if (!GetFilename(GET_NAME(ch), s.path)) continue;
+        if (!stage_file(s.path, build_full_file(ch, 0, -1), s.tmp)) {
+            // The flag stays, so the next round tries again.
+            log(sformat("SYSERR: automatic save of %s failed: %s", GET_NAME(ch),
+                        std::strerror(errno)));
+            continue;
         }
+        pass.push_back(std::move(s));
     }
+    bool more = autosave_next < autosave_queue.size();
+    if (!more) {
+        autosave_queue.clear();
+        autosave_next = 0;
+    }
+    if (pass.empty()) return more;
+    if (!sync_staged(pass.front().tmp)) {
+        log(sformat("SYSERR: automatic save: sync failed: %s", std::strerror(errno)));
+        for (staged &s : pass)
+            discard_staged(s.tmp);
+        return more;
+    }
+    for (staged &s : pass) {
+        if (commit_staged(s.tmp, s.path))
+            REMOVE_BIT(s.ch->specials2.act, PLR_CRASH);
+        else
+            log(sformat("SYSERR: automatic save of %s failed: %s", GET_NAME(s.ch),
+                        std::strerror(errno)));
+    }
+    return more;
+}
+
+void AutoSave() {
+    AutoSaveStart();
+    AutoSaveStep(INT_MAX);
+}
+
+int remove_stale_player_temporaries() {
+    int removed = 0;
+    DIR *top = opendir("plrobjs");
+    if (!top) return 0;
+    while (dirent *group = readdir(top)) {
+        if (group->d_name[0] == '.') continue;
+        std::string dir = std::string("plrobjs/") + group->d_name;
+        DIR *in = opendir(dir.c_str());
+        if (!in) continue;
+        while (dirent *e = readdir(in)) {
+            if (!is_stale_temporary(e->d_name)) continue;
+            // No save runs before the boot ends: every temporary is a crash's leftover.
+            if (::unlink((dir + "/" + e->d_name).c_str()) == 0) ++removed;
+        }
+        closedir(in);
+    }
+    closedir(top);
+    if (removed)
+        log(sformat("Removed %d stale temporary files from the player directories.", removed));
+    return removed;
 }

@@ -93,7 +93,28 @@ extern time_t (*save_clock)();
 
 int GetFilename(const char *orig_name, std::string &filename);
 int SaveCharV4(char_data *ch, int savemode, int objmode, int location);
-int LoadCharV4(const char *name, char_data *ch, int mask);
+// damaged, when given, receives the mask bits of the requested sections that could
+// not be read whole (cut short, unknown tag, offset out of the file).
+int LoadCharV4(const char *name, char_data *ch, int mask, int *damaged = nullptr);
 void SavePlayerV4(BinWriter &fl, char_data *ch, int location);
-void LoadPlayerV4(char_data *ch, BinReader &fl);
+// True when the section was read up to its end tag.
+bool LoadPlayerV4(char_data *ch, BinReader &fl);
+// The automatic save: a round starts with the players flagged now; each step
+// saves at most `max_files` of them and tells whether any are left. AutoSave
+// runs a whole round at once.
+constexpr int AUTOSAVE_SLICE = 64; // players saved per pass
+void AutoSaveStart();
+bool AutoSaveStep(int max_files);
 void AutoSave();
+// A full save of a character without a connection: the hash and host kept at link
+// loss stand in for the connection's. Other modes and connected characters go to
+// SaveCharV4 as they are.
+int SaveCharLinkless(char_data *ch, int savemode, int objmode, int location);
+// The login's save at the password prompt: re-reads the current file and changes in
+// it only the failed-login counter (one more, or 0 after the right password) and the
+// host. before receives the counter as the file held it. 1 when written, else 0 (the
+// file is left as it is).
+int SaveLoginRecord(const char *name, bool failed, const char *host, int *before = nullptr);
+// Removes the temporaries a crash left between the write and the rename of a save;
+// run at boot. Returns how many were removed (and logs it).
+int remove_stale_player_temporaries();

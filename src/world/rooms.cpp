@@ -134,13 +134,13 @@ void load_rooms(FILE *fl, const char *filename) {
         long sector = fread_sh_int(fl, label, "sector");
         if (sector == -1) {
             r.tele_time = int32_t(fread_number(fl, label, "tele_time", INT32_MIN, INT32_MAX));
-            r.tele_targ = int32_t(fread_sh_int(fl, label, "tele_targ"));
+            r.tele_targ = int32_t(fread_number(fl, label, "tele_targ", INT32_MIN, INT32_MAX));
             r.tele_mask = fread_flags(fl, label, "tele_mask");
             if (IS_SET(r.tele_mask, TELE_COUNT))
                 r.tele_cnt = int32_t(fread_number(fl, label, "tele_cnt", INT32_MIN, INT32_MAX));
             if (IS_SET(r.tele_mask, TELE_RANGE | TELE_SPIN)) {
-                r.tele_range_beg = int32_t(fread_sh_int(fl, label, "tele_range_beg"));
-                r.tele_range_end = int32_t(fread_sh_int(fl, label, "tele_range_end"));
+                r.tele_range_beg = int32_t(fread_number(fl, label, "tele_range_beg", INT32_MIN, INT32_MAX));
+                r.tele_range_end = int32_t(fread_number(fl, label, "tele_range_end", INT32_MIN, INT32_MAX));
             }
             r.tele_inc = 0;
             sector = fread_sh_int(fl, label, "sector");
@@ -179,6 +179,12 @@ void load_rooms(FILE *fl, const char *filename) {
     top_of_world = int(world.size()) - 1;
     if (top_of_world >= 0 && room_zone <= top_of_zone_table)
         zone_table[room_zone].real_end = top_of_world;
+}
+
+void reset_room_reader() {
+    room_zone = 0;
+    r_mortal_start_room = r_immort_start_room = NOWHERE;
+    r_frozen_start_room = r_newbie_mortal_start_room = NOWHERE;
 }
 
 int real_room(int vnum) {

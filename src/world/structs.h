@@ -219,6 +219,9 @@ struct char_data {
 
     // Live only: set by extract_char; the record is released after the pass.
     bool extracted = false;
+    // Live only: counts deaths and extractions, so a caller can tell its victim
+    // came back (see still_here).
+    uint32_t life = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -377,4 +380,6 @@ struct descriptor_data {
     std::string pending_out;
     // Line end that closed the last read when its partner may follow in the next one.
     char half_eol = 0;
+    // Passes since this connection last gave a line.
+    int idle_passes = 0;
 };

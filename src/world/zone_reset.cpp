@@ -77,11 +77,6 @@ bool give_obj(const reset_cmd *c, char_data *mob, bool equip, const char *malfun
     }
     if (equip && c->arg3 >= 0 && c->arg3 < MAX_WEAR) {
         equip_char(mob, obj, c->arg3);
-        // A burning light put on in the room lights it, as char_from_room expects.
-        if (c->arg3 == WEAR_LIGHT && mob->equipment[WEAR_LIGHT] == obj &&
-            obj->obj_flags.type_flag == ITEM_LIGHT && obj->obj_flags.value[2] != 0 &&
-            valid_room(mob->in_room))
-            world[mob->in_room].light++;
     } else
         obj_to_char(obj, mob);
     return true;
@@ -209,10 +204,8 @@ void clear_zone(int zone, int mode) {
     if (!valid_zone(zone)) return; // immortals name zones by number
     const zone_data &zd = zone_table[zone];
     for (int r = MAX(zd.real_beg, 0); r <= zd.real_end && valid_room(r); ++r) {
-        char_data *next;
-        for (char_data *ch = world[r].people; ch; ch = next) {
-            next = ch->next_in_room;
-            if (ch->extracted) continue;
+        for (char_data *ch : people_of(r)) {
+            if (!char_still_in(ch, r)) continue;
             if (IS_NPC(ch)) {
                 bool keep = valid_mob(ch->nr) && mob_index[ch->nr].virtual_nr == PROTECTED_MOB_VNUM;
                 if (IS_SET(mode, ZONE_CMOB) && !keep) extract_char(ch);
@@ -225,11 +218,8 @@ void clear_zone(int zone, int mode) {
             }
         }
         if (IS_SET(mode, ZONE_COBJ)) {
-            obj_data *onext;
-            for (obj_data *o = world[r].contents; o; o = onext) {
-                onext = o->next_content;
-                extract_obj(o);
-            }
+            for (obj_data *o : contents_of(world[r].contents))
+                if (obj_still_in_room(o, r)) extract_obj(o);
         }
     }
 }

@@ -27,17 +27,21 @@ struct zone_reader {
 
     std::string label() const { return sformat("zone #%d", zone_table[zone].number); }
 
-    // Next command line; false at end of file.
+    // Next line of any kind; false at end of file.
     bool next(std::string &line) {
         if (!fread_line(fl, line, nullptr))
             return false;
         ++lineno;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        return true;
+    }
+
+    // Only command lines have a length limit; comments may run on.
+    void check_length(const std::string &line) const {
         if (line.size() > line_max)
             boot_format_error(sformat("%s: line %d is longer than %zu characters", label().c_str(),
                                       lineno, line_max));
-        return true;
     }
 };
 
@@ -106,38 +110,24 @@ bool is_chance(int cmd) {
            cmd == ZCMD_EQUIP_CHANCE || cmd == ZCMD_PUT_CHANCE || cmd == ZCMD_DOOR_CHANCE;
 }
 
-// Vnums are 16-bit; a number that does not fit would be cut later. Slots, directions
-// and door states out of range are disabled after renumbering (check_zone_commands).
+// Room numbers are 16-bit, mobile and object vnums 32-bit (split_line already refuses
+// what does not fit 32 bits); a room that does not fit would be cut later. Slots,
+// directions and door states out of range are disabled after renumbering
+// (check_zone_commands).
 void check_fields(const zone_reader &z, const reset_cmd &c, const std::string &line) {
-    auto bad = [&](const char *what, long v) {
-        boot_format_error(sformat("%s, line %d: %s %ld does not fit: ", z.label().c_str(),
-                                  z.lineno, what, v) +
-                          line);
-    };
-    auto vnum = [&](const char *what, long v) {
+    auto room = [&](long v) {
         if (v < SHRT_MIN || v > SHRT_MAX)
-            bad(what, v);
+            boot_format_error(sformat("%s, line %d: room vnum %ld does not fit: ",
+                                      z.label().c_str(), z.lineno, v) +
+                              line);
     };
     switch (c.cmd) {
     case ZCMD_MOB_CHANCE:
     case ZCMD_MOB:
     case ZCMD_OBJ_CHANCE:
-    case ZCMD_OBJ:
-    case ZCMD_PUT_CHANCE:
-    case ZCMD_PUT:
-        vnum("vnum", c.arg1);
-        vnum("vnum", c.arg3);
-        break;
-    case ZCMD_GIVE_CHANCE:
-    case ZCMD_GIVE: vnum("vnum", c.arg1); break;
-    case ZCMD_EQUIP_CHANCE:
-    case ZCMD_EQUIP:
-        vnum("vnum", c.arg1);
-        break;
+    case ZCMD_OBJ: room(c.arg3); break;
     case ZCMD_DOOR_CHANCE:
-    case ZCMD_DOOR:
-        vnum("room vnum", c.arg1);
-        break;
+    case ZCMD_DOOR: room(c.arg1); break;
     default: break;
     }
 }
@@ -273,6 +263,7 @@ reset_cmd *DoIfZone(zone_reader &z, const std::string &line) {
     if (cword.empty()) { // the condition on a line of its own
         if (!z.next(cond))
             zone_abort("BAD ERROR IN ZONE FILE, ABORTING\n");
+        z.check_length(cond);
         cword = split_line(cond).word;
     }
     reset_cmd *ifcmd = cword.empty() ? nullptr : AllocZoneCmd(z, cond, cword);
@@ -288,6 +279,8 @@ reset_cmd *DoIfZone(zone_reader &z, const std::string &line) {
         std::string word = split_line(l).word;
         if (word.empty())
             continue;
+        if (starts_with(word, "EL") || strchr("FSIMODPEG", word[0]))
+            z.check_length(l);
         cmd_list &branch = in_else ? else_list : then_list;
         if (starts_with(word, "EL")) {
             if (in_else)
@@ -325,7 +318,7 @@ int translate_old_mode(long mode) {
 // found by walking forwards.
 void read_top(zone_reader &z) {
     zone_data &zd = zone_table[z.zone];
-    zd.top = int32_t(fread_number(z.fl, z.label(), "top", SHRT_MIN, SHRT_MAX));
+    zd.top = int32_t(fread_number(z.fl, z.label(), "top", INT32_MIN, INT32_MAX));
     if (z.zone > 0 && zd.top <= zone_table[z.zone - 1].top)
         boot_format_error(sformat("%s: top %d is not above the top %d of zone #%d before it",
                                   z.label().c_str(), zd.top, zone_table[z.zone - 1].top,
@@ -352,6 +345,7 @@ void load_zone_V1(FILE *fl, int zone) {
         std::string word = split_line(line).word;
         if (word.empty() || word[0] == '*')
             continue;
+        z.check_length(line);
         if (word[0] == 'S')
             break;
         cmds.append(AllocOldZoneCmd(z, line, word[0]));
@@ -378,6 +372,7 @@ void load_zone_V2(FILE *fl, int zone) {
         std::string word = split_line(line).word;
         if (word.empty() || word[0] == '*')
             continue;
+        z.check_length(line);
         if (word[0] == 'S')
             break;
         if (word[0] == 'I')
@@ -414,6 +409,8 @@ void load_zones(FILE *fl, const char *filename) {
         load_zone_V1(fl, zone);
     }
 }
+
+void clear_zone_commands() { cmd_store.clear(); }
 
 // ---------------------------------------------------------------------------
 

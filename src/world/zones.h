@@ -12,3 +12,5 @@ void load_zone_V2(FILE *fl, int zone);
 void renum_zone_table();
 void RenumCommands(reset_cmd *cmds, int zone);
 void set_zone_bounds();
+// Releases every reset command read so far (the zone table must be emptied with it).
+void clear_zone_commands();

@@ -49,6 +49,10 @@ mkdir -p "$S/lines" "$S/input" "$S/pf" "$S/nanny" "$OUT/corpus" "$OUT/art"
 seed() { printf "$2" > "$S/$1"; }
 seed lines/look '\x00look\nnorth\nsay hi\nlook bob\nexits'
 seed lines/alias '\x09alias x look\nx\nx foo\nalias y say %%1\ny there\nalias'
+# Aliases in their real syntax: "*" between commands, "&1".."&5" and "&&" for arguments, and
+# expansions that redefine or delete the alias being expanded.
+seed lines/alias_real '\x00alias zd ali zd*look\nzd\nalias zz ali zz look*look\nzz\nzz\nalias tb tell &1 &&\ntb bob hi there\nalias pp n*e*&1\npp s\nalias qq say &2 &1*say &&\nqq a b c\nalias'
+seed lines/alias_self '\x09alias zf ali zf\nzf\nalias zg ali zg say &1*zg*say &&\nzg x y\nzg\nali'
 seed lines/talk '\x05tell bob hi\nwho -l\nwho\nhelp\nhelp who\nreply hey\nwhisper bob hi\nask bob what'
 seed lines/string '\x09string char fuzzer title\nhello\n@\nstring char bob description\nline\n@'
 seed lines/ban '\x09ban select 127.0.0.1\nunban 127.0.0.1\nban\nban all bad.host'
@@ -79,7 +83,7 @@ fi
         rotate step slide insert speak move loosen latch unlatch break reply distforce action \
         togaction nsay bob fuzzer self all char obj room title description name @ '~' %1 %2 '%*' \
         ';' -l -z -s -w 1. 2. all. helpindex wizhelpindex clans news motd select new 127.0.0.1 \
-        '*' "'" door board; do
+        '*' "'" door board '&1' '&2' '&5' '&&' ali; do
         printf '"%s"\n' "$w"
     done
 } > "$OUT/lines.dict"

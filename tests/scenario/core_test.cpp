@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,7 +56,7 @@ class CoreServer : public testing::Test {
         data_ = nullptr;
     }
     void SetUp() override {
-        if (!started_) GTEST_SKIP() << "boot not ready: " << server_->log();
+        ASSERT_TRUE(started_) << "the server did not start: " << server_->log();
     }
     static DataDir *data_;
     static Server *server_;
@@ -102,9 +103,9 @@ TEST_F(CoreServer, SigtermIsOnlyLogged) {
 TEST(CorePlaying, PromptAfterEachLineAndBangRepeatsTheLastOne) {
     DataDir data;
     Server server(data.lib());
-    if (!server.start()) GTEST_SKIP() << "boot not ready: " << server.log();
+    ASSERT_TRUE(server.start()) << "the server did not start: " << server.log();
     Client c;
-    if (!create_and_enter(c, server.port(), "Prompter")) GTEST_SKIP() << "login not ready";
+    ASSERT_TRUE(create_and_enter(c, server.port(), "Prompter")) << "login failed: " << c.received();
     ASSERT_TRUE(c.expect("\n\r> ", 10000)) << c.received();
     ASSERT_TRUE(c.send_line("xyzzy"));
     ASSERT_TRUE(c.expect("Huh?!?", 5000)) << c.unread();
@@ -118,9 +119,14 @@ TEST(CorePlaying, PromptAfterEachLineAndBangRepeatsTheLastOne) {
 
 TEST(CoreLimits, TheConnectionAfter256IsToldTheGameIsFull) {
     DataDir data;
+    // One connection is accepted per pass: with passes of 20 ms instead of a quarter second
+    // the 256 take seconds, not a minute, and the silent ones stay well within the idle limit.
+    setenv("VRELL_TEST_PULSE_USEC", "20000", 1);
     Server server(data.lib());
-    if (!server.start()) GTEST_SKIP() << "boot not ready: " << server.log();
-    // One connection is accepted per pass (a quarter second), so this takes a minute.
+    bool started = server.start();
+    unsetenv("VRELL_TEST_PULSE_USEC");
+    ASSERT_TRUE(started) << "the server did not start: " << server.log();
+    EXPECT_TRUE(server.wait_log("Test setting: one pass lasts 20000 microseconds."));
     std::vector<std::unique_ptr<Client>> clients;
     // Batches stay within the listen backlog of 15.
     while (clients.size() < 256) {
@@ -151,7 +157,7 @@ TEST(CoreLimits, TheConnectionAfter256IsToldTheGameIsFull) {
 TEST(CoreSignals, HangupEndsAtOnceWithStatusZero) {
     DataDir data;
     Server server(data.lib());
-    if (!server.start()) GTEST_SKIP() << "boot not ready: " << server.log();
+    ASSERT_TRUE(server.start()) << "the server did not start: " << server.log();
     EXPECT_EQ(server.stop(SIGHUP), 0);
     EXPECT_NE(server.log().find("Received SIGHUP, SIGINT, or SIGTERM.  Shutting down..."),
               std::string::npos);

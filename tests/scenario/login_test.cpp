@@ -87,14 +87,14 @@ class LoginScenario : public ::testing::Test {
 
     void boot(std::vector<std::string> args = {}) {
         server = std::make_unique<Server>(data.lib(), "vrellmud", std::move(args));
-        if (!server->start()) GTEST_SKIP() << "server not ready";
+        ASSERT_TRUE(server->start()) << "the server did not start: " << server->log();
     }
     int port() const { return server->port(); }
 };
 
 TEST_F(LoginScenario, NewCharacterFromNameToTheGame) {
     boot();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     Client c;
     ASSERT_TRUE(c.connect(port()));
     ASSERT_TRUE(c.expect("By what name do you wish to be known? "));
@@ -144,7 +144,7 @@ TEST_F(LoginScenario, NewCharacterFromNameToTheGame) {
 
 TEST_F(LoginScenario, ThreeWrongPasswordsDisconnect) {
     boot();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(make_and_leave(port(), "Forgetful"));
     Client c;
     ASSERT_TRUE(send_login(c, port(), "forgetful", "wrong1"));
@@ -159,7 +159,7 @@ TEST_F(LoginScenario, ThreeWrongPasswordsDisconnect) {
 
 TEST_F(LoginScenario, FailureCountIsShownOnceAtTheNextLogin) {
     boot();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(make_and_leave(port(), "Counted"));
     {
         Client c;
@@ -184,7 +184,7 @@ TEST_F(LoginScenario, FailureCountIsShownOnceAtTheNextLogin) {
 
 TEST_F(LoginScenario, LinkDeadCharacterReconnects) {
     boot();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     {
         Client c;
         ASSERT_TRUE(create_character(c, port(), {"Wanderer"}));
@@ -202,7 +202,7 @@ TEST_F(LoginScenario, LinkDeadCharacterReconnects) {
 
 TEST_F(LoginScenario, SecondLoginUsurpsThePlayingBody) {
     boot();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     Client first;
     ASSERT_TRUE(create_character(first, port(), {"Occupant"}));
     ASSERT_TRUE(first.expect("The Newbie Hall"));
@@ -216,7 +216,7 @@ TEST_F(LoginScenario, SecondLoginUsurpsThePlayingBody) {
 
 TEST_F(LoginScenario, RestrictedGameRefusesNewCharacters) {
     boot({"-r"});
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     Client c;
     ASSERT_TRUE(offer_new_name(c, port(), "Latecomer"));
     ASSERT_TRUE(c.expect("Sorry, new players can't be created at the moment.\n\r"));
@@ -226,11 +226,11 @@ TEST_F(LoginScenario, RestrictedGameRefusesNewCharacters) {
 
 TEST_F(LoginScenario, DeniedLoginsRefuseMortals) {
     boot();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(make_and_leave(port(), "Mortimer"));
     server->stop();
     boot({"-x"});
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     Client c;
     ASSERT_TRUE(send_login(c, port(), "Mortimer", "secret1"));
     ASSERT_TRUE(c.expect("VrellMUD is wizlocked temporarily for debugging purposes... try again in "
@@ -243,7 +243,7 @@ TEST_F(LoginScenario, BannedSiteGetsNoNewCharacter) {
     std::ofstream(data.lib() + "/misc/badsites")
         << "new 127.0.0.1 0 Warden\nnew localhost 0 Warden\n";
     boot();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     Client c;
     ASSERT_TRUE(offer_new_name(c, port(), "Outsider"));
     ASSERT_TRUE(c.expect("Sorry, new logins are not allowed from your site!\n\r"));
@@ -255,7 +255,7 @@ TEST_F(LoginScenario, SiteBannedForAllIsNotEvenGreeted) {
     std::ofstream(data.lib() + "/misc/badsites")
         << "all 127.0.0.1 0 Warden\nall localhost 0 Warden\n";
     boot();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     Client c;
     ASSERT_TRUE(c.connect(port()));
     EXPECT_TRUE(c.wait_closed());
@@ -265,7 +265,7 @@ TEST_F(LoginScenario, SiteBannedForAllIsNotEvenGreeted) {
 TEST_F(LoginScenario, ForbiddenNameWordIsRefused) {
     std::ofstream(data.lib() + "/misc/xnames") << "admin\nwizard\n";
     boot();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     Client c;
     ASSERT_TRUE(c.connect(port()));
     ASSERT_TRUE(c.expect("By what name do you wish to be known? "));
@@ -279,7 +279,7 @@ TEST_F(LoginScenario, ForbiddenNameWordIsRefused) {
 
 TEST_F(LoginScenario, ChangedPasswordReachesTheFileThroughTheGame) {
     boot();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     {
         Client c;
         ASSERT_TRUE(create_character(c, port(), {.name = "Keymaker", .enter = false}));
@@ -309,7 +309,7 @@ TEST_F(LoginScenario, ChangedPasswordReachesTheFileThroughTheGame) {
 
 TEST_F(LoginScenario, SelfDeletionRemovesTheSaveFile) {
     boot();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     Client c;
     ASSERT_TRUE(create_character(c, port(), {.name = "Goner", .enter = false}));
     const std::string file = player_file(data.lib(), "Goner");
@@ -340,7 +340,7 @@ TEST_F(LoginScenario, SelfDeletionRemovesTheSaveFile) {
 
 TEST_F(LoginScenario, ImmortalBansAndUnbansTheSite) {
     boot({"-x"});
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(make_and_leave(port(), "Warden"));
     ASSERT_TRUE(set_level(data.lib(), "Warden", 34));
     Client imm;
@@ -364,7 +364,7 @@ TEST_F(LoginScenario, ImmortalBansAndUnbansTheSite) {
 
     server->stop();
     boot(); // the bans are read back at boot
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     {
         Client c;
         ASSERT_TRUE(offer_new_name(c, port(), "Stranger"));

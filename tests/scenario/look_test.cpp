@@ -42,9 +42,10 @@ bool darken_newbie_hall(const std::string &lib) {
 TEST(LookScenario, LitRoomOnArrivalAndByCommand) {
     DataDir data;
     Server server(data.lib());
-    if (!server.start()) GTEST_SKIP() << "server not ready";
+    ASSERT_TRUE(server.start()) << "the server did not start: " << server.log();
     Client c;
-    if (!create_character(c, server.port(), {"Lookster"})) GTEST_SKIP() << "server not ready";
+    ASSERT_TRUE(create_character(c, server.port(), {"Lookster"}))
+        << "login failed: " << c.received();
     ASSERT_TRUE(c.expect("The Newbie Hall\n\r   A long, warm hall with benches")) << c.received();
     c.drain();
     EXPECT_REPLY(c, "look", "The Newbie Hall\n\r   A long, warm hall with benches");
@@ -56,9 +57,10 @@ TEST(LookScenario, DarkRoomIsPitchBlack) {
     DataDir data;
     ASSERT_TRUE(darken_newbie_hall(data.lib()));
     Server server(data.lib());
-    if (!server.start()) GTEST_SKIP() << "server not ready";
+    ASSERT_TRUE(server.start()) << "the server did not start: " << server.log();
     Client c;
-    if (!create_character(c, server.port(), {"Darkling"})) GTEST_SKIP() << "server not ready";
+    ASSERT_TRUE(create_character(c, server.port(), {"Darkling"}))
+        << "login failed: " << c.received();
     ASSERT_TRUE(c.expect("It is pitch black...\n\r")) << c.received();
     EXPECT_EQ(c.received().find("The Newbie Hall"), std::string::npos) << c.received();
     c.drain();

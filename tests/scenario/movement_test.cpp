@@ -13,10 +13,11 @@ namespace {
 TEST(MovementScenario, WalkToTheGateHouseAndRecall) {
     DataDir data;
     Server server(data.lib());
-    if (!server.start()) GTEST_SKIP() << "server not ready";
+    ASSERT_TRUE(server.start()) << "the server did not start: " << server.log();
     Client c;
-    if (!create_character(c, server.port(), {"Rambler"})) GTEST_SKIP() << "server not ready";
-    if (!c.expect("The Newbie Hall", 3000)) GTEST_SKIP() << "server not ready";
+    ASSERT_TRUE(create_character(c, server.port(), {"Rambler"}))
+        << "login failed: " << c.received();
+    ASSERT_TRUE(c.expect("The Newbie Hall", 3000)) << "login failed: " << c.received();
     c.drain();
 
     EXPECT_REPLY(c, "down", "Alas, you cannot go that way...\n\r");
@@ -32,10 +33,12 @@ TEST(MovementScenario, WalkToTheGateHouseAndRecall) {
 TEST(MovementScenario, OthersSeeTheWalkerComeAndGo) {
     DataDir data;
     Server server(data.lib());
-    if (!server.start()) GTEST_SKIP() << "server not ready";
+    ASSERT_TRUE(server.start()) << "the server did not start: " << server.log();
     Client a, b;
-    if (!create_character(a, server.port(), {"Strider"})) GTEST_SKIP() << "server not ready";
-    if (!create_character(b, server.port(), {"Watcher"})) GTEST_SKIP() << "server not ready";
+    ASSERT_TRUE(create_character(a, server.port(), {"Strider"}))
+        << "login failed: " << a.received();
+    ASSERT_TRUE(create_character(b, server.port(), {"Watcher"}))
+        << "login failed: " << b.received();
     a.drain();
     b.drain();
     EXPECT_REPLY(a, "north", "The Town Square");

@@ -15,15 +15,16 @@ const char *const kMore = "*** Press return to continue, q to quit ***";
 TEST(PagerScenario, HelpRulesInThreePages) {
     DataDir data;
     Server server(data.lib());
-    if (!server.start()) GTEST_SKIP() << "server not ready";
+    ASSERT_TRUE(server.start()) << "the server did not start: " << server.log();
     Client c;
-    if (!create_character(c, server.port(), {"Pagetest"})) GTEST_SKIP() << "server not ready";
+    ASSERT_TRUE(create_character(c, server.port(), {"Pagetest"}))
+        << "login failed: " << c.received();
     c.drain();
 
     ASSERT_TRUE(c.send_line("help rul"));
     if (!c.expect("RULES CONDUCT\n\r", 3000)) {
         if (c.unread().find("Huh?!?") != std::string::npos)
-            GTEST_SKIP() << "server not ready: 'help' not in the command table";
+            FAIL() << "help answered Huh?!?: " << c.unread();
         FAIL() << "help gave: " << c.unread();
     }
     // First page: the keyword line and rules 1 to 21, then the pager prompt.

@@ -235,10 +235,10 @@ TEST_F(RentScenario, BelongingsComeBackInTheSamePlacesAfterARestart) {
     // First run: a new character enters the game and rents at once.
     {
         Server s(data.lib());
-        if (!s.start()) GTEST_SKIP() << "server not ready";
+        ASSERT_TRUE(s.start()) << "the server did not start: " << s.log();
         Client c;
         if (!create_and_enter(c, s.port(), NAME, PASSWORD) || !c.expect("The Newbie Hall", 10000))
-            GTEST_SKIP() << "login not ready";
+            FAIL() << "login failed: " << c.received();
         ASSERT_TRUE(c.send_line("rent"));
         ASSERT_TRUE(c.expect(MENU_CHOICE)) << c.unread();
         c.send_line("0");

@@ -18,15 +18,15 @@ bool enter_new(Client &c, int port, const std::string &name) {
 TEST(TalkScenario, SayToTheRoomAndTellBack) {
     DataDir data;
     Server server(data.lib());
-    if (!server.start()) GTEST_SKIP() << "server not ready";
+    ASSERT_TRUE(server.start()) << "the server did not start: " << server.log();
     Client a, b;
     if (!enter_new(a, server.port(), "Anwen") || !enter_new(b, server.port(), "Briony"))
-        GTEST_SKIP() << "server not ready: " << a.received() << b.received();
+        FAIL() << "login failed: " << a.received() << b.received();
     a.drain();
     b.drain();
 
     ASSERT_TRUE(a.send_line("say well met"));
-    if (!a.expect("You say 'well met'\n\r", 3000)) GTEST_SKIP() << "server not ready: say";
+    if (!a.expect("You say 'well met'\n\r", 3000)) FAIL() << "say gave: " << a.unread();
     EXPECT_TRUE(b.expect("Anwen says 'well met'\n\r")) << b.unread();
 
     ASSERT_TRUE(b.send_line("tell anwen likewise"));

@@ -120,14 +120,14 @@ bool create_and_enter(Client &c, int port, const std::string &name,
 
 } // namespace vrell_test
 
-// In a GoogleTest scenario: sends a typed command and expects `text` in its reply; skips the
-// test while the command table does not yet point the command at its handler.
+// In a GoogleTest scenario: sends a typed command and expects `text` in its reply. A
+// "Huh?!?" where the command should work fails the test like any other wrong reply.
 #define EXPECT_REPLY(c, line, text)                                                                \
     do {                                                                                           \
         ASSERT_TRUE((c).send_line(line));                                                          \
         if (!(c).expect(text, 3000)) {                                                             \
             if ((c).unread().find("Huh?!?") != std::string::npos)                                  \
-                GTEST_SKIP() << "server not ready: '" << (line) << "' not in the command table";   \
+                FAIL() << "'" << (line) << "' answered Huh?!?: " << (c).unread();                  \
             ADD_FAILURE() << (line) << " gave: " << (c).unread();                                  \
         }                                                                                          \
     } while (0)

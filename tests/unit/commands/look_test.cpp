@@ -320,6 +320,26 @@ TEST_F(Look, NotesAndRead) {
     EXPECT_EQ(read(""), "Look at what?\n\r");
 }
 
+// The sample world's note: its extra description has a keyword of its own, so
+// reading or looking at the note shows what is written on it.
+TEST_F(Look, SampleNoteShowsItsOwnText) {
+    FILE *fl = fopen(VRELL_SAMPLE "/world/obj/10.obj", "r");
+    ASSERT_NE(fl, nullptr);
+    load_objects(fl, "10.obj");
+    fclose(fl);
+    char_data *me = player("Viewer", 10);
+    obj_data *note = read_object(1008, VIRTUAL);
+    ASSERT_NE(note, nullptr);
+    obj_to_char(note, me);
+    const std::string written = "There is something written upon it:\n\r\n\rThe cellar door "
+                                "sticks in wet weather.  Use the brass key and push hard.\n\r";
+    EXPECT_EQ(look(me, "at note").rfind(written, 0), 0u);
+    out(me);
+    do_read(me, "note", 67, 0);
+    EXPECT_EQ(out(me).rfind(written, 0), 0u);
+    EXPECT_EQ(look(me, "at ink").rfind("The paper is damp and the ink has run a little.", 0), 0u);
+}
+
 TEST_F(Look, InContainers) {
     char_data *me = player("Viewer", 10);
     obj_data *bag = object("bag sack", ITEM_CONTAINER);

@@ -88,7 +88,7 @@ class Movement : public vrell_test::WorldTest {
 TEST_F(Movement, StepCostIsTheRoundedDownMeanOfBothSectors) {
     struct Case {
         int from, to, cost;
-    } cases[] = {{0, 1, 1}, {5, 9, 7}, {10, 4, 2}, {13, 6, 2}, {14, 3, 1}, {3, 3, 3}};
+    } cases[] = {{0, 1, 1}, {5, 9, 7}, {10, 4, 5}, {13, 6, 5}, {14, 3, 1}, {16, 3, 1}, {3, 3, 3}};
     link(0, EAST, 1);
     char_data *ch = player("Walker", 10);
     for (const Case &c : cases) {

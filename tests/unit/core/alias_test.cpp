@@ -160,6 +160,30 @@ TEST_F(Alias, WrongArgumentCountAndTooLongExpansions) {
     EXPECT_TRUE(d->input.empty());
 }
 
+// An expansion that deletes or redefines its own alias goes on from its own copy.
+TEST_F(Alias, ExpansionSurvivesItsAliasBeingChanged) {
+    struct {
+        const char *name, *comm, *typed, *answer;
+        std::vector<std::string> queued;
+    } cases[] = {
+        {"zd", "ali zd*look", "zd", "Alias deleted.\n\r", {"look"}},
+        {"zz", "ali zz say &1*say &1", "zz hi", "Alias defined.\n\r", {"say hi"}},
+        {"zf", "ali zf", "zf", "Alias deleted.\n\r", {}},
+    };
+    for (auto &c : cases) {
+        define(c.name, c.comm);
+        type(c.typed);
+        EXPECT_EQ(out(), c.answer) << c.name;
+        EXPECT_EQ(std::vector<std::string>(d->input.begin(), d->input.end()), c.queued) << c.name;
+        d->input.clear();
+    }
+    EXPECT_TRUE(ran.empty());
+    // The redefinition took: the new zz holds the text its expansion gave it.
+    ASSERT_NE(ch->aliases, nullptr);
+    EXPECT_STREQ(ch->aliases->name, "zz");
+    EXPECT_STREQ(ch->aliases->comm, "say hi");
+}
+
 TEST_F(Alias, NamesAreCaseSensitiveAndDeletion) {
     Delete_Alias(ch, "kk", 1);
     EXPECT_EQ(out(), "You have no aliases to remove!\n\r");

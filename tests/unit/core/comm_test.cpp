@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -46,6 +47,10 @@ struct Pair {
     }
     std::vector<std::string> lines() { return {d.input.begin(), d.input.end()}; }
 };
+
+void copy_text_for_test(char (&dst)[255], const char *src) {
+    std::snprintf(dst, sizeof dst, "%s", src);
+}
 
 struct CutCase {
     const char *name;
@@ -131,6 +136,81 @@ TEST(ProcessInput, EndOfFileAndFullBufferClose) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(process_input(&p.d), -1);
         testing::internal::GetCapturedStderr();
+    }
+}
+
+// Lines typed with echo off (passwords) are never kept for "!" nor shown back when too long.
+TEST(ProcessInput, EchoOffLinesAreNeitherKeptNorShown) {
+    for (int state : {CON_PASSWD, CON_NEWPASSWD, CON_CNFPASSWD, CON_CHPWD_GETOLD, CON_CHPWD_GETNEW,
+                      CON_CHPWD_VRFY, CON_DELCNF1}) {
+        SCOPED_TRACE(state);
+        Pair p;
+        copy_text_for_test(p.d.last_input, "look");
+        p.d.connected = state;
+        p.type("hunter22\r\n");
+        EXPECT_EQ(process_input(&p.d), 1);
+        EXPECT_EQ(p.lines(), std::vector<std::string>{"hunter22"});
+        EXPECT_STREQ(p.d.last_input, "look");
+        p.d.input.clear();
+
+        std::string secret(300, 's');
+        p.type(secret + "\r\n");
+        EXPECT_EQ(process_input(&p.d), 1);
+        EXPECT_EQ(p.lines(), std::vector<std::string>{secret.substr(0, 253)});
+        EXPECT_EQ(p.answer(), "Line too long.  Truncated.\n\r");
+        EXPECT_STREQ(p.d.last_input, "look");
+    }
+}
+
+// A full buffer takes no read: its lines are used and the rest waits in the socket.
+TEST(ProcessInput, FullBufferKeepsItsLinesAndReadsTheRestLater) {
+    Pair p;
+    std::string paste, line;
+    std::vector<std::string> want;
+    for (int i = 0; paste.size() < 9000; ++i) {
+        line = sformat("say this pasted line is short %04d", i); // fewer than 256 in all
+        want.push_back(line);
+        paste += line + "\r\n";
+    }
+    p.type(paste);
+    std::vector<std::string> got;
+    for (int call = 0; call < 10 && got.size() < want.size(); ++call) {
+        ASSERT_GE(process_input(&p.d), 0) << call;
+        ASSERT_LE(p.d.input.size(), size_t(MAX_QUEUED_LINES));
+        got.insert(got.end(), p.d.input.begin(), p.d.input.end());
+        p.d.input.clear();
+    }
+    EXPECT_EQ(got, want);
+    EXPECT_STREQ(p.d.buf, "");
+}
+
+// The queue stops at its bound (one line outside the game); the rest is cut when it empties,
+// with no new bytes from the client.
+TEST(ProcessInput, QueueBoundHoldsLinesBack) {
+    struct Case {
+        int state;
+        size_t room;
+    } cases[] = {{CON_PLAYING, size_t(MAX_QUEUED_LINES)}, {CON_NME, 1}, {CON_SLCT, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.state);
+        Pair p;
+        p.d.connected = c.state;
+        std::string typed;
+        for (int i = 0; i < 300; ++i)
+            typed += sformat("n%d\n", i);
+        p.type(typed);
+        EXPECT_EQ(process_input(&p.d), 1);
+        EXPECT_EQ(p.d.input.size(), c.room);
+        EXPECT_EQ(process_input(&p.d), 0); // full: nothing read, nothing cut
+        EXPECT_EQ(p.d.input.size(), c.room);
+        size_t total = 0;
+        while (!p.d.input.empty()) {
+            EXPECT_EQ(p.d.input.front(), sformat("n%zu", total));
+            p.d.input.pop_front();
+            ++total;
+            if (p.d.input.empty()) process_input(&p.d);
+        }
+        EXPECT_EQ(total, 300u);
     }
 }
 
@@ -447,6 +527,95 @@ TEST(CloseSocket, AtTheMenuTheCharacterIsFreedAndNextToProcessMovesOn) {
     next_to_process = nullptr;
     for (int p : {p1, p2, p3})
         close(p);
+}
+
+// Outside the game a connection without a line for three minutes is closed; so is any
+// connection leaving more than 64 KiB unread. Each with a log line.
+TEST(CloseStuck, IdleLoginsAndUnreadOutputAreClosed) {
+    descriptor_list = nullptr;
+    struct Case {
+        const char *name;
+        int state, idle;
+        size_t pending, queued;
+        bool closed;
+        const char *log;
+    } cases[] = {
+        {"name prompt, idle", CON_NME, LOGIN_IDLE_PASSES, 0, 0, true,
+         "Closing idle connection from [10.1.2.3] (state: Get name)."},
+        {"password, idle", CON_PASSWD, LOGIN_IDLE_PASSES, 0, 0, true, "(state: Get password)"},
+        {"menu, idle", CON_SLCT, LOGIN_IDLE_PASSES, 0, 0, true, "(state: Main Menu)"},
+        {"motd, idle", CON_RMOTD, LOGIN_IDLE_PASSES, 0, 0, true, "(state: Read MOTD)"},
+        {"name prompt, not yet", CON_NME, LOGIN_IDLE_PASSES - 1, 0, 0, false, nullptr},
+        {"playing, idle", CON_PLAYING, 10 * LOGIN_IDLE_PASSES, 0, 0, false, nullptr},
+        {"viewlog, idle", CON_VIEWLOG, 10 * LOGIN_IDLE_PASSES, 0, 0, false, nullptr},
+        {"pending at the bound", CON_PLAYING, 0, MAX_WAITING_OUTPUT, 0, false, nullptr},
+        {"pending over", CON_PLAYING, 0, MAX_WAITING_OUTPUT + 1, 0, true,
+         "Closing connection from [10.1.2.3]: more than 65536 bytes of output unread."},
+        {"queue and pending over together", CON_SLCT, 0, 40000, 30000, true,
+         "more than 65536 bytes of output unread."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int peer;
+        descriptor_data *d = open_connection(nullptr, c.state, peer);
+        std::snprintf(d->host, sizeof d->host, "10.1.2.3");
+        d->idle_passes = c.idle;
+        d->pending_out.assign(c.pending, 'p');
+        if (c.queued) d->output.push_back(std::string(c.queued, 'q'));
+        testing::internal::CaptureStderr();
+        close_stuck_connections();
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(descriptor_list == nullptr, c.closed);
+        if (c.log) {
+            EXPECT_NE(err.find(c.log), std::string::npos) << err;
+        }
+        if (descriptor_list) {
+            EXPECT_EQ(err, "");
+            testing::internal::CaptureStderr();
+            close_socket(d);
+            testing::internal::GetCapturedStderr();
+        }
+        close(peer);
+    }
+    next_to_process = nullptr;
+}
+
+// A line cut in the game (kept for "!") but taken by a password question is forgotten.
+TEST(LinePass, APasswordCutInTheGameIsForgotten) {
+    descriptor_list = nullptr;
+    struct {
+        const char *kept, *typed, *after;
+    } cases[] = {{"oldpass1", "oldpass1", ""}, {"look", "oldpass1", "look"}};
+    for (auto &c : cases) {
+        int peer;
+        descriptor_data *d = open_connection(nullptr, CON_CHPWD_GETOLD, peer);
+        copy_text_for_test(d->last_input, c.kept);
+        d->input.push_back(c.typed);
+        line_pass();
+        EXPECT_STREQ(d->last_input, c.after) << c.kept;
+        EXPECT_EQ(d->connected, CON_SLCT); // the wrong password led back to the menu
+        testing::internal::CaptureStderr();
+        close_socket(d);
+        testing::internal::GetCapturedStderr();
+        close(peer);
+    }
+}
+
+// A line resets the count of silent passes; every pass without one raises it.
+TEST(LinePass, SilentPassesAreCounted) {
+    descriptor_list = nullptr;
+    int peer;
+    descriptor_data *d = open_connection(nullptr, CON_PLAYING, peer);
+    for (int i = 0; i < 5; ++i)
+        line_pass();
+    EXPECT_EQ(d->idle_passes, 5);
+    d->input.push_back("anything");
+    line_pass();
+    EXPECT_EQ(d->idle_passes, 0);
+    testing::internal::CaptureStderr();
+    close_socket(d);
+    testing::internal::GetCapturedStderr();
+    close(peer);
 }
 
 // A letter's text is the editor's own; the sanitizer's leak check catches one left behind,

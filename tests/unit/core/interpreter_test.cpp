@@ -364,7 +364,9 @@ class Specials : public Dispatch {
         ch.carrying = &plain;
         plain.next_content = &carried;
         carried.item_number = 1;
+        plain.carried_by = carried.carried_by = &ch;
         floor.item_number = 2;
+        floor.in_room = 0;
         world[0].contents = &floor;
         mob.specials2.act = MOB_ISNPC;
         mob.nr = 0;

@@ -7,24 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "combat/guild.h"
 #include "magic/spells.h"
 
 namespace {
-
-// Name lookup as the cast command does it: the bucket of the typed text, then the
-// first row there whose name the text abbreviates (case-insensitive prefix).
-const spell_info_type *lookup(const char *typed) {
-    size_t n = strlen(typed);
-    if (n == 0) return nullptr;
-    for (const spell_info_type *s = spell_hash[SpellNameHash(typed)]; s; s = s->pnext) {
-        if (s->name.size() < n) continue;
-        bool match = true;
-        for (size_t i = 0; i < n && match; i++)
-            match = tolower(static_cast<unsigned char>(typed[i])) == s->name[i];
-        if (match) return s;
-    }
-    return nullptr;
-}
 
 class SpellTable : public ::testing::Test {
   protected:
@@ -75,7 +61,7 @@ TEST_F(SpellTable, AbbreviationFindsNewestRowInBucket) {
         {"cure lightx", nullptr},
     };
     for (const auto &c : cases) {
-        const spell_info_type *s = lookup(c.typed);
+        const spell_info_type *s = FindSpellSkill(c.typed);
         if (!c.found) {
             EXPECT_EQ(s, nullptr) << c.typed << " found " << (s ? s->name : "");
         } else {
@@ -83,12 +69,12 @@ TEST_F(SpellTable, AbbreviationFindsNewestRowInBucket) {
             EXPECT_EQ(s->name, c.found) << c.typed;
         }
     }
-    EXPECT_EQ(lookup("protect")->spell_pointer, nullptr); // the skill, not the spell
+    EXPECT_EQ(FindSpellSkill("protect")->spell_pointer, nullptr); // the skill, not the spell
 }
 
 TEST_F(SpellTable, EveryFullNameFindsItsOwnRow) {
     for (const spell_row &r : main_spell_rows) {
-        const spell_info_type *s = lookup(r.name);
+        const spell_info_type *s = FindSpellSkill(r.name);
         ASSERT_NE(s, nullptr) << r.name;
         EXPECT_EQ(s->number, r.nr) << r.name;
     }
@@ -197,7 +183,7 @@ TEST_F(SpellTable, ASecondBuildCanRegisterFewerRows) {
         p = nullptr;
     register_spell_rows(rows.data(), static_cast<int>(rows.size()));
     EXPECT_EQ(spell_info[SPELL_ENHANCE_REGEN], nullptr);
-    EXPECT_EQ(lookup("enha")->name, "enhance damage");
+    EXPECT_EQ(FindSpellSkill("enha")->name, "enhance damage");
 }
 
 TEST(SpellO, RefusesNumbersAndLevelsOutsideTheTables) {

@@ -121,3 +121,26 @@ TEST(RatingLimited, ThresholdsByWearPosition) {
 }
 
 } // namespace
+
+// Large modifiers are rated without overflow and the result is held to int.
+TEST(RatingRateItem, LargeModifiersDoNotWrap) {
+    const struct {
+        const char *label;
+        obj_data obj;
+        int rating;
+    } cases[] = {
+        {"hitndam 100000000", make(ITEM_WORN, TAKE, 0, 0, 0, {{APPLY_HITNDAM, 100000000}}),
+         INT32_MAX},
+        {"two large hitndam below the top",
+         make(ITEM_WORN, TAKE, 0, 0, 0, {{APPLY_HITNDAM, 50000000}, {APPLY_HITNDAM, 30000000}}),
+         2000000000},
+        {"armour far below", make(ITEM_WORN, TAKE, 0, 0, 0, {{APPLY_ARMOR, INT32_MAX}}), INT32_MIN},
+        {"body armour value", make(ITEM_ARMOR, TAKE | ITEM_WEAR_BODY, 1000000000), INT32_MAX},
+        {"weapon dice 100000d100000", make(ITEM_WEAPON, TAKE | ITEM_WEAR_WIELD, 0, 100000, 100000),
+         INT32_MAX},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(rate_item(&c.obj), c.rating) << c.label;
+    obj_data dice = make(ITEM_WEAPON, TAKE, 0, 100000, 100000);
+    EXPECT_EQ(avg_damage(&dice), INT32_MAX);
+}

@@ -299,6 +299,38 @@ TEST(BootDb, SampleWorldBootsCleanly) {
         EXPECT_GE(o.damage, 100);
 }
 
+// After a reset the same process boots the world again into the same tables.
+TEST(BootDb, ResetAllowsASecondBoot) {
+    auto boot_sample = [] {
+        enter_temp_copy(VRELL_SAMPLE);
+        set_random_seed(1);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        boot_db();
+        testing::internal::GetCapturedStdout();
+        return testing::internal::GetCapturedStderr();
+    };
+    boot_sample();
+    const size_t rooms = world.size(), objs = obj_proto.size(), mobs = mob_proto.size();
+    const size_t zones = zone_table.size(), vrells = vrell_dat.size();
+    ASSERT_NE(character_list, nullptr); // the boot's resets placed mobiles
+    reset_world_db();
+    EXPECT_TRUE(world.empty());
+    EXPECT_EQ(character_list, nullptr);
+    EXPECT_EQ(object_list, nullptr);
+    EXPECT_EQ(top_of_zone_table, -1);
+    EXPECT_EQ(share_table_size(), 0u);
+    std::vector<std::string> lines = log_lines(boot_sample());
+    for (const std::string &l : lines)
+        EXPECT_EQ(l.find("SYSERR"), std::string::npos) << l;
+    EXPECT_EQ(world.size(), rooms);
+    EXPECT_EQ(obj_proto.size(), objs);
+    EXPECT_EQ(mob_proto.size(), mobs);
+    EXPECT_EQ(zone_table.size(), zones);
+    EXPECT_EQ(vrell_dat.size(), vrells);
+    EXPECT_EQ(r_mortal_start_room, real_room(1000));
+}
+
 namespace {
 // Boots the small fixture world at a fixed real time and seed; returns the log
 // (time prefixes stripped) and what went to standard output.

@@ -31,7 +31,7 @@ TEST(ConstantsTables, LengthsAndEdgeNames) {
         {"affected_bits", affected_bits, 58, "BLIND", "UNDEFINED"},
         {"room_bits", room_bits, 22, "DARK", "NORECALL"},
         {"exit_bits", exit_bits, 6, "IS-DOOR", "PICKPROOF"},
-        {"sector_types", sector_types, 17, "Inside", "Acid"},
+        {"sector_types", sector_types, 17, "Inside", "Unused - ERROR"},
         {"tele_bits", tele_bits, 6, "TELE_LOOK", "*"},
         {"zone_bits", zone_bits, 5, "TIME", "CPC"},
         {"zcommands", zcommands, 14, "NU", "BAD"},
@@ -92,12 +92,27 @@ TEST(ConstantsTables, AffectBitsCarryTheirWord) {
     EXPECT_EQ(aff_word(AFF_ENH_OFF), 2);
 }
 
+// Each hazard sector is named for its hazard and costs as much to cross as the others.
+TEST(ConstantsTables, SectorNamesAndCostsFollowTheHazards) {
+    const struct {
+        int sector;
+        const char *name;
+        int cost;
+    } rows[] = {
+        {SECT_UNDERWATER, "Underwater", 8}, {SECT_FIRE, "Fire", 7},
+        {SECT_COLD, "Ice", 7},              {SECT_VACUUM, "Space", 7},
+        {SECT_ACID, "Acid", 7},             {SECT_NOEFFECT_14, "Unused - ERROR", 0},
+        {SECT_NOEFFECT_15, "Unused - ERROR", 0}, {SECT_NOEFFECT_16, "Unused - ERROR", 0},
+    };
+    for (const auto &r : rows) {
+        EXPECT_STREQ(sector_types[r.sector], r.name) << r.sector;
+        EXPECT_EQ(movement_loss[r.sector], r.cost) << r.sector;
+    }
+}
+
 TEST(ConstantsTables, OddEntriesKeptAsShown) {
     EXPECT_STREQ(zcommands[10], "PP");
     EXPECT_STREQ(zcommands[9], "PP");
-    EXPECT_STREQ(sector_types[SECT_COLD], "Fire");
-    EXPECT_STREQ(sector_types[SECT_FIRE], "Unused - ERROR");
-    EXPECT_STREQ(sector_types[SECT_VACUUM], "Ice");
     EXPECT_STREQ(player_bits[27], "");
     EXPECT_STREQ(room_bits[18], "*");
     EXPECT_STREQ(apply_types[10], "NOT_USED");
@@ -164,7 +179,7 @@ TEST(ConstantsTables, DisplayHelpersShowTheTables) {
     sprinttype(ZCMD_PUT, zcommands, out);
     EXPECT_EQ(out, "PP");
     sprinttype(SECT_COLD, sector_types, out);
-    EXPECT_EQ(out, "Fire");
+    EXPECT_EQ(out, "Ice");
     sprinttype(NUM_ITEM_TYPES, item_types, out);
     EXPECT_EQ(out, "UNDEFINED");
 }

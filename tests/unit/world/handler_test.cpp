@@ -297,11 +297,18 @@ TEST_F(Handler, PlayerWithConnectionGoesBackToTheMenu) {
     EXPECT_EQ(orc->specials.consent, nullptr);
     EXPECT_EQ(character_list, orc);
     release_extracted(); // the record stays for the login
-    // Entering the game again.
+    // Entering the game again: the login clears the mark, placing never does.
+    testing::internal::CaptureStderr();
+    char_to_room(ann, 0);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("SYSERR: char_to_room"),
+              std::string::npos);
+    EXPECT_TRUE(ann->extracted);
+    EXPECT_EQ(world[0].people, nullptr);
+    ann->extracted = false;
     ann->next = character_list;
     character_list = ann;
     char_to_room(ann, 0);
-    EXPECT_FALSE(ann->extracted);
+    EXPECT_EQ(world[0].people, ann);
     ann->desc = nullptr;
 
     ASSERT_EQ(chdir(cwd), 0);
@@ -325,7 +332,7 @@ TEST_F(Handler, LightsLeaveWithExtractionAndDeathTrap) {
         obj_data *torch = object("torch", ITEM_LIGHT);
         torch->obj_flags.value[2] = 3;
         equip_char(ch, torch, WEAR_LIGHT);
-        world[4].light = 1; // the wear command lit the room
+        ASSERT_EQ(world[4].light, 1); // wearing it lit the room
         if (trap)
             HandleDeathTrap(ch);
         else

@@ -166,9 +166,33 @@ TEST(MobilesLoad, ExtensionSphereRaceAndHomeRoom) {
     const char_data &m = mob_proto[0];
     EXPECT_EQ(m.specials.sphere, 96);
     EXPECT_EQ(m.player.race, 3);
-    EXPECT_TRUE(m.specials.hunt_kill_toggle == 0 || m.specials.hunt_kill_toggle == 1);
     EXPECT_EQ(m.specials.hunt_kill_homeroom, 3001);
     EXPECT_EQ(mob_index[1].virtual_nr, 1003);
+}
+
+// A nonzero hunt switch is kept unchanged three times in four, otherwise stored as 0;
+// a zero switch stays 0.
+TEST(MobilesLoad, HuntSwitchIsKeptThreeTimesInFour) {
+    mob_proto.clear();
+    mob_index.clear();
+    set_random_seed(11);
+    const int n = 400;
+    std::string file;
+    for (int i = 0; i < n; ++i)
+        file += texts(2000 + i) + "0 0 0 S\n2 19 8\n1d6+5\n1d3+0\n0 50\n8 8 2\nX\n0 0\n0\n" +
+                (i == 0 ? "0" : "7") + " 3001\n";
+    load_mob_text(file + "$\n");
+    ASSERT_EQ(mob_proto.size(), size_t(n));
+    EXPECT_EQ(mob_proto[0].specials.hunt_kill_toggle, 0);
+    int kept = 0;
+    for (int i = 1; i < n; ++i) {
+        const int32_t t = mob_proto[i].specials.hunt_kill_toggle;
+        ASSERT_TRUE(t == 0 || t == 7) << i << ": " << t;
+        kept += t == 7;
+    }
+    // 3 in 4 of 399 is 299; a chance of 1 in 2 or 1 in 1 lands far outside.
+    EXPECT_GT(kept, 260);
+    EXPECT_LT(kept, 340);
 }
 
 TEST(MobilesLoad, VnumAbove99998EndsTheFile) {
@@ -186,7 +210,7 @@ TEST(MobilesLoadDeathTest, FormatErrorsEndTheBoot) {
          "Format error \\(No #\\) in mob file near mob #7"},
         {"end of file after the block", texts(8) + "0 0 0 S\n1 20 10\n1d1+0\n1d2+0\n0 0\n8 8 0\n",
          "Format error in mob file near mob #8"},
-        {"vnum beyond 16 bits", texts(40000) + "0 0 0 S\n", "mob #40000"},
+        {"negative vnum", texts(-4) + "0 0 0 S\n", "mob #-4: number does not fit"},
         {"bad dice", texts(9) + "0 0 0 S\n1 20 10\n1d1\n", "mob #9"},
         {"level beyond its field",
          texts(10) + "0 0 0 D\n1 1 1 1 1\n1 1\n1\n1 1 1 1\n8 8 0 0 300 0\n", "mob #10"},

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
+#include <filesystem>
+#include <unistd.h>
 #include <string>
 
 #include "core/utils.h"
@@ -97,7 +100,7 @@ TEST(ObjectsLoadDeathTest, FormatErrorsEndTheBoot) {
         {"no # word", head(6) + "junk\n", "at or near obj #6"},
         {"empty keywords", "#7\n~\na stone~\n~\n~\n", "format error at or near object #7"},
         {"eleven pieces", head(8) + "C\n11 1 2 3 4 5 6 7 8 9 10 11\n$\n", "obj #8"},
-        {"vnum beyond 16 bits", head(33000), "obj #33000"},
+        {"negative vnum", head(-3), "obj #-3: number does not fit"},
         {"vnums out of order", head(9) + head(9) + "$\n",
          "obj #9: objects out of order \\(after obj #9\\)"},
     };
@@ -173,4 +176,23 @@ TEST(ObjectsFind, NotAssembledGivesNone) {
     obj_index.clear();
     load_obj_text(head(30) + "$\n");
     EXPECT_EQ(find_assembled("stone"), -1);
+}
+
+// The rating goes into the 16-bit condition with 100 added: it is held so it cannot wrap.
+TEST(ObjectsRate, RatingHeldToTheConditionField) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "vrell_rate_XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    std::filesystem::path old = std::filesystem::current_path();
+    std::filesystem::current_path(tmpl);
+    const std::string take_head = "\nthing~\na thing~\nA thing.~\n~\n9 0 1\n0 0 0 0\n1 1 0\n";
+    load_obj_text("#40001" + take_head + "A\n40 100000000\n" + // rates far above 32767
+                  "#40002" + take_head + "A\n17 100000\n" +     // far below
+                  "#40003" + take_head + "A\n18 2\n$\n");       // hitroll +2: 10
+    RateAllObjs();
+    std::filesystem::current_path(old);
+    std::filesystem::remove_all(tmpl);
+    ASSERT_EQ(obj_proto.size(), 3u);
+    EXPECT_EQ(obj_proto[0].damage, SHRT_MAX);
+    EXPECT_EQ(obj_proto[1].damage, SHRT_MIN + 100);
+    EXPECT_EQ(obj_proto[2].damage, 110);
 }

@@ -305,6 +305,7 @@ TEST_F(ObjSave, RentingAndIdlingOutTakeTheLightAlong) {
         } else {
             ch->specials.timer = IDLE_RENT_TICKS;
             ch->specials.was_in_room = 5;
+            std::strcpy(ch->tmp_pwd, ch->desc->pwd); // kept at link loss
             delete ch->desc;
             ch->desc = nullptr;
             check_idling(ch); // pulled from the void room 3 and rented out

@@ -280,6 +280,33 @@ TEST_F(PlayerFile, AutoSaveWritesCrashFlaggedPlayersAndClearsTheFlag) {
     EXPECT_FALSE(ch->specials2.act & PLR_CRASH);
 }
 
+// A round is spread over passes a slice at a time; a player that lost its link
+// after the round began is passed over, and one flagged later waits for the next round.
+TEST_F(PlayerFile, AutoSaveRoundsAreSavedASliceAPass) {
+    char_data *ann = make_player("Ann"), *bob = make_player("Bob"), *cid = make_player("Cid");
+    for (char_data *ch : {ann, bob, cid}) {
+        ch->specials2.act |= PLR_CRASH;
+        ch->desc->next = descriptor_list;
+        descriptor_list = ch->desc;
+    }
+    char_data *dee = make_player("Dee");
+    AutoSaveStart(); // the list is cid, bob, ann
+    bob->desc->connected = CON_CLOSE;
+    dee->specials2.act |= PLR_CRASH;
+    dee->desc->next = descriptor_list;
+    descriptor_list = dee->desc;
+    EXPECT_TRUE(AutoSaveStep(1));
+    EXPECT_FALSE(cid->specials2.act & PLR_CRASH);
+    EXPECT_TRUE(ann->specials2.act & PLR_CRASH);
+    EXPECT_FALSE(AutoSaveStep(1)); // bob is passed over, ann saved
+    descriptor_list = nullptr;
+    EXPECT_FALSE(ann->specials2.act & PLR_CRASH);
+    EXPECT_TRUE(bob->specials2.act & PLR_CRASH);
+    EXPECT_TRUE(dee->specials2.act & PLR_CRASH);
+    EXPECT_FALSE(std::filesystem::exists("plrobjs/a-b/bob"));
+    EXPECT_FALSE(std::filesystem::exists("plrobjs/c-d/dee"));
+}
+
 TEST_F(PlayerFile, SavingKeepsAffectsAndReversesTheirOrder) {
     char_data *ch = make_player("Dee");
     affected_type a, b;

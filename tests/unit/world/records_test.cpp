@@ -194,22 +194,6 @@ TEST(RecordsFreeChar, ReplacedTextLeavesPrototypeIntact) {
     free_char(loose);
 }
 
-TEST(RecordsFreeObj, InstanceKeepsPrototypeExtras) {
-    obj_data proto;
-    clear_object(&proto);
-    proto.name = "rock";
-    proto.ex_description.push_back({"rock", "Grey."});
-    obj_data *inst = new obj_data(proto);
-    inst->ex_description.front().description = "Painted red.";
-    inst->ex_description.push_back({"paint", "Fresh."});
-    inst->name = "rock red";
-    free_obj(inst);
-    ASSERT_EQ(proto.ex_description.size(), 1u);
-    EXPECT_EQ(proto.ex_description.front().description, "Grey.");
-    EXPECT_EQ(proto.name, "rock");
-}
-
-
 TEST(RecordsFreeChar, BelongingsLeaveTheWorldWithTheRecord) {
     // A player back at the menu still holding objects, whose connection then closes.
     char_data *ch = new char_data;

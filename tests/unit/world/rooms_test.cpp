@@ -160,7 +160,7 @@ TEST(LoadRoomsDeath, FormatErrorsEndTheBoot) {
         {"#10\nA room~\nText~\n0 0 0\nD1\n~\n~\n0 -1 11\n", "room #10: end of file before S"},
         {room(10, "0 0 0"), "end of file before the '\\$' end record"},
         {room(10, "0 0"), "room #10: expected a number for sector"},
-        {room(10, "0 0 -1 5 70000 0 0"), "tele_targ 70000 does not fit"},
+        {room(10, "0 0 -1 5 3000000000 0 0"), "tele_targ 3000000000 does not fit"},
         {room(200, "0 0 0") + END, "Room 200 is outside of any zone."},
     };
     for (const Case &c : cases)

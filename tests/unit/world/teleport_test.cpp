@@ -62,15 +62,30 @@ TEST_F(Teleport, DeathRoomTakesMortalsOnly) {
     EXPECT_EQ(imm->in_room, 3);
 }
 
+// The old period (10) fires at pulse 1200; the player moves only when the new
+// one divides it as well. One seed of each kind, so both outcomes are checked.
 TEST_F(Teleport, RandomRoomMovesOnlyOnItsNewPeriod) {
-    world[0].tele_time = 10;
-    world[0].tele_targ = 1001;
-    world[0].tele_mask = TELE_RANDOM;
+    const int pulse_now = 1200;
+    int seeds[2] = {-1, -1}; // [0]: the new period does not divide the pulse, [1]: it does
+    for (int s = 1; s < 200 && (seeds[0] < 0 || seeds[1] < 0); ++s) {
+        set_random_seed(unsigned(s));
+        const bool divides = pulse_now % (number(1, 10) * 100) == 0;
+        if (seeds[divides] < 0) seeds[divides] = s;
+    }
+    ASSERT_GE(seeds[0], 0);
+    ASSERT_GE(seeds[1], 0);
     char_data *ann = player("Ann", 10, 0);
-    set_random_seed(3);
-    int period = number(1, 10) * 100;
-    set_random_seed(3);
-    TeleportPulseStuff(1200);
-    EXPECT_EQ(world[0].tele_time, period);
-    EXPECT_EQ(ann->in_room, 1200 % period == 0 ? 1 : 0);
+    for (int divides : {0, 1}) {
+        world[0].tele_time = 10;
+        world[0].tele_targ = 1001;
+        world[0].tele_mask = TELE_RANDOM;
+        char_from_room(ann);
+        char_to_room(ann, 0);
+        set_random_seed(unsigned(seeds[divides]));
+        const int period = number(1, 10) * 100;
+        set_random_seed(unsigned(seeds[divides]));
+        TeleportPulseStuff(pulse_now);
+        EXPECT_EQ(world[0].tele_time, period) << divides;
+        EXPECT_EQ(ann->in_room, divides ? 1 : 0) << "period " << period;
+    }
 }

@@ -108,6 +108,28 @@ TEST(LoadZoneV1, ResetModesAreTranslated) {
     }
 }
 
+// The line limit is for command lines: comments of any length are passed over, in
+// both formats and inside IF blocks. Mobile and object vnums are 32-bit.
+TEST(LoadZoneV1, LongCommentsAndWideVnums) {
+    const std::string v1_comment = "* " + std::string(300, 'c') + "\n";
+    const std::string v2_comment = "* " + std::string(200, 'c') + "\n";
+    load_zone_text("#1\nOld~\n99 1 0\n" + v1_comment +
+                   "M 0 40000 1 10\nO 0 39631 1 10\nP 1 39801 1 39631\nS\n");
+    std::vector<reset_cmd *> old_cmds = list(zone_table.back().pcmds);
+    ASSERT_EQ(old_cmds.size(), 3u);
+    expect_cmd(old_cmds[0], {ZCMD_MOB, 0, 40000, 1, 10, -1});
+    expect_cmd(old_cmds[1], {ZCMD_OBJ, 0, 39631, 1, 10, -1});
+    expect_cmd(old_cmds[2], {ZCMD_PUT, 1, 39801, 1, 39631, -1});
+
+    load_zone_text("#2 2\nNew~\n199 1 0 0\n" + v2_comment + "IF O 39631 1 150\n" +
+                   v2_comment + "  " + std::string(150, 'x') + "\nFI\nOP 39638 1 150 50\nS\n");
+    std::vector<reset_cmd *> new_cmds = list(zone_table.back().pcmds);
+    ASSERT_EQ(new_cmds.size(), 2u);
+    expect_cmd(new_cmds[0], {ZCMD_OBJ, 0, 39631, 1, 150, -1});
+    EXPECT_EQ(new_cmds[0]->pifcmd, nullptr);
+    expect_cmd(new_cmds[1], {ZCMD_OBJ_CHANCE, 0, 39638, 1, 150, 50});
+}
+
 TEST(LoadZoneV2, NestedIfElseBlocks) {
     testing::internal::CaptureStdout();
     load_zone_text("#10 2\nThe Town~\n1199 15 5 3\n"
@@ -176,10 +198,16 @@ TEST(LoadZoneDeath, BlockErrorsAndFormatErrors) {
         {"#1 2\nZ~\n99 1 0 0\nIF M 1 1 1\nS\n", "BAD ERROR IN ZONE FILE, ABORTING"},
         {"#1 2\nZ~\n99 1 0 0\nIF M 1 1 1\nM 1 1 1\n", "BAD ERROR IN ZONE FILE, ABORTING"},
         {"#1\nZ~\n99 1 0\nM 0 1 1 1\n", "zone #1: end of file before S"},
-        {"#1\nZ~\n99 1 0\nM 0 40000 1 1\nS\n", "zone #1, line 4: vnum 40000 does not fit"},
+        {"#1\nZ~\n99 1 0\nM 0 1 1 40000\nS\n", "zone #1, line 4: room vnum 40000 does not fit"},
+        {"#1 2\nZ~\n99 1 0 0\nD 40000 1 1\nS\n", "zone #1, line 4: room vnum 40000 does not fit"},
+        {"#1\nZ~\n99 1 0\nO 0 3000000000 1 1\nS\n", "zone #1, line 4: number does not fit"},
         {"#1 2\nZ~\n99 1 0 0\nM 1 1 1 " + std::string(120, '9') + "\nS\n",
          "longer than 119 characters"},
-        {"#1\nZ~\n40000 1 0\nS\n", "zone #1: top 40000 does not fit"},
+        {"#1\nZ~\n3000000000 1 0\nS\n", "zone #1: top 3000000000 does not fit"},
+        {"#1\nZ~\n99 1 0\nM 1 1 1 " + std::string(256, '9') + "\nS\n",
+         "longer than 255 characters"},
+        {"#1 2\nZ~\n99 1 0 0\nIF M 1 1 1\nM 1 1 " + std::string(120, '9') + "\nFI\nS\n",
+         "longer than 119 characters"},
         {"Z~\n", "bad first line"},
     };
     // The block errors are printed on standard output: send it where the test looks.

@@ -1,0 +1,151 @@
+// Hostile and careless input on the real server: self-changing aliases, passwords and "!",
+// silent sockets, a large paste, and what the boot prints when output goes to a file.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+using namespace vrell_test;
+
+namespace {
+
+// Shortens every pass of the servers started while it lives.
+struct ShortPasses {
+    explicit ShortPasses(int usec) {
+        setenv("VRELL_TEST_PULSE_USEC", std::to_string(usec).c_str(), 1);
+    }
+    ~ShortPasses() { unsetenv("VRELL_TEST_PULSE_USEC"); }
+};
+
+TEST(InputScenario, AnAliasThatChangesItselfDoesNotCrashTheServer) {
+    DataDir data;
+    Server server(data.lib());
+    ASSERT_TRUE(server.start()) << server.log();
+    Client c;
+    ASSERT_TRUE(create_and_enter(c, server.port(), "Aliaser")) << c.received();
+    ASSERT_TRUE(c.expect("The Newbie Hall", 10000)) << c.unread();
+
+    struct {
+        const char *define, *use, *answer;
+    } steps[] = {
+        {"alias zd ali zd*look", "zd", "Alias deleted.\n\r"},
+        {"alias zz ali zz look*look", "zz", "Alias defined.\n\r"},
+    };
+    for (auto &s : steps) {
+        ASSERT_TRUE(c.send_line(s.define));
+        ASSERT_TRUE(c.expect("Alias defined.\n\r")) << s.define << c.unread();
+        ASSERT_TRUE(c.send_line(s.use));
+        EXPECT_TRUE(c.expect(s.answer)) << s.use << c.unread();
+        EXPECT_TRUE(c.expect("The Newbie Hall")) << s.use << c.unread();
+    }
+    ASSERT_TRUE(c.send_line("alias zf ali zf"));
+    ASSERT_TRUE(c.expect("Alias defined.\n\r")) << c.unread();
+    ASSERT_TRUE(c.send_line("zf"));
+    EXPECT_TRUE(c.expect("Alias deleted.\n\r")) << c.unread();
+    // What is left: zz as its own expansion redefined it.
+    ASSERT_TRUE(c.send_line("alias"));
+    EXPECT_TRUE(c.expect("Currently defined aliases are:\n\rzz        :  look\n\r")) << c.unread();
+    EXPECT_TRUE(server.running());
+}
+
+TEST(InputScenario, APasswordIsNeverReplayedNorEchoed) {
+    DataDir data;
+    Server server(data.lib());
+    ASSERT_TRUE(server.start()) << server.log();
+    {
+        Client first;
+        ASSERT_TRUE(create_and_enter(first, server.port(), "Sekrit", "hunter22"))
+            << first.received();
+        ASSERT_TRUE(first.expect("The Newbie Hall", 10000)) << first.unread();
+    }
+    ASSERT_TRUE(server.wait_log("Closing link to: Sekrit.", 10000));
+
+    Client c;
+    ASSERT_TRUE(c.connect(server.port()));
+    ASSERT_TRUE(c.expect("By what name do you wish to be known? "));
+    ASSERT_TRUE(c.send_line("Sekrit"));
+    ASSERT_TRUE(c.expect("Password: "));
+    // Too long at the password prompt: answered without the text.
+    ASSERT_TRUE(c.send_line(std::string(300, 'h')));
+    ASSERT_TRUE(c.expect("Line too long.  Truncated.\n\r")) << c.unread();
+    ASSERT_TRUE(c.expect("Wrong password.\n\rPassword: ")) << c.unread();
+    ASSERT_TRUE(c.send_line("hunter22"));
+    ASSERT_TRUE(c.expect("Reconnecting.\n\r")) << c.unread();
+    EXPECT_EQ(c.received().find("hhhhhhhhhh"), std::string::npos);
+    // The last line kept (for "!" and the crash report) is the name, not the password.
+    c.drain();
+    server.stop(SIGSEGV);
+    EXPECT_NE(server.log().find("CHAR Sekrit IN ROOM"), std::string::npos) << server.log();
+    EXPECT_NE(server.log().find("Last: Sekrit"), std::string::npos) << server.log();
+    EXPECT_EQ(server.log().find("hunter22"), std::string::npos) << server.log();
+}
+
+// Sockets that never send a line leave after three minutes' worth of passes and free their
+// places; a playing connection stays.
+TEST(InputScenario, SilentSocketsAreClosed) {
+    ShortPasses quick(2000); // three minutes of passes in under two seconds
+    DataDir data;
+    Server server(data.lib());
+    ASSERT_TRUE(server.start()) << server.log();
+    Client player;
+    ASSERT_TRUE(create_and_enter(player, server.port(), "Stayer")) << player.received();
+    ASSERT_TRUE(player.expect("The Newbie Hall", 10000)) << player.unread();
+
+    std::vector<std::unique_ptr<Client>> silent;
+    for (int i = 0; i < 10; ++i) {
+        silent.push_back(std::make_unique<Client>());
+        ASSERT_TRUE(silent.back()->connect(server.port()));
+        ASSERT_TRUE(silent.back()->expect("By what name do you wish to be known? ", 10000)) << i;
+    }
+    // One that stops at the password prompt.
+    ASSERT_TRUE(silent.front()->send_line("Stayer"));
+    ASSERT_TRUE(silent.front()->expect("Password: ", 10000));
+    for (auto &c : silent)
+        EXPECT_TRUE(c->wait_closed(30000));
+    EXPECT_TRUE(
+        server.wait_log("Closing idle connection from [127.0.0.1] (state: Get name).", 5000));
+    EXPECT_TRUE(
+        server.wait_log("Closing idle connection from [127.0.0.1] (state: Get password).", 5000));
+    // Still playing, though it typed nothing all the while.
+    ASSERT_TRUE(player.send_line("look"));
+    EXPECT_TRUE(player.expect("The Newbie Hall", 10000)) << player.unread();
+}
+
+// 9,000 bytes of short lines at once: every line is used, in order, and the connection stays.
+TEST(InputScenario, ALargePasteOfShortLinesIsUsedWhole) {
+    ShortPasses quick(5000);
+    DataDir data;
+    Server server(data.lib());
+    ASSERT_TRUE(server.start()) << server.log();
+    Client c;
+    ASSERT_TRUE(create_and_enter(c, server.port(), "Paster")) << c.received();
+    ASSERT_TRUE(c.expect("The Newbie Hall", 10000)) << c.unread();
+    c.drain();
+
+    std::string paste;
+    int lines = 0;
+    while (paste.size() < 9000)
+        paste += "say pasted line " + std::to_string(lines++) + "\r\n";
+    ASSERT_TRUE(c.send_raw(paste));
+    for (int i = 0; i < lines; ++i)
+        ASSERT_TRUE(c.expect("You say 'pasted line " + std::to_string(i) + "'\n\r", 20000))
+            << i << " of " << lines << ": " << c.unread();
+    EXPECT_EQ(server.log().find("EOF encountered on socket read."), std::string::npos);
+}
+
+TEST(InputScenario, BootReportsReachALogFileAtOnce) {
+    DataDir data;
+    Server server(data.lib());
+    ASSERT_TRUE(server.start()) << server.log();
+    // Standard output goes to the same file as the log; the boot's lines are there already.
+    EXPECT_TRUE(server.wait_log("reading ", 3000)) << server.log();
+    server.stop();
+    EXPECT_NE(server.log().find("reading "), std::string::npos);
+}
+
+} // namespace
