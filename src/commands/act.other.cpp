@@ -520,14 +520,6 @@ bool may_group(const char_data *leader, const char_data *f) {
     return both_mortal || both_immortal || IS_NPC(f) || GET_LEVEL(f) > LVL_GOD;
 }
 
-// The followers of ch as they stand now: the walks below may change the list.
-std::vector<char_data *> followers_of(const char_data *ch) {
-    std::vector<char_data *> v;
-    for (const follow_type *f = ch->followers; f; f = f->next)
-        v.push_back(f->follower);
-    return v;
-}
-
 bool still_follows(const char_data *f, const char_data *leader) {
     return !f->extracted && f->master == leader;
 }
