@@ -33,3 +33,9 @@ void do_title(char_data *ch, const char *argument, int cmd, int subcmd);
 void do_group(char_data *ch, const char *argument, int cmd, int subcmd);
 void do_ungroup(char_data *ch, const char *argument, int cmd, int subcmd);
 void do_report(char_data *ch, const char *argument, int cmd, int subcmd);
+
+// Stealth and theft.
+void do_sneak(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_hide(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_steal(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_visible(char_data *ch, const char *argument, int cmd, int subcmd);

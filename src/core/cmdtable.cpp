@@ -305,11 +305,11 @@ const command_row main_command_rows[] = {
     {153, "write", do_write, 8, 1, 0, 0},                   // do_write
     {154, "hold", do_unbuilt, 5, 1, 0, 0},                    // do_grab
     {155, "flee", do_unbuilt, 7, 1, 0, 0},                    // do_flee
-    {156, "sneak", do_unbuilt, 8, 1, 0, 0},                   // do_sneak
-    {157, "hide", do_unbuilt, 5, 1, 0, 0},                    // do_hide
+    {156, "sneak", do_sneak, 8, 1, 0, 0},                   // do_sneak
+    {157, "hide", do_hide, 5, 1, 0, 0},                    // do_hide
     {158, "backstab", do_unbuilt, 8, 1, 0, 0},                // do_backstab
     {159, "pick", do_pick, 8, 1, 0, 0},                    // do_pick
-    {160, "steal", do_unbuilt, 8, 1, 0, 0},                   // do_steal
+    {160, "steal", do_steal, 8, 1, 0, 0},                   // do_steal
     {161, "bash", do_unbuilt, 7, 1, 0, 0},                    // do_bash
     {162, "rescue", do_unbuilt, 7, 1, 0, 0},                  // do_rescue
     {163, "kick", do_unbuilt, 7, 1, 0, 0},                    // do_kick
@@ -389,7 +389,7 @@ const command_row main_command_rows[] = {
     {237, "browse", do_not_here, 8, 1, 0, 0},                  // do_not_here
     {238, "deposit", do_not_here, 8, 1, 0, 0},                 // do_not_here
     {239, "withdraw", do_not_here, 8, 1, 0, 0},                // do_not_here
-    {240, "visible", do_unbuilt, 5, 1, 0, 0},                 // do_visible
+    {240, "visible", do_visible, 5, 1, 0, 0},                 // do_visible
     {241, "quest", do_gen_tog, 0, 0, SCMD_QUEST, 0},          // do_gen_tog
     {242, "freeze", do_unbuilt, 0, 33, SCMD_FREEZE, 0},       // do_wizutil
     {243, "fry", do_unbuilt, 0, 32, 0, 0},                    // do_dc

@@ -10,6 +10,10 @@ void forget(char_data *ch, char_data *victim);
 void clearMemory(char_data *ch);
 void death_cry(char_data *ch);
 void die(char_data *ch);
+void appear(char_data *ch);
+void hit(char_data *ch, char_data *victim, int type);
+// The shop keepers' special procedure (theft compares against it).
+int shop_keeper(char_data *ch, int cmd, const char *arg);
 // Commands the object model calls.
 void do_return(char_data *ch, const char *argument, int cmd, int subcmd);
 int perform_drop(char_data *ch, obj_data *obj, int mode, const char *sname, int RDR);
