@@ -43,6 +43,10 @@ void do_diagnose(char_data *ch, const char *argument, int cmd, int subcmd);
 void do_search(char_data *ch, const char *argument, int cmd, int subcmd);
 void do_wizh(char_data *ch, const char *argument, int cmd, int subcmd);
 
+// Locating (act.where). GetObjEquip: the first character wearing obj, or none.
+char_data *GetObjEquip(const obj_data *obj);
+void do_where(char_data *ch, const char *argument, int cmd, int subcmd);
+
 void do_look(char_data *ch, const char *argument, int cmd, int subcmd);
 void do_read(char_data *ch, const char *argument, int cmd, int subcmd);
 void do_examine(char_data *ch, const char *argument, int cmd, int subcmd);

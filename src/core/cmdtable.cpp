@@ -326,7 +326,7 @@ const command_row main_command_rows[] = {
     {174, "", do_not_here, 5, 1, 0, 0},                        // do_not_here
     {175, "curse", do_action, 5, 0, 0, 1},                   // do_action
     {176, "use", do_unbuilt, 6, 1, 0, 0},                     // do_use
-    {177, "where", do_unbuilt, 0, 1, 0, 0},                   // do_where
+    {177, "where", do_where, 0, 1, 0, 0},                   // do_where
     {178, "levels", do_levels, 0, 0, 0, 0},                  // do_levels
     {179, "reroll", do_unbuilt, 0, 35, SCMD_REROLL, 0},       // do_wizutil
     {180, "pray", do_action, 6, 0, 0, 1},                    // do_action
