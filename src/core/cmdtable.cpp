@@ -5,6 +5,7 @@
 #include "world/db.h"
 #include "commands/act.other.h"
 #include "commands/act.social.h"
+#include "commands/quests.h"
 #include "commands/act.who.h"
 #include "core/modify.h"
 #include "core/help.h"
@@ -456,7 +457,7 @@ const command_row main_command_rows[] = {
     {304, "autoloot", do_gen_tog, 0, 0, SCMD_AUTOLOOT, 0},    // do_gen_tog
     {305, "", do_not_here, 0, 0, 0, 0},                        // do_not_here
     {306, "lootall", do_not_here, 0, 0, 0, 0},                 // do_not_here
-    {307, "complete", do_unbuilt, 0, 1, 0, 0},                // do_complete
+    {307, "complete", do_complete, 0, 1, 0, 0},                // do_complete
     {308, "recall", do_recall, 7, 1, 0, 0},                  // do_recall
     {309, "/", do_recall, 7, 1, 0, 0},                       // do_recall
     {310, "train", do_not_here, 8, 0, 0, 0},                   // do_not_here

@@ -23,7 +23,6 @@ void SpecDistribute() {}                                 // special distribution
 int dist_counter = 0;                                    // special distribution not built yet
 void affect_update() {}                                  // affect countdown not built yet
 // Boot steps of parts not built yet.
-void load_quest(FILE *, const char *) {}            // room quests not built yet
 void init_vote() {}                                 // votes not built yet
 void load_messages() {}                             // combat messages not built yet
 void boot_the_shops(FILE *, const char *) {}        // shops not built yet

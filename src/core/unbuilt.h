@@ -35,7 +35,6 @@ void affect_update();
 #include <cstdio>
 #include <string>
 #include <vector>
-void load_quest(FILE *fl, const char *filename);
 void init_vote();
 void load_messages();
 void boot_the_shops(FILE *fl, const char *filename);
