@@ -378,10 +378,7 @@ void line_pass() {
 
             // The snooper's copy is made here, so the state that takes the line decides:
             // a line typed with echo off (a password) is never shown.
-            if (!echo_is_off(d->connected))
-                snoop_copy(d, "% " + (d->connected == CON_PLAYING && !d->str ? loggable_line(comm)
-                                                                             : comm) +
-                                  "\n\r");
+            if (!echo_is_off(d->connected)) snoop_copy(d, "% " + comm + "\n\r");
             // A line cut in the game and taken by a password question is no "!" line.
             if (echo_is_off(d->connected) &&
                 !strncmp(d->last_input, comm.c_str(), sizeof d->last_input - 1))

@@ -150,21 +150,6 @@ int special(char_data *ch, int cmd, const char *arg) {
     return 0;
 }
 
-std::string loggable_line(const std::string &typed) {
-    size_t begin = 0;
-    while (begin < typed.size() && typed[begin] == ' ')
-        ++begin;
-    size_t look_at = 0;
-    std::string word;
-    while (begin + look_at < typed.size() && above_blank(typed[begin + look_at])) {
-        word += lower(typed[begin + look_at]);
-        ++look_at;
-    }
-    if (word.empty()) return typed;
-    int cmd = old_search_block(word.c_str(), 0, int(word.size()), command, 0);
-    return hides_argument(cmd) ? typed.substr(0, begin + look_at) : typed;
-}
-
 void command_interpreter(char_data *ch, const char *argument) {
     REMOVE_AFFECT(ch, AFF_HIDE);
 

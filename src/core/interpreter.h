@@ -39,8 +39,6 @@ void assign_command_pointers();
 void sort_commands();
 
 void command_interpreter(char_data *ch, const char *argument);
-// A typed game line as logs and snoopers may see it: the quit password cut away.
-std::string loggable_line(const std::string &typed);
 int special(char_data *ch, int cmd, const char *arg);
 // The one placeholder for handlers not built yet: answers as an unknown word does.
 void do_unbuilt(char_data *ch, const char *argument, int cmd, int subcmd);

@@ -148,31 +148,3 @@ TEST_F(Quit, GainPaysForTheLevel) {
 }
 
 } // namespace
-
-namespace {
-
-// Logs and snoopers see the quit line without the password, whatever the case typed.
-TEST(QuitMask, PasswordCutFromTheLine) {
-    EXPECT_EQ(loggable_line("quit Secret1"), "quit");
-    EXPECT_EQ(loggable_line("  QUIT   Secret1 more"), "  QUIT");
-    EXPECT_EQ(loggable_line("qui Secret1"), "qui");
-    EXPECT_EQ(loggable_line("say quit Secret1"), "say quit Secret1");
-    EXPECT_EQ(loggable_line(""), "");
-}
-
-TEST_F(Quit, SnooperSeesTheQuitLineWithoutThePassword) {
-    char_data *ch = quitter("Sly", 20);
-    char_data *spy = make_player("Spy");
-    ch->desc->snoop.snoop_by = spy;
-    ch->desc->wait = 0;
-    write_to_q("quit Wrong99", ch->desc->input); // refused: the player stays
-    descriptor_list = ch->desc;
-    line_pass();
-    descriptor_list = nullptr;
-    ch->desc->snoop.snoop_by = nullptr;
-    std::string seen = output_of(spy);
-    EXPECT_EQ(seen.rfind("% quit\n\r", 0), 0u) << seen;
-    EXPECT_EQ(seen.find("Wrong99"), std::string::npos);
-}
-
-} // namespace
