@@ -841,3 +841,54 @@ void do_steal(char_data *ch, const char *argument, int, int) {
         hit(victim, ch, -1); // the fight itself belongs to combat
     }
 }
+
+// ---------------------------------------------------------------------------
+// The short board commands: bug, idea, typo and the staff boards
+
+void do_gen_write(char_data *ch, const char *argument, int, int subcmd) {
+    int vnum;
+    switch (subcmd) {
+    case SCMD_BUG: vnum = 1153; break;
+    case SCMD_IDEA: vnum = 1152; break;
+    case SCMD_MORTB: vnum = 1076; break;
+    case SCMD_QUESTB: vnum = 1066; break;
+    case SCMD_TYPO: vnum = 23803; break;
+    case SCMD_IMMORTB: vnum = 1204; break;
+    case SCMD_FREEZEB: vnum = 1202; break;
+    case SCMD_IMPB: vnum = 301; break;
+    case SCMD_TRADEB: vnum = 1088; break;
+    default: return;
+    }
+    const int board_room = real_room(vnum);
+    const int was_in = ch->in_room;
+    // Never put the writer into no room: without the board's room there is nothing to do.
+    if (board_room < 0 || was_in == NOWHERE) {
+        send_to_char("That board cannot be reached right now.\n\r", ch);
+        return;
+    }
+    std::string word;
+    const char *rest = one_argument(argument, word);
+    rest = skip_spaces(rest);
+    int cmd;
+    std::string arg = rest;
+    if (!word.empty() && word.rfind("remove", 0) == 0) {
+        cmd = 70;
+    } else if (!word.empty() && word.rfind("write", 0) == 0) {
+        cmd = 153;
+        if (subcmd == SCMD_BUG || subcmd == SCMD_TYPO)
+            arg += sformat(" - room #%d", world[was_in].number);
+    } else if (!word.empty() && word.rfind("read", 0) == 0) {
+        cmd = 67;
+    } else {
+        cmd = 19;
+        arg = "board";
+    }
+    char_from_room(ch);
+    char_to_room(ch, board_room);
+    int handled = gen_board(ch, cmd, arg.c_str());
+    if (!ch->extracted && ch->in_room == board_room) {
+        char_from_room(ch);
+        char_to_room(ch, was_in);
+    }
+    if (!handled) send_to_char("That board cannot be reached right now.\n\r", ch);
+}

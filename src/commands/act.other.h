@@ -39,3 +39,6 @@ void do_sneak(char_data *ch, const char *argument, int cmd, int subcmd);
 void do_hide(char_data *ch, const char *argument, int cmd, int subcmd);
 void do_steal(char_data *ch, const char *argument, int cmd, int subcmd);
 void do_visible(char_data *ch, const char *argument, int cmd, int subcmd);
+
+// bug, idea, typo and the staff boards: one board command run in the board's room.
+void do_gen_write(char_data *ch, const char *argument, int cmd, int subcmd);

@@ -234,9 +234,9 @@ const command_row main_command_rows[] = {
     {81, "load", do_unbuilt, 0, 32, 0, 0},                    // do_load
     {82, "purge", do_unbuilt, 0, 32, 0, 0},                   // do_purge
     {83, "shutdown", do_unbuilt, 0, 35, SCMD_SHUTDOWN, 0},    // do_shutdown
-    {84, "idea", do_unbuilt, 4, 0, SCMD_IDEA, 0},             // do_gen_write
-    {85, "typo", do_unbuilt, 4, 0, SCMD_TYPO, 0},             // do_gen_write
-    {86, "bug", do_unbuilt, 4, 0, SCMD_BUG, 0},               // do_gen_write
+    {84, "idea", do_gen_write, 4, 0, SCMD_IDEA, 0},             // do_gen_write
+    {85, "typo", do_gen_write, 4, 0, SCMD_TYPO, 0},             // do_gen_write
+    {86, "bug", do_gen_write, 4, 0, SCMD_BUG, 0},               // do_gen_write
     {87, "whisper", do_whisper, 5, 0, 0, 0},                  // do_whisper
     {88, "cast", do_unbuilt, 6, 1, 0, 0},                     // do_cast
     {89, "at", do_unbuilt, 0, 32, 0, 0},                      // do_at
@@ -823,11 +823,11 @@ const command_row main_command_rows[] = {
     {670, "autocond", do_gen_tog, 0, 0, SCMD_AUTOCOND, 0},    // do_gen_tog
     {671, "autoassist", do_autoassist, 0, 0, 0, 0},              // do_autoassist
     {672, "noautoassist", do_noautoassist, 0, 0, 0, 0},            // do_noautoassist
-    {673, "mortb", do_unbuilt, 0, 0, SCMD_MORTB, 0},          // do_gen_write
-    {674, "questb", do_unbuilt, 0, 0, SCMD_QUESTB, 0},        // do_gen_write
-    {675, "impb", do_unbuilt, 0, 35, SCMD_IMPB, 0},           // do_gen_write
-    {676, "immortb", do_unbuilt, 0, 31, SCMD_IMMORTB, 0},     // do_gen_write
-    {677, "freezeb", do_unbuilt, 0, 31, SCMD_FREEZEB, 0},     // do_gen_write
+    {673, "mortb", do_gen_write, 0, 0, SCMD_MORTB, 0},          // do_gen_write
+    {674, "questb", do_gen_write, 0, 0, SCMD_QUESTB, 0},        // do_gen_write
+    {675, "impb", do_gen_write, 0, 35, SCMD_IMPB, 0},           // do_gen_write
+    {676, "immortb", do_gen_write, 0, 31, SCMD_IMMORTB, 0},     // do_gen_write
+    {677, "freezeb", do_gen_write, 0, 31, SCMD_FREEZEB, 0},     // do_gen_write
     {678, "qstat", do_qstat, 0, 32, 0, 0},
     {679, "npc_charm", do_unbuilt, 0, 33, 0, 0},              // do_charm_steal
     {680, "divebomb", do_unbuilt, 7, 1, 0, 0},                // do_divebomb
@@ -886,7 +886,7 @@ const command_row main_command_rows[] = {
     {733, "showme", do_showme, 0, 31, 0, 0},
     {734, "qlog", do_unbuilt, 0, 36, 0, 0},                   // do_qlog
     {735, "edit", do_edit, 0, 36, 0, 0},                   // do_edit
-    {736, "tradeb", do_unbuilt, 0, 0, SCMD_TRADEB, 0},        // do_gen_write
+    {736, "tradeb", do_gen_write, 0, 0, SCMD_TRADEB, 0},        // do_gen_write
     {737, "cimpsay", do_unbuilt, 0, 35, 0, 0},                // do_cimpsay
     {738, "qbuy", do_qbuy, 0, 34, 0, 0},
     {739, "undeny", do_unbuilt, 0, 36, 0, 0},                 // do_undeny

@@ -12,6 +12,8 @@ void death_cry(char_data *ch);
 void die(char_data *ch);
 void appear(char_data *ch);
 void hit(char_data *ch, char_data *victim, int type);
+// The board procedure: 1 when it handled the command.
+int gen_board(char_data *ch, int cmd, const char *argument);
 // The shop keepers' special procedure (theft compares against it).
 int shop_keeper(char_data *ch, int cmd, const char *arg);
 // Commands the object model calls.

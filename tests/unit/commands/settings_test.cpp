@@ -16,7 +16,7 @@ class Settings : public WorldTest {
   protected:
     void SetUp() override {
         set_random_seed(9);
-        vrell_test::make_rooms(1, 6000);
+        vrell_test::make_rooms(1, 1000);
         ch = player("Ann", 10);
         ch->specials2.idnum = 1;
         ch->points.max_hit = 100;
@@ -182,6 +182,25 @@ TEST_F(Settings, AfkIgnoreAndDieroll) {
     long long total = std::stoll(s.substr(s.rfind(' ') + 1));
     EXPECT_GT(total, 2147483647LL); // the sum of 250 such dice is far above it
     EXPECT_LE(total, 250LL * 2000000000LL);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Settings, BoardCommandsNeverLeaveTheWriterInNoRoom) {
+    // Room 1000 (the fixture's only one) is no board room: the writer stays.
+    do_gen_write(ch, "write A typo", 85, SCMD_TYPO);
+    EXPECT_EQ(out(ch), "That board cannot be reached right now.\n\r");
+    EXPECT_EQ(ch->in_room, 0);
+    // With the bug board's room present the writer visits it and comes back.
+    world.emplace_back();
+    world.back().number = 1153;
+    top_of_world = int(world.size()) - 1;
+    do_gen_write(ch, "read 1", 86, SCMD_BUG);
+    EXPECT_EQ(ch->in_room, 0);
+    EXPECT_EQ(world[0].people, ch);
+    EXPECT_EQ(world[1].people, nullptr);
 }
 
 } // namespace
