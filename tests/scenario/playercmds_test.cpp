@@ -94,4 +94,52 @@ TEST(PlayerCommandsScenario, SocialsScoreGroupSaveAndQuit) {
         EXPECT_EQ(c->received().find("Huh?!?"), std::string::npos) << c->received();
 }
 
+TEST(PlayerCommandsScenario, OddInputFromAnAttacker) {
+    DataDir data;
+    Server server(data.lib());
+    ASSERT_TRUE(server.start()) << "the server did not start: " << server.log();
+    Client a, b;
+    if (!enter_new(a, server.port(), "Mallory", 'm') || !enter_new(b, server.port(), "Victor", 'm'))
+        FAIL() << "login failed: " << a.received() << b.received();
+    a.drain();
+    b.drain();
+
+    ASSERT_TRUE(a.send_line("title <b>boss</b>"));
+    EXPECT_TRUE(a.expect("Titles can't contain the < or > characters.\n\r")) << a.unread();
+    ASSERT_TRUE(a.send_line("title " + std::string(81, 'x')));
+    EXPECT_TRUE(a.expect("Sorry, titles can't be longer than 80 characters.\n\r")) << a.unread();
+    ASSERT_TRUE(a.send_line("wimpy 99999999999999999999999"));
+    EXPECT_TRUE(a.expect("That doesn't make much sense, now does it?\n\r")) << a.unread();
+    ASSERT_TRUE(a.send_line("dieroll 2147483647 2147483647"));
+    EXPECT_TRUE(a.expect("You roll a 2147483647 sided dice 250 times and get a ")) << a.unread();
+    EXPECT_TRUE(b.expect("<SYSTEM> Mallory rolls a 2147483647 sided dice 250 times")) << b.unread();
+    ASSERT_TRUE(a.send_line("where m"));
+    EXPECT_TRUE(a.expect("That's not such a good idea. Try without the m or o.\n\r")) << a.unread();
+    ASSERT_TRUE(a.send_line("ignore $n"));
+    EXPECT_TRUE(a.expect("You aren't ignoring anyone anymore.\n\r")) << a.unread();
+    // Stealing from a player outside a crime room brands the thief, then meets silence.
+    ASSERT_TRUE(a.send_line("steal credits victor"));
+    EXPECT_TRUE(a.expect("you have now been targeted for termination!\n\r")) << a.unread();
+    ASSERT_TRUE(a.send_line("steal credits victor"));
+    ASSERT_TRUE(a.send_line("version"));
+    EXPECT_TRUE(a.expect("VrellMUD, version 3.00\n\r")) << a.unread();
+    EXPECT_EQ(a.received().find("Oops"), std::string::npos);
+    ASSERT_TRUE(b.send_line("consent mallory"));
+    EXPECT_TRUE(b.expect("You have granted Mallory permission to use x_socials on you.\n\r"))
+        << b.unread();
+    EXPECT_TRUE(a.expect("Victor has given you permission to use x_socials on him.\n\r"))
+        << a.unread();
+    // Mallory leaves the world: nothing of Victor's consent reaches a record that is gone.
+    ASSERT_TRUE(a.send_line("quit secret1"));
+    EXPECT_TRUE(a.wait_closed()) << a.unread();
+    ASSERT_TRUE(b.send_line("consent"));
+    EXPECT_TRUE(b.expect("Ok, now nobody has permission to use x_socials on you.\n\r"))
+        << b.unread();
+    ASSERT_TRUE(b.send_line("x_lick mallory"));
+    EXPECT_TRUE(b.expect("Nobody here by that name.\n\r")) << b.unread();
+    EXPECT_TRUE(server.running());
+    for (const Client *c : {&a, &b})
+        EXPECT_EQ(c->received().find("Huh?!?"), std::string::npos) << c->received();
+}
+
 } // namespace
