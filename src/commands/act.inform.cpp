@@ -79,20 +79,47 @@ std::string fill_name(const char *line, const char_data *mob) {
 void do_gen_ps(char_data *ch, const char *, int, int subcmd) {
     const std::string *text = nullptr;
     switch (subcmd) {
-    case SCMD_INFO: text = &info; break;
-    case SCMD_HANDBOOK: text = &handbook; break;
-    case SCMD_CREDITS: text = &credits; break;
-    case SCMD_NEWS: text = &news; break;
-    case SCMD_WIZLIST: text = &wizlist; break;
-    case SCMD_POLICY: text = &policies; break;
-    case SCMD_VERSION: send_to_char(dremmelmud_version, ch); return;
-    case 107: text = &immlist; break;
-    case SCMD_CLS: send_to_char("\033[H\033[J", ch); return;
-    case SCMD_HANDBOOK2: text = &handbook2; break;
-    case SCMD_HANDBOOK3: text = &handbook3; break;
-    case SCMD_QHANDBOOK: text = &qhandbook; break;
-    case 112: text = &wiznews; break;
-    default: return;
+    case SCMD_INFO:
+        text = &info;
+        break;
+    case SCMD_HANDBOOK:
+        text = &handbook;
+        break;
+    case SCMD_CREDITS:
+        text = &credits;
+        break;
+    case SCMD_NEWS:
+        text = &news;
+        break;
+    case SCMD_WIZLIST:
+        text = &wizlist;
+        break;
+    case SCMD_POLICY:
+        text = &policies;
+        break;
+    case SCMD_VERSION:
+        send_to_char(dremmelmud_version, ch);
+        return;
+    case 107:
+        text = &immlist;
+        break;
+    case SCMD_CLS:
+        send_to_char("\033[H\033[J", ch);
+        return;
+    case SCMD_HANDBOOK2:
+        text = &handbook2;
+        break;
+    case SCMD_HANDBOOK3:
+        text = &handbook3;
+        break;
+    case SCMD_QHANDBOOK:
+        text = &qhandbook;
+        break;
+    case 112:
+        text = &wiznews;
+        break;
+    default:
+        return;
     }
     // The pager keeps its own copy: a reboot may replace the text meanwhile.
     if (ch->desc) page_string(ch->desc, *text, 0);
@@ -181,9 +208,9 @@ void do_commands(char_data *ch, const char *argument, int, int subcmd) {
         }
     }
     const bool socials = subcmd == SCMD_SOCIALS;
-    std::string buf = sformat("The following %s are available to %s:\n\r",
-                              socials ? "socials" : "commands",
-                              vict == ch ? "you" : GET_NAME(vict));
+    std::string buf =
+        sformat("The following %s are available to %s:\n\r", socials ? "socials" : "commands",
+                vict == ch ? "you" : GET_NAME(vict));
     int count = 0;
     for (int i = 1; i <= num_of_cmds; ++i) {
         int cmd = cmd_info[i].sort_pos + 1;

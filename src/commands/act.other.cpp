@@ -254,8 +254,7 @@ const toggle_row toggles[] = {
     {SCMD_NOREPEAT, 1, PRF_NOREPEAT, "You will now have your communication repeated.\n\r",
      "You will no longer have your communication repeated.\n\r"},
     {SCMD_HOLYLIGHT, 2, PRF2_HOLYLIGHT, "HolyLight mode off.\n\r", "HolyLight mode on.\n\r"},
-    {SCMD_SLOWNS, 0, 1,
-     "Nameserver_is_slow changed to NO; IP addresses will now be resolved.\n\r",
+    {SCMD_SLOWNS, 0, 1, "Nameserver_is_slow changed to NO; IP addresses will now be resolved.\n\r",
      "Nameserver_is_slow changed to YES; sitenames will no longer be resolved.\n\r"},
     {SCMD_AUTOLOOT, 1, PRF_AUTOLOOT, "You will no longer autoloot corpses.\n\r",
      "You will now autoloot corpses.\n\r"},
@@ -290,9 +289,9 @@ void do_wimpy(char_data *ch, const char *argument, int, int) {
     one_argument(argument, word);
     if (word.empty()) {
         if (ch->specials2.wimp_level)
-            send_to_char(sformat("Your current wimp level is %d hit points.\n\r",
-                                 ch->specials2.wimp_level),
-                         ch);
+            send_to_char(
+                sformat("Your current wimp level is %d hit points.\n\r", ch->specials2.wimp_level),
+                ch);
         else
             send_to_char("At the moment, you're not a wimp.  (sure, sure...)\n\r", ch);
         return;
@@ -340,11 +339,20 @@ void do_display(char_data *ch, const char *argument, int, int) {
         REMOVE_BIT(pref, four | PRF_DISPAUTO);
         for (const char *p = arg; *p; ++p) {
             switch (std::tolower((unsigned char)*p)) {
-            case 'd': SET_BIT(pref, PRF_DISPDIR); break;
-            case 'h': SET_BIT(pref, PRF_DISPHP); break;
-            case 'm': SET_BIT(pref, PRF_DISPMANA); break;
-            case 'v': SET_BIT(pref, PRF_DISPMOVE); break;
-            default: break;
+            case 'd':
+                SET_BIT(pref, PRF_DISPDIR);
+                break;
+            case 'h':
+                SET_BIT(pref, PRF_DISPHP);
+                break;
+            case 'm':
+                SET_BIT(pref, PRF_DISPMANA);
+                break;
+            case 'v':
+                SET_BIT(pref, PRF_DISPMOVE);
+                break;
+            default:
+                break;
             }
         }
     }
@@ -362,9 +370,8 @@ void do_color(char_data *ch, const char *argument, int, int) {
     REMOVE_BIT(pref, PRF_COLOR_1 | PRF_COLOR_2);
     if (tp & 1) SET_BIT(pref, PRF_COLOR_1);
     if (tp & 2) SET_BIT(pref, PRF_COLOR_2);
-    send_to_char(sformat("Your %scolor%s is now %s.\n\r", tp ? ANSI_RED : "", ANSI_RESET,
-                         ctypes[tp]),
-                 ch);
+    send_to_char(
+        sformat("Your %scolor%s is now %s.\n\r", tp ? ANSI_RED : "", ANSI_RESET, ctypes[tp]), ch);
 }
 
 void do_syslog(char_data *ch, const char *argument, int, int) {
@@ -468,10 +475,11 @@ void do_dieroll(char_data *ch, const char *argument, int, int) {
         for (char_data *i = world[ch->in_room].people; i; i = i->next_in_room) {
             if (i == ch || !i->desc) continue;
             bool color = PRF_FLAGGED(i, PRF_COLOR_1) || PRF_FLAGGED(i, PRF_COLOR_2);
-            send_to_char(sformat("%s<SYSTEM> %s rolls a %d sided dice %d times and gets a %lld.%s\n\r",
-                                 color ? ANSI_CYAN : "", GET_NAME(ch), sides, count,
-                                 (long long)total, color ? ANSI_RESET : ""),
-                         i);
+            send_to_char(
+                sformat("%s<SYSTEM> %s rolls a %d sided dice %d times and gets a %lld.%s\n\r",
+                        color ? ANSI_CYAN : "", GET_NAME(ch), sides, count, (long long)total,
+                        color ? ANSI_RESET : ""),
+                i);
         }
     send_to_char(sformat("You roll a %d sided dice %d times and get a %lld.", sides, count,
                          (long long)total),
@@ -772,7 +780,7 @@ void do_steal(char_data *ch, const char *argument, int, int) {
 
     int percent = number(1, 101) - dex_row(ch).p_pocket;
     if (GET_POS(victim) <= POS_SLEEPING) percent = -1; // sure success
-    if (is_shopkeeper(victim)) percent = 101;           // sure failure
+    if (is_shopkeeper(victim)) percent = 101;          // sure failure
     const bool sure = GET_LEVEL(ch) > LVL_GOD;
     if (sure) percent = -1;
 
@@ -848,16 +856,35 @@ void do_steal(char_data *ch, const char *argument, int, int) {
 void do_gen_write(char_data *ch, const char *argument, int, int subcmd) {
     int vnum;
     switch (subcmd) {
-    case SCMD_BUG: vnum = 1153; break;
-    case SCMD_IDEA: vnum = 1152; break;
-    case SCMD_MORTB: vnum = 1076; break;
-    case SCMD_QUESTB: vnum = 1066; break;
-    case SCMD_TYPO: vnum = 23803; break;
-    case SCMD_IMMORTB: vnum = 1204; break;
-    case SCMD_FREEZEB: vnum = 1202; break;
-    case SCMD_IMPB: vnum = 301; break;
-    case SCMD_TRADEB: vnum = 1088; break;
-    default: return;
+    case SCMD_BUG:
+        vnum = 1153;
+        break;
+    case SCMD_IDEA:
+        vnum = 1152;
+        break;
+    case SCMD_MORTB:
+        vnum = 1076;
+        break;
+    case SCMD_QUESTB:
+        vnum = 1066;
+        break;
+    case SCMD_TYPO:
+        vnum = 23803;
+        break;
+    case SCMD_IMMORTB:
+        vnum = 1204;
+        break;
+    case SCMD_FREEZEB:
+        vnum = 1202;
+        break;
+    case SCMD_IMPB:
+        vnum = 301;
+        break;
+    case SCMD_TRADEB:
+        vnum = 1088;
+        break;
+    default:
+        return;
     }
     const int board_room = real_room(vnum);
     const int was_in = ch->in_room;

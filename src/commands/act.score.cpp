@@ -77,13 +77,27 @@ void score_long_form(char_data *ch, std::string &buf) {
 
 void position_line(char_data *ch, std::string &buf) {
     switch (GET_POS(ch)) {
-    case POS_DEAD: buf += "You are DEAD!\n\r"; break;
-    case POS_MORTALLYW: buf += "You are mortally wounded!  You should seek help!\n\r"; break;
-    case POS_INCAP: buf += "You are incapacitated, slowly fading away...\n\r"; break;
-    case POS_STUNNED: buf += "You are stunned!  You can't move!\n\r"; break;
-    case POS_SLEEPING: buf += "You are sleeping.\n\r"; break;
-    case POS_RESTING: buf += "You are resting.\n\r"; break;
-    case POS_SITTING: buf += "You are sitting.\n\r"; break;
+    case POS_DEAD:
+        buf += "You are DEAD!\n\r";
+        break;
+    case POS_MORTALLYW:
+        buf += "You are mortally wounded!  You should seek help!\n\r";
+        break;
+    case POS_INCAP:
+        buf += "You are incapacitated, slowly fading away...\n\r";
+        break;
+    case POS_STUNNED:
+        buf += "You are stunned!  You can't move!\n\r";
+        break;
+    case POS_SLEEPING:
+        buf += "You are sleeping.\n\r";
+        break;
+    case POS_RESTING:
+        buf += "You are resting.\n\r";
+        break;
+    case POS_SITTING:
+        buf += "You are sitting.\n\r";
+        break;
     case POS_FIGHTING: {
         char_data *opp = ch->specials.fighting;
         if (opp && !opp->extracted)
@@ -93,14 +107,18 @@ void position_line(char_data *ch, std::string &buf) {
             buf += "You are fighting thin air.\n\r";
         break;
     }
-    case POS_STANDING: buf += "You are standing.\n\r"; break;
-    default: buf += "You are floating.\n\r"; break;
+    case POS_STANDING:
+        buf += "You are standing.\n\r";
+        break;
+    default:
+        buf += "You are floating.\n\r";
+        break;
     }
 }
 
 // One line of the spells list: an affect bit, or an affect of a spell number.
 struct affect_line {
-    int32_t bit;   // 0: use spell
+    int32_t bit; // 0: use spell
     int spell;
     const char *text;
 };
@@ -167,9 +185,12 @@ const affect_line affect_lines[] = {
 
 const char *enhancedmg_text(const char_data *ch) {
     switch (ch->player.sex) {
-    case SEX_MALE: return "Hulk SMASH!!!!!!!!!\n\r";
-    case SEX_FEMALE: return "She-Hulk SMASH!!!!!!!!\n\r";
-    default: return "You feel as if you can SMASH things!\n\r";
+    case SEX_MALE:
+        return "Hulk SMASH!!!!!!!!!\n\r";
+    case SEX_FEMALE:
+        return "She-Hulk SMASH!!!!!!!!\n\r";
+    default:
+        return "You feel as if you can SMASH things!\n\r";
     }
 }
 
@@ -179,10 +200,14 @@ const char *day_suffix(int day) {
     if (day == 3) return "rd";
     if (day < 20) return "th";
     switch (day % 10) {
-    case 1: return "st";
-    case 2: return "nd";
-    case 3: return "rd";
-    default: return "th";
+    case 1:
+        return "st";
+    case 2:
+        return "nd";
+    case 3:
+        return "rd";
+    default:
+        return "th";
     }
 }
 
@@ -200,8 +225,8 @@ void do_score(char_data *ch, const char *argument, int, int) {
                    race >= 0 && race < NUM_PC_RACES ? pc_race_types[race] : "Undefined");
     time_info_data a = age(ch);
     buf += sformat("Age:[ %dy ]  ", a.year);
-    time_info_data played = real_time_passed(
-        time(nullptr) - ch->player.time.logon + ch->player.time.played, 0);
+    time_info_data played =
+        real_time_passed(time(nullptr) - ch->player.time.logon + ch->player.time.played, 0);
     buf += sformat("Online Time:[ %dd, %dh ]\n\r", played.day, played.hours);
     if (a.month == 0 && a.day == 0) buf += "It's your birthday today.\n\r";
     buf += SEPARATOR;
@@ -209,11 +234,13 @@ void do_score(char_data *ch, const char *argument, int, int) {
                    ch->points.hit, ch->points.max_hit, ch->points.mana, ch->points.max_mana,
                    ch->points.move, ch->points.max_move);
     const char_ability_data &t = ch->tmpabilities, &b = ch->abilities;
-    buf += sformat("Stats - Str:[%-3.d/%-4.d]  Int:[%-3.d]  Wis:[%-3.d]  Dex:[%-3.d]  Con:[%-3.d]\n\r",
-                   t.str, t.str_add, t.intel, t.wis, t.dex, t.con);
-    buf += sformat("Stat Mods - [%-3.d/%-4.d]      [%-3.d]      [%-3.d]      [%-3.d]      [%-3.d]\n\r",
-                   t.str - b.str, t.str_add - b.str_add, t.intel - b.intel, t.wis - b.wis,
-                   t.dex - b.dex, t.con - b.con);
+    buf +=
+        sformat("Stats - Str:[%-3.d/%-4.d]  Int:[%-3.d]  Wis:[%-3.d]  Dex:[%-3.d]  Con:[%-3.d]\n\r",
+                t.str, t.str_add, t.intel, t.wis, t.dex, t.con);
+    buf +=
+        sformat("Stat Mods - [%-3.d/%-4.d]      [%-3.d]      [%-3.d]      [%-3.d]      [%-3.d]\n\r",
+                t.str - b.str, t.str_add - b.str_add, t.intel - b.intel, t.wis - b.wis,
+                t.dex - b.dex, t.con - b.con);
     buf += sformat("AC - Body:[%d/100] Head:[%d/100] Arms:[%d/100] Legs:[%d/100]\n\r",
                    ch->points.ac_body, ch->points.ac_head, ch->points.ac_arms, ch->points.ac_legs);
     const str_app_type &s = str_app[strength_apply_index(ch)];
@@ -227,8 +254,7 @@ void do_score(char_data *ch, const char *argument, int, int) {
     buf += ritual ? sformat("Ritual Mana:[ %d ]\n\r", ritual->modifier) : std::string("\n\r");
     buf += sformat("Credits:[ %d ]  ", ch->points.exp);
     if (GET_LEVEL(ch) < LVL_IMMORT)
-        buf += sformat("Credits to Level:[ %d ]  ",
-                       titles[GET_LEVEL(ch) + 1].exp - ch->points.exp);
+        buf += sformat("Credits to Level:[ %d ]  ", titles[GET_LEVEL(ch) + 1].exp - ch->points.exp);
     buf += sformat("Quest Points:[ %d ]\n\r", ch->specials2.questpnts);
     buf += SEPARATOR;
     if (long_form) score_long_form(ch, buf);

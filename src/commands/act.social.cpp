@@ -74,12 +74,14 @@ void boot_social_messages() {
             boot_abort();
         }
         if (nr == 0) {
-            if (list_top < 0) socials_format_error("Format error near beginning of socials file.\n");
-            socials_format_error(sformat("Format error in social file near social #%d.\n", previous));
+            if (list_top < 0)
+                socials_format_error("Format error near beginning of socials file.\n");
+            socials_format_error(
+                sformat("Format error in social file near social #%d.\n", previous));
         }
         if (nr < previous)
-            socials_format_error(
-                sformat("Format error or out-of-order social in socials file near #%d.\n", previous));
+            socials_format_error(sformat(
+                "Format error or out-of-order social in socials file near #%d.\n", previous));
         social_messg s;
         s.act_nr = int32_t(nr);
         s.hide = int32_t(hide);
@@ -199,8 +201,12 @@ void do_insult(char_data *ch, const char *argument, int, int) {
                 vict, TO_VICT);
         }
         break;
-    case 1: act("$n calls your mother a bitch!", 0, ch, nullptr, vict, TO_VICT); break;
-    default: act("$n tells you to get lost!", 0, ch, nullptr, vict, TO_VICT); break;
+    case 1:
+        act("$n calls your mother a bitch!", 0, ch, nullptr, vict, TO_VICT);
+        break;
+    default:
+        act("$n tells you to get lost!", 0, ch, nullptr, vict, TO_VICT);
+        break;
     }
     act("$n insults $N.", 1, ch, nullptr, vict, TO_NOTVICT);
 }
@@ -216,7 +222,8 @@ void do_consent(char_data *ch, const char *argument, int, int) {
     if (vict == ch) {
         send_to_char("Ok, now nobody has permission to use x_socials on you.\n\r", ch);
         if (char_data *old = ch->specials.consent)
-            if (!old->extracted) act("You may no longer use x_socials on $n.", 0, ch, nullptr, old, TO_VICT);
+            if (!old->extracted)
+                act("You may no longer use x_socials on $n.", 0, ch, nullptr, old, TO_VICT);
         ch->specials.consent = nullptr;
         return;
     }

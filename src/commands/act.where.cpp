@@ -36,12 +36,12 @@ void where_players(char_data *ch) {
             continue;
         if (level >= LVL_IMMORT) {
             if (d->original)
-                out += (sformat("%-20s - [%5d] %s (in body of %s)\n\r", GET_NAME(d->original),
-                                 room_vnum(i->in_room), world[i->in_room].name.c_str(),
-                                 GET_NAME(i)));
+                out +=
+                    (sformat("%-20s - [%5d] %s (in body of %s)\n\r", GET_NAME(d->original),
+                             room_vnum(i->in_room), world[i->in_room].name.c_str(), GET_NAME(i)));
             else
                 out += (sformat("%-20s - [%5d] %s\n\r", GET_NAME(i), room_vnum(i->in_room),
-                                 world[i->in_room].name.c_str()));
+                                world[i->in_room].name.c_str()));
             continue;
         }
         if (d->original || !in_a_room(ch) || world[i->in_room].zone != world[ch->in_room].zone)
@@ -67,8 +67,7 @@ std::string contained_line(int num, const obj_data *obj) {
                        GET_NAME(c));
     }
     if (outer->in_room >= 0 && outer->in_room < int(world.size()))
-        return sformat("%3d. - [%5d] - %s in %s\n\r", num, room_vnum(outer->in_room), self,
-                       holder);
+        return sformat("%3d. - [%5d] - %s in %s\n\r", num, room_vnum(outer->in_room), self, holder);
     if (char_data *w = GetObjEquip(outer))
         return sformat("%3d. - [%5d] - %s in %s equipped by %s\n\r", num,
                        in_a_room(w) ? room_vnum(w->in_room) : -1, self, holder, GET_NAME(w));
@@ -137,7 +136,7 @@ void do_where(char_data *ch, const char *argument, int, int) {
         if (num == 0) out += "Characters\n\r-------\n\r";
         found = true;
         out += (sformat("%3d. %-30s - [%5d] %s\n\r", ++num, GET_NAME(i), room_vnum(i->in_room),
-                         world[i->in_room].name.c_str()));
+                        world[i->in_room].name.c_str()));
     }
     num = 0;
     const char *whole = skip_spaces(argument);

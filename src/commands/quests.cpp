@@ -20,7 +20,8 @@ void load_quest(FILE *fl, const char *filename) {
             c = getc(fl);
         while (c != EOF && isspace(c));
         if (c != '#') boot_format_error(sformat("quest file %s: expected '#' line", filename));
-        long room = fread_number(fl, sformat("quest file %s", filename), "room", SHRT_MIN, LONG_MAX);
+        long room =
+            fread_number(fl, sformat("quest file %s", filename), "room", SHRT_MIN, LONG_MAX);
         fread_to_eol(fl);
         std::string label = sformat("room #%ld", room);
         const std::string &key = fread_string(fl, label.c_str());

@@ -113,12 +113,11 @@ TEST_F(Inform, ToggleSummary) {
     ch->specials2.pref = PRF_DISPHP | PRF_QUEST | PRF_NOREPEAT | PRF_DEAF;
     ch->specials2.wimp_level = 20;
     do_toggle(ch, "", 250, 0);
-    EXPECT_EQ(out(ch),
-              "Hit Pnt Display: ON          Brief Mode: OFF     Summon Protect: ON \n\r"
-              " Move Pnt Disp.: OFF       Compact Mode: OFF           On Quest: YES\n\r"
-              "   Mana Display: OFF             NoTell: OFF       Repeat Comm.: NO \n\r"
-              "   Auto Display: OFF               Deaf: YES\t     Wimp Level: 20 \n\r"
-              "       Autoloot: OFF\n\r");
+    EXPECT_EQ(out(ch), "Hit Pnt Display: ON          Brief Mode: OFF     Summon Protect: ON \n\r"
+                       " Move Pnt Disp.: OFF       Compact Mode: OFF           On Quest: YES\n\r"
+                       "   Mana Display: OFF             NoTell: OFF       Repeat Comm.: NO \n\r"
+                       "   Auto Display: OFF               Deaf: YES\t     Wimp Level: 20 \n\r"
+                       "       Autoloot: OFF\n\r");
     ch->specials2.wimp_level = 0;
     do_toggle(ch, "", 250, 0);
     EXPECT_NE(out(ch).find("Wimp Level: OFF\n\r"), std::string::npos);
@@ -155,7 +154,7 @@ TEST_F(Inform, CommandListsInSortedOrder) {
     s = paged(imm);
     EXPECT_EQ(s.rfind("The following priviledged commands are available to you:\n\r", 0), 0u);
     EXPECT_NE(s.find("goto       "), std::string::npos); // level 31
-    EXPECT_EQ(s.find("advance"), std::string::npos);       // level 35
+    EXPECT_EQ(s.find("advance"), std::string::npos);     // level 35
     EXPECT_EQ(s.find("score"), std::string::npos);
 }
 

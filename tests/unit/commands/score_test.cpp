@@ -180,9 +180,8 @@ TEST_F(Score, TimeAcrossTheDayAndTheMonth) {
         time_info.month = sbyte(c.month);
         time_info.year = 640;
         do_time(ch, "", 80, 0);
-        std::string want = std::string(c.first) +
-                           weekdays[(c.day + 35 * c.month + 1) % 7] + "\n\r" + c.second +
-                           month_name[c.month] + ", Year 640.\n\r";
+        std::string want = std::string(c.first) + weekdays[(c.day + 35 * c.month + 1) % 7] +
+                           "\n\r" + c.second + month_name[c.month] + ", Year 640.\n\r";
         EXPECT_EQ(out(ch), want) << c.hours << " " << c.day;
     }
 }

@@ -175,7 +175,8 @@ TEST_F(Settings, AfkIgnoreAndDieroll) {
     bob->specials2.pref = PRF_COLOR_1;
     do_dieroll(ch, "300 1", 0, 0); // capped at 250 dice
     EXPECT_EQ(out(ch), "You roll a 1 sided dice 250 times and get a 250.");
-    EXPECT_EQ(out(bob), "\33[36m<SYSTEM> Ann rolls a 1 sided dice 250 times and gets a 250.\33[0m\n\r");
+    EXPECT_EQ(out(bob),
+              "\33[36m<SYSTEM> Ann rolls a 1 sided dice 250 times and gets a 250.\33[0m\n\r");
     // A total past 32 bits is still right.
     do_dieroll(ch, "250 2000000000", 0, 0);
     std::string s = out(ch);

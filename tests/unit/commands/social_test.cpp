@@ -15,9 +15,9 @@ namespace {
 using vrell_test::WorldTest;
 
 std::string write_temp(const std::string &text) {
-    std::string path = std::filesystem::temp_directory_path() /
-                       ("vrell_socials_" + std::to_string(::getpid()) + "_" +
-                        std::to_string(std::rand()));
+    std::string path =
+        std::filesystem::temp_directory_path() /
+        ("vrell_socials_" + std::to_string(::getpid()) + "_" + std::to_string(std::rand()));
     FILE *f = fopen(path.c_str(), "w");
     fputs(text.c_str(), f);
     fclose(f);
