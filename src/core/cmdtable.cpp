@@ -18,6 +18,7 @@
 #include "commands/act.info.h"
 #include "core/alias.h"
 #include "immortal/act.wizard.h"
+#include "commands/act.obj.h"
 
 // The number of a name is its index plus one. 174 and 305 are empty on purpose:
 // nothing typed can match them, and they keep the numbers behind them.
@@ -164,17 +165,17 @@ const command_row main_command_rows[] = {
     {11, "enter", do_exit_action, 8, 1, SCMD_ENTER, 0},           // do_exit_action
     {12, "exits", do_exits, 5, 0, 0, 0},                    // do_exits
     {13, "kiss", do_action, 5, 0, 0, 1},                     // do_action
-    {14, "get", do_unbuilt, 5, 0, 0, 0},                      // do_get
-    {15, "drink", do_unbuilt, 5, 0, SCMD_DRINK, 0},           // do_drink
-    {16, "eat", do_unbuilt, 5, 0, SCMD_EAT, 0},               // do_eat
-    {17, "wear", do_unbuilt, 5, 0, 0, 0},                     // do_wear
-    {18, "wield", do_unbuilt, 5, 0, 0, 0},                    // do_wield
+    {14, "get", do_get, 5, 0, 0, 0},                      // do_get
+    {15, "drink", do_drink, 5, 0, SCMD_DRINK, 0},           // do_drink
+    {16, "eat", do_eat, 5, 0, SCMD_EAT, 0},               // do_eat
+    {17, "wear", do_wear, 5, 0, 0, 0},                     // do_wear
+    {18, "wield", do_wield, 5, 0, 0, 0},                    // do_wield
     {19, "look", do_look, 5, 0, 0, 0},                     // do_look
     {20, "score", do_score, 0, 0, 0, 0},                    // do_score
     {21, "say", do_say, 5, 0, 0, 0},                      // do_say
     {22, "shout", do_gen_com, 5, 0, SCMD_SHOUT, 0},           // do_gen_com
     {23, "tell", do_tell, 0, 0, 0, 0},                     // do_tell
-    {24, "inventory", do_unbuilt, 0, 0, 0, 0},                // do_inventory
+    {24, "inventory", do_inventory, 0, 0, 0, 0},                // do_inventory
     {25, "qui", do_quit, 0, 0, SCMD_QUI, 0},               // do_quit
     {26, "bounce", do_action, 8, 0, 0, 1},                   // do_action
     {27, "smile", do_action, 5, 0, 0, 1},                    // do_action
@@ -196,11 +197,11 @@ const command_row main_command_rows[] = {
     {43, "who", do_who, 0, 0, 0, 0},                      // do_who
     {44, "emote", do_unbuilt, 4, 1, 0, 0},                    // do_emote
     {45, "echo", do_unbuilt, 4, 32, 0, 0},                    // do_echo
-    {46, "stand", do_unbuilt, 5, 0, 0, 0},                    // do_stand
-    {47, "sit", do_unbuilt, 5, 0, 0, 0},                      // do_sit
-    {48, "rest", do_unbuilt, 5, 0, 0, 0},                     // do_rest
-    {49, "sleep", do_unbuilt, 4, 0, 0, 0},                    // do_sleep
-    {50, "wake", do_unbuilt, 4, 0, 0, 0},                     // do_wake
+    {46, "stand", do_stand, 5, 0, 0, 0},                    // do_stand
+    {47, "sit", do_sit, 5, 0, 0, 0},                      // do_sit
+    {48, "rest", do_rest, 5, 0, 0, 0},                     // do_rest
+    {49, "sleep", do_sleep, 4, 0, 0, 0},                    // do_sleep
+    {50, "wake", do_wake, 4, 0, 0, 0},                     // do_wake
     {51, "force", do_unbuilt, 4, 33, 0, 0},                   // do_force
     {52, "transfer", do_unbuilt, 4, 32, 0, 0},                // do_trans
     {53, "hug", do_action, 5, 0, 0, 1},                      // do_action
@@ -209,24 +210,24 @@ const command_row main_command_rows[] = {
     {56, "nuzzle", do_action, 5, 0, 0, 1},                   // do_action
     {57, "cry", do_action, 5, 0, 0, 1},                      // do_action
     {58, "news", do_gen_ps, 4, 0, SCMD_NEWS, 0},             // do_gen_ps
-    {59, "equipment", do_unbuilt, 4, 0, 0, 0},                // do_equipment
+    {59, "equipment", do_equipment, 4, 0, 0, 0},                // do_equipment
     {60, "buy", do_not_here, 8, 0, 0, 0},                      // do_not_here
     {61, "sell", do_not_here, 8, 0, 0, 0},                     // do_not_here
     {62, "value", do_not_here, 8, 0, 0, 0},                    // do_not_here
     {63, "list", do_not_here, 5, 0, 0, 0},                     // do_not_here
-    {64, "drop", do_unbuilt, 5, 0, SCMD_DROP, 0},             // do_drop
+    {64, "drop", do_drop, 5, 0, SCMD_DROP, 0},             // do_drop
     {65, "goto", do_unbuilt, 4, 31, 0, 0},                    // do_goto
     {66, "weather", do_weather, 5, 0, 0, 0},                  // do_weather
     {67, "read", do_read, 5, 0, 0, 0},                     // do_read
-    {68, "pour", do_unbuilt, 8, 0, SCMD_POUR, 0},             // do_pour
-    {69, "grab", do_unbuilt, 5, 0, 0, 0},                     // do_grab
-    {70, "remove", do_unbuilt, 5, 0, 0, 0},                   // do_remove
-    {71, "put", do_unbuilt, 5, 0, 0, 0},                      // do_put
+    {68, "pour", do_pour, 8, 0, SCMD_POUR, 0},             // do_pour
+    {69, "grab", do_grab, 5, 0, 0, 0},                     // do_grab
+    {70, "remove", do_remove, 5, 0, 0, 0},                   // do_remove
+    {71, "put", do_put, 5, 0, 0, 0},                      // do_put
     {72, "shutdow", do_unbuilt, 0, 35, SCMD_SHUTDOW, 0},      // do_shutdown
     {73, "save", do_save, 4, 0, 0, 0},                     // do_save
     {74, "hit", do_unbuilt, 7, 0, SCMD_HIT, 0},               // do_hit
     {75, "string", do_string, 4, 37, 0, 0},                  // do_string
-    {76, "give", do_unbuilt, 5, 0, 0, 0},                     // do_give
+    {76, "give", do_give, 5, 0, 0, 0},                     // do_give
     {77, "quit", do_quit, 0, 0, SCMD_QUIT, 0},             // do_quit
     {78, "stat", do_stat, 0, 32, 0, 0},
     {79, "skillset", do_skillset, 4, 33, 0, 0},                // do_skillset
@@ -242,10 +243,10 @@ const command_row main_command_rows[] = {
     {89, "at", do_unbuilt, 0, 32, 0, 0},                      // do_at
     {90, "ask", do_ask, 5, 0, 0, 0},                      // do_ask
     {91, "order", do_unbuilt, 5, 1, 0, 0},                    // do_order
-    {92, "sip", do_unbuilt, 5, 0, SCMD_SIP, 0},               // do_drink
-    {93, "taste", do_unbuilt, 5, 0, SCMD_TASTE, 0},           // do_eat
+    {92, "sip", do_drink, 5, 0, SCMD_SIP, 0},               // do_drink
+    {93, "taste", do_eat, 5, 0, SCMD_TASTE, 0},           // do_eat
     {94, "snoop", do_unbuilt, 0, 33, 0, 0},                   // do_snoop
-    {95, "follow", do_unbuilt, 5, 0, 0, 0},                   // do_follow
+    {95, "follow", do_follow, 5, 0, 0, 0},                   // do_follow
     {96, "ren", do_rent, 5, 1, SCMD_REN, 0},               // do_rent
     {97, "offer", do_not_here, 8, 1, 0, 0},                    // do_not_here
     {98, "poke", do_action, 5, 0, 0, 1},                     // do_action
@@ -304,7 +305,7 @@ const command_row main_command_rows[] = {
     {151, "yawn", do_action, 5, 0, 0, 1},                    // do_action
     {152, "snowball", do_action, 8, 31, 0, 1},               // do_action
     {153, "write", do_write, 8, 1, 0, 0},                   // do_write
-    {154, "hold", do_unbuilt, 5, 1, 0, 0},                    // do_grab
+    {154, "hold", do_grab, 5, 1, 0, 0},                    // do_grab
     {155, "flee", do_unbuilt, 7, 1, 0, 0},                    // do_flee
     {156, "sneak", do_sneak, 8, 1, 0, 0},                   // do_sneak
     {157, "hide", do_hide, 5, 1, 0, 0},                    // do_hide
@@ -321,7 +322,7 @@ const command_row main_command_rows[] = {
     {168, "push", do_exit_action, 8, 1, SCMD_PUSH, 0},            // do_exit_action
     {169, "pat", do_action, 5, 0, 0, 1},                     // do_action
     {170, "examine", do_examine, 6, 0, 0, 0},                 // do_examine
-    {171, "take", do_unbuilt, 5, 0, 0, 0},                    // do_get
+    {171, "take", do_get, 5, 0, 0, 0},                    // do_get
     {172, "info", do_gen_ps, 4, 0, SCMD_INFO, 0},            // do_gen_ps
     {173, "'", do_say, 5, 0, 0, 0},                       // do_say
     {174, "", do_not_here, 5, 1, 0, 0},                        // do_not_here
@@ -381,7 +382,7 @@ const command_row main_command_rows[] = {
     {228, "ungroup", do_ungroup, 0, 0, 0, 0},                 // do_ungroup
     {229, "notell", do_gen_tog, 0, 1, SCMD_NOTELL, 0},        // do_gen_tog
     {230, "wizlock", do_unbuilt, 0, 33, 0, 0},                // do_wizlock
-    {231, "junk", do_unbuilt, 5, 0, SCMD_JUNK, 0},            // do_drop
+    {231, "junk", do_drop, 5, 0, SCMD_JUNK, 0},            // do_drop
     {232, "gsay", do_gsay, 4, 0, 0, 0},                    // do_gsay
     {233, "pardon", do_unbuilt, 0, 33, SCMD_PARDON, 0},       // do_wizutil
     {234, "murder", do_unbuilt, 7, 0, SCMD_MURDER, 0},        // do_hit
@@ -407,7 +408,7 @@ const command_row main_command_rows[] = {
     {254, "send", do_unbuilt, 4, 33, 0, 0},                   // do_send
     {255, "holler", do_gen_com, 5, 0, SCMD_HOLLER, 0},        // do_gen_com
     {256, "vnum", do_vnum, 0, 31, 0, 0},
-    {257, "fill", do_unbuilt, 8, 0, SCMD_FILL, 0},            // do_pour
+    {257, "fill", do_pour, 8, 0, SCMD_FILL, 0},            // do_pour
     {258, "uptime", do_uptime, 0, 35, 0, 0},
     {259, "commands", do_commands, 0, 0, SCMD_COMMANDS, 0},    // do_commands
     {260, "socials", do_commands, 0, 0, SCMD_SOCIALS, 0},      // do_commands
@@ -443,7 +444,7 @@ const command_row main_command_rows[] = {
     {290, "gossip", do_gen_com, 4, 0, SCMD_GOSSIP, 0},        // do_gen_com
     {291, "trade", do_gen_com, 4, 0, SCMD_TRADE, 0},          // do_gen_com
     {292, "grats", do_gen_com, 4, 0, SCMD_GRATS, 0},          // do_gen_com
-    {293, "donate", do_unbuilt, 5, 0, SCMD_DONATE, 0},        // do_drop
+    {293, "donate", do_drop, 5, 0, SCMD_DONATE, 0},        // do_drop
     {294, "page", do_page, 0, 33, 0, 0},                   // do_page
     {295, "report", do_report, 4, 0, 0, 0},                  // do_report
     {296, "diagnose", do_diagnose, 5, 0, 0, 0},                // do_diagnose
@@ -851,7 +852,7 @@ const command_row main_command_rows[] = {
     {698, "unlatch", do_exit_action, 8, 1, SCMD_UNLATCH, 0},      // do_exit_action
     {699, "break", do_exit_action, 8, 1, SCMD_BREAK, 0},          // do_exit_action
     {700, "changeleader", do_unbuilt, 8, 30, 0, 0},           // do_changeleader
-    {701, "assemble", do_unbuilt, 5, 1, 0, 0},                // do_assemble
+    {701, "assemble", do_assemble, 5, 1, 0, 0},                // do_assemble
     {702, "remort1", do_remort1, 8, 35, 0, 0},                // do_remort1
     {703, "ignore", do_ignore, 4, 1, 0, 0},                  // do_ignore
     {704, "reply", do_reply, 4, 1, 0, 0},                   // do_reply

@@ -10,7 +10,6 @@ void hit(char_data *, char_data *, int) {}             // combat not built yet
 int shop_keeper(char_data *, int, const char *) { return 0; } // shops not built yet
 int gen_board(char_data *, int, const char *) { return 0; }   // boards not built yet
 void do_return(char_data *, const char *, int, int) {} // switch/return not built yet
-int perform_drop(char_data *, obj_data *, int, const char *, int) { return 0; } // drop not built yet
 void viewlog_progress(descriptor_data *) {}              // log viewer not built yet
 void viewlog_close(descriptor_data *) {}                 // log viewer not built yet
 int mail_check(const char *) { return 0; }               // mail not built yet

@@ -18,7 +18,6 @@ int gen_board(char_data *ch, int cmd, const char *argument);
 int shop_keeper(char_data *ch, int cmd, const char *arg);
 // Commands the object model calls.
 void do_return(char_data *ch, const char *argument, int cmd, int subcmd);
-int perform_drop(char_data *ch, obj_data *obj, int mode, const char *sname, int RDR);
 // Called by the server core (comm, act, utils).
 void viewlog_progress(descriptor_data *d);
 void viewlog_close(descriptor_data *d); // closes the search's file and frees pviewlog

@@ -14,6 +14,7 @@
 
 #include "core/comm.h"
 #include "core/utils.h"
+#include "world/constants.h"
 #include "world/db.h"
 #include "world/weather.h"
 #include "world/zones.h"
@@ -295,8 +296,11 @@ TEST(BootDb, SampleWorldBootsCleanly) {
     // ITEMS has one line per object prototype.
     std::string items = slurp("ITEMS");
     EXPECT_EQ(size_t(std::count(items.begin(), items.end(), '\n')), obj_proto.size());
+    // Takeable objects rate 0 or more; a fixture like a fountain rates -1.
     for (const obj_data &o : obj_proto)
-        EXPECT_GE(o.damage, 100);
+        if (o.obj_flags.wear_flags & ITEM_WEAR_TAKE) {
+            EXPECT_GE(o.damage, 100) << o.name;
+        }
 }
 
 // After a reset the same process boots the world again into the same tables.
