@@ -61,8 +61,20 @@ TEST(PlayerCommandsScenario, SocialsScoreGroupSaveAndQuit) {
     EXPECT_TRUE(a.expect("[ 1 Hu] Anwen (Head of group)\n\r")) << a.unread();
     ASSERT_TRUE(b.send_line("group anwen"));
     EXPECT_TRUE(b.expect("Anwen must follow you to enter your group.\n\r")) << b.unread();
+    ASSERT_TRUE(b.send_line("follow anwen"));
+    EXPECT_TRUE(b.expect("You now follow Anwen.\n\r")) << b.unread();
+    ASSERT_TRUE(a.send_line("group bryn"));
+    EXPECT_TRUE(a.expect("Bryn is now a member of Anwen's group.\n\r")) << a.unread();
+    EXPECT_TRUE(b.expect("You are now a member of Anwen's group.\n\r")) << b.unread();
+    ASSERT_TRUE(b.send_line("group"));
+    EXPECT_TRUE(b.expect("Anwen (Head of group)\n\r     [")) << b.unread();
+    EXPECT_TRUE(b.expect("[ 1 Hu] Bryn\n\r")) << b.unread();
+    ASSERT_TRUE(b.send_line("report"));
+    EXPECT_TRUE(b.expect("You report to the group.\n\r")) << b.unread();
+    EXPECT_TRUE(a.expect("Bryn reports: ")) << a.unread();
     ASSERT_TRUE(a.send_line("report"));
     EXPECT_TRUE(a.expect("You report to the group.\n\r")) << a.unread();
+    EXPECT_TRUE(b.expect("Anwen reports: ")) << b.unread();
 
     ASSERT_TRUE(b.send_line("save"));
     EXPECT_TRUE(b.expect("Saving Bryn.\n\r")) << b.unread();
