@@ -6,11 +6,34 @@
 #include <filesystem>
 #include <string>
 
+#include "core/utils.h"
 #include "test_support.h"
+#include "world/constants.h"
+#include "world/db.h"
+#include "world/playerfile.h"
 
 using namespace vrell_test;
+namespace fs = std::filesystem;
 
 namespace {
+
+const std::string MENU_CHOICE = "   Make your choice: ";
+
+// Changes the player section of a saved character in the data directory.
+template <typename F> bool with_player_file(const std::string &lib, const std::string &name, F f) {
+    fs::path old = fs::current_path();
+    fs::current_path(lib);
+    descriptor_data scratch; // the password hash lands on a connection
+    auto *ch = new char_data;
+    clear_char(ch);
+    ch->desc = &scratch;
+    bool ok = LoadCharV4(name.c_str(), ch, LOAD_PLAYER) == 0 && !ch->player.name.empty();
+    if (ok) ok = f(ch);
+    ch->desc = nullptr;
+    free_char(ch);
+    fs::current_path(old);
+    return ok;
+}
 
 bool enter_new(Client &c, int port, const std::string &name, char sex) {
     return create_character(c, port, {.name = name, .sex = sex}) && c.expect("The Newbie Hall");
@@ -152,6 +175,42 @@ TEST(PlayerCommandsScenario, OddInputFromAnAttacker) {
     EXPECT_TRUE(server.running());
     for (const Client *c : {&a, &b})
         EXPECT_EQ(c->received().find("Huh?!?"), std::string::npos) << c->received();
+}
+
+TEST(PlayerCommandsScenario, AboveLevelTenQuitKeepsTheCharacterForTheNextLogin) {
+    DataDir data;
+    Server server(data.lib());
+    ASSERT_TRUE(server.start()) << "the server did not start: " << server.log();
+    {
+        Client c;
+        ASSERT_TRUE(create_character(c, server.port(), {.name = "Quinn", .enter = false}) &&
+                    c.send_line("0") && c.wait_closed());
+    }
+    ASSERT_TRUE(with_player_file(data.lib(), "Quinn", [](char_data *ch) {
+        ch->player.level = 20;
+        ch->points.exp = titles[21].exp;
+        return SaveCharV4(ch, 1, 0, -1) == 1;
+    }));
+    Client c;
+    ASSERT_TRUE(c.connect(server.port()) && c.expect("By what name do you wish to be known? ") &&
+                c.send_line("Quinn") && c.expect("Password: ") && c.send_line("secret1") &&
+                c.expect("*** PRESS RETURN: ") && c.send_line("") && c.expect(MENU_CHOICE) &&
+                c.send_line("1"))
+        << c.unread();
+    c.drain();
+    ASSERT_TRUE(c.send_line("gain"));
+    EXPECT_TRUE(c.expect("You rise a level!\n\r")) << c.unread();
+    ASSERT_TRUE(c.send_line("quit"));
+    EXPECT_TRUE(c.expect("You must type your passwd in with the quit command.\n\r")) << c.unread();
+    ASSERT_TRUE(c.send_line("quit secret1"));
+    EXPECT_TRUE(c.expect("Goodbye, friend.. Come back soon!\n\r")) << c.unread();
+    EXPECT_TRUE(c.expect(MENU_CHOICE)) << c.unread();
+    EXPECT_TRUE(fs::exists(data.lib() + "/plrobjs/q-r/quinn"));
+    ASSERT_TRUE(c.send_line("1"));
+    c.drain();
+    ASSERT_TRUE(c.send_line("score"));
+    EXPECT_TRUE(c.expect("Level:[ 21 ]")) << c.unread();
+    EXPECT_EQ(c.received().find("Huh?!?"), std::string::npos) << c.received();
 }
 
 } // namespace
