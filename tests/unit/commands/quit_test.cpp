@@ -148,3 +148,35 @@ TEST_F(Quit, GainPaysForTheLevel) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Quit, EditAppendsToTheMessagesOfTheDay) {
+    std::filesystem::create_directories("text");
+    char_data *imp = make_player("Ida");
+    imp->player.level = 36;
+    do_edit(imp, "", 735, 0);
+    EXPECT_EQ(output_of(imp),
+              "File editor available for:\r\n---------------------------\r\nmotd imotd\r\n");
+    clear_output(imp);
+    do_edit(imp, "news hello", 735, 0);
+    EXPECT_EQ(output_of(imp), "Unknown filename.\r\n");
+    clear_output(imp);
+    do_edit(imp, "motd Welcome back.", 735, 0);
+    do_edit(imp, "m Mind the cellar.", 735, 0);
+    EXPECT_EQ(output_of(imp), "Line added.\r\nLine added.\r\n");
+    // No line end between the two: both lines stand on one line of the file.
+    std::string file = file_bytes("text/motd");
+    ASSERT_EQ(file.size(),
+              2 * (4 + 1 + 8 + 1) + std::string("Welcome back.Mind the cellar.").size());
+    EXPECT_EQ(file.substr(0, 6), "Ida  (");
+    EXPECT_EQ(file.substr(12, 15), ") Welcome back.");
+    EXPECT_EQ(file.substr(27, 6), "Ida  (");
+    EXPECT_EQ(file.substr(39), ") Mind the cellar.");
+    EXPECT_EQ(motd, file); // reloaded at once
+    do_edit(imp, "imotd Immortals only.", 735, 0);
+    EXPECT_NE(file_bytes("text/imotd").find(") Immortals only."), std::string::npos);
+    EXPECT_EQ(file_bytes("text/motd"), file);
+}
+
+} // namespace
