@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -461,11 +462,22 @@ void do_ignore(char_data *ch, const char *argument, int, int) {
 }
 
 void do_dieroll(char_data *ch, const char *argument, int, int) {
-    int count, sides;
-    if (std::sscanf(argument, "%d %d", &count, &sides) < 2) {
-        send_to_char("Illegal die specification\n\r", ch);
-        return;
+    // Two whole numbers; clamped, so that digits past the range cannot wrap around.
+    const char *p = argument;
+    long values[2];
+    for (long &v : values) {
+        char *end = nullptr;
+        errno = 0;
+        v = std::strtol(p, &end, 10);
+        if (end == p) {
+            send_to_char("Illegal die specification\n\r", ch);
+            return;
+        }
+        if (v > INT32_MAX || (errno == ERANGE && v > 0)) v = INT32_MAX;
+        if (v < INT32_MIN || (errno == ERANGE && v < 0)) v = INT32_MIN;
+        p = end;
     }
+    int count = int(values[0]), sides = int(values[1]);
     if (sides < 1 || count < 1) return;
     if (count > 250) count = 250;
     int64_t total = 0;

@@ -253,7 +253,7 @@ void do_score(char_data *ch, const char *argument, int, int) {
             if (af->type == SPELL_CHANNEL_RITUAL && af->bitvector == 0x4200000) ritual = af;
     buf += ritual ? sformat("Ritual Mana:[ %d ]\n\r", ritual->modifier) : std::string("\n\r");
     buf += sformat("Credits:[ %d ]  ", ch->points.exp);
-    if (GET_LEVEL(ch) < LVL_IMMORT)
+    if (GET_LEVEL(ch) >= 0 && GET_LEVEL(ch) < LVL_IMMORT)
         buf += sformat("Credits to Level:[ %d ]  ", titles[GET_LEVEL(ch) + 1].exp - ch->points.exp);
     buf += sformat("Quest Points:[ %d ]\n\r", ch->specials2.questpnts);
     buf += SEPARATOR;

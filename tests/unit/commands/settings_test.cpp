@@ -169,6 +169,13 @@ TEST_F(Settings, AfkIgnoreAndDieroll) {
 
     do_dieroll(ch, "6", 0, 0);
     EXPECT_EQ(out(ch), "Illegal die specification\n\r");
+    do_dieroll(ch, "6 x", 0, 0);
+    EXPECT_EQ(out(ch), "Illegal die specification\n\r");
+    do_dieroll(ch, "99999999999999999999 1", 0, 0); // clamped, then capped at 250
+    EXPECT_EQ(out(ch), "You roll a 1 sided dice 250 times and get a 250.");
+    out(bob);
+    do_dieroll(ch, "-99999999999999999999 6", 0, 0);
+    EXPECT_EQ(out(ch), "");
     do_dieroll(ch, "3 0", 0, 0);
     EXPECT_EQ(out(ch), "");
     EXPECT_EQ(out(bob), "");
