@@ -16,6 +16,7 @@
 #include "commands/act.comm.h"
 #include "core/comm.h"
 #include "core/interpreter.h"
+#include "core/nanny.h"
 #include "core/password.h"
 #include "core/unbuilt.h"
 #include "core/utils.h"
@@ -104,7 +105,9 @@ void do_quit(char_data *ch, const char *argument, int, int subcmd) {
     ExtractObjects(ch);
     extract_char(ch); // saves without objects and returns the connection to the menu
     if (lose_character) {
-        // Closed at the end of the pass, where nothing holds the record any more.
+        // Closed at the end of the pass, where nothing holds the record any more; the
+        // menu extraction queued is for a player who stays.
+        if (!d->output.empty() && d->output.back() == MENU) d->output.pop_back();
         d->connected = CON_CLOSE;
         std::string path;
         if (GetFilename(name.c_str(), path) && !path.empty() && unlink(path.c_str()) < 0 &&

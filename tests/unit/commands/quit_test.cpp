@@ -6,6 +6,7 @@
 #include "../../fixtures/players/persist_world.h"
 #include "commands/act.other.h"
 #include "core/interpreter.h"
+#include "core/nanny.h"
 #include "core/password.h"
 #include "world/limits.h"
 
@@ -69,9 +70,11 @@ TEST_F(Quit, LevelTenLosesTheFileLevelElevenKeepsItWithoutObjects) {
         if (level == 10) {
             EXPECT_FALSE(std::filesystem::exists(path));
             EXPECT_EQ(d->connected, CON_CLOSE);
+            EXPECT_EQ(output_of(ch).find(MENU), std::string::npos); // no menu for a lost one
         } else {
             EXPECT_TRUE(std::filesystem::exists(path));
-            EXPECT_NE(d->connected, CON_CLOSE);
+            EXPECT_EQ(d->connected, CON_SLCT);
+            EXPECT_EQ(d->output.back(), MENU);
             char_data *back = new char_data;
             clear_char(back);
             ASSERT_GE(LoadCharV4(name, back, LOAD_OBJECTS | LOAD_PLAYER), 0);
