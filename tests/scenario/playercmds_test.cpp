@@ -103,6 +103,19 @@ TEST(PlayerCommandsScenario, SocialsScoreGroupSaveAndQuit) {
     EXPECT_TRUE(b.expect("Saving Bryn.\n\r")) << b.unread();
     EXPECT_TRUE(std::filesystem::exists(data.lib() + "/plrobjs/a-b/bryn"));
 
+    // A second connection at Bryn's name takes the body over, group and all.
+    Client b2;
+    ASSERT_TRUE(b2.connect(server.port()) && b2.expect("By what name do you wish to be known? ") &&
+                b2.send_line("Bryn") && b2.expect("Password: ") && b2.send_line("secret1"))
+        << b2.unread();
+    EXPECT_TRUE(b2.expect("You take over your own body, already in use!\n\r")) << b2.unread();
+    EXPECT_TRUE(b.expect("This body has been usurped!\n\r")) << b.unread();
+    EXPECT_TRUE(b.wait_closed());
+    b2.drain();
+    ASSERT_TRUE(b2.send_line("group"));
+    EXPECT_TRUE(b2.expect("Anwen (Head of group)\n\r")) << b2.unread();
+    EXPECT_TRUE(b2.expect("] Bryn\n\r")) << b2.unread();
+
     ASSERT_TRUE(a.send_line("save"));
     EXPECT_TRUE(a.expect("Saving Anwen.\n\r")) << a.unread();
     ASSERT_TRUE(a.send_line("qui"));
@@ -113,7 +126,7 @@ TEST(PlayerCommandsScenario, SocialsScoreGroupSaveAndQuit) {
     EXPECT_EQ(server.log().find("Secret1"), std::string::npos); // the password is never logged
     ASSERT_TRUE(a.send_line("quit secret1"));
     EXPECT_TRUE(a.expect("Goodbye, friend.. Come back soon!\n\r")) << a.unread();
-    EXPECT_TRUE(b.expect("Anwen has left the game.\n\r")) << b.unread();
+    EXPECT_TRUE(b2.expect("Anwen has left the game.\n\r")) << b2.unread();
     EXPECT_TRUE(a.wait_closed()) << a.unread();
     EXPECT_EQ(server.log().find("secret1"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(data.lib() + "/plrobjs/a-b/anwen"));
@@ -125,7 +138,7 @@ TEST(PlayerCommandsScenario, SocialsScoreGroupSaveAndQuit) {
     ASSERT_TRUE(again.send_line("Anwen"));
     EXPECT_TRUE(again.expect("Did I get that right, ")) << again.unread();
 
-    for (const Client *c : {&a, &b})
+    for (const Client *c : {&a, &b, &b2})
         EXPECT_EQ(c->received().find("Huh?!?"), std::string::npos) << c->received();
 }
 
