@@ -1,5 +1,6 @@
-// Leaving and saving, gaining levels, the message-of-the-day editor, and the
-// refusal of words only special procedures answer.
+// The player's other commands: leaving and saving, gaining levels, the message-of-the-day
+// editor, the refusal of words only special procedures answer, settings and toggles,
+// titles and groups, stealth and theft, and the short board commands.
 #include "commands/act.other.h"
 
 #include <cctype>
