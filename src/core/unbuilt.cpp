@@ -4,6 +4,11 @@ void stop_fighting(char_data *) {}                     // combat not built yet
 void forget(char_data *, char_data *) {}               // mobile memory not built yet
 void clearMemory(char_data *) {}                       // mobile memory not built yet
 void death_cry(char_data *) {}                         // death not built yet
+void die(char_data *) {}                               // death not built yet
+void appear(char_data *) {}                            // combat not built yet
+void hit(char_data *, char_data *, int) {}             // combat not built yet
+int shop_keeper(char_data *, int, const char *) { return 0; } // shops not built yet
+int gen_board(char_data *, int, const char *) { return 0; }   // boards not built yet
 int mail_check(const char *) { return 0; }               // mail not built yet
 int hp_crash_check(char_data *) { return 0; }            // death not built yet
 void perform_violence() {}                               // combat round not built yet
@@ -15,10 +20,8 @@ void SpecDistribute() {}                                 // special distribution
 int dist_counter = 0;                                    // special distribution not built yet
 void affect_update() {}                                  // affect countdown not built yet
 // Boot steps of parts not built yet.
-void load_quest(FILE *, const char *) {}            // room quests not built yet
 void init_vote() {}                                 // votes not built yet
 void load_messages() {}                             // combat messages not built yet
-void boot_social_messages() {}                      // socials not built yet
 void boot_the_shops(FILE *, const char *) {}        // shops not built yet
 void assign_the_shopkeepers() {}                    // shops not built yet
 void assign_mobiles() {}                            // special procedures not built yet
@@ -29,7 +32,6 @@ void clear_clans() {}                               // clans not built yet
 void smartmob_defense_init(char_data *) {} // smart mobiles not built yet
 void damage(char_data *, char_data *, int, int, int) {}   // combat not built yet
 void update_pos(char_data *) {}                          // combat not built yet
-void do_action(char_data *, const char *, int, int) {}  // socials not built yet
 void learn_from_mistake(char_data *, int, int) {}          // learning not built yet
 int mail_write(const char *, const char *, const char *) { return 0; } // mail not built yet
 const char *clan_name_by_id(int) { return nullptr; }          // clans not built yet

@@ -9,6 +9,13 @@ void stop_fighting(char_data *ch);
 void forget(char_data *ch, char_data *victim);
 void clearMemory(char_data *ch);
 void death_cry(char_data *ch);
+void die(char_data *ch);
+void appear(char_data *ch);
+void hit(char_data *ch, char_data *victim, int type);
+// The board procedure: 1 when it handled the command.
+int gen_board(char_data *ch, int cmd, const char *argument);
+// The shop keepers' special procedure (theft compares against it).
+int shop_keeper(char_data *ch, int cmd, const char *arg);
 // Commands the object model calls.
 // Called by the server core (comm, act, utils).
 // Mail: whether the player has letters waiting.
@@ -26,10 +33,8 @@ void affect_update();
 #include <cstdio>
 #include <string>
 #include <vector>
-void load_quest(FILE *fl, const char *filename);
 void init_vote();
 void load_messages();
-void boot_social_messages();
 void boot_the_shops(FILE *fl, const char *filename);
 void assign_the_shopkeepers();
 void assign_mobiles();
@@ -42,7 +47,6 @@ void smartmob_defense_init(char_data *ch);
 // Persistence and the tick call these.
 void damage(char_data *ch, char_data *victim, int dam, int attacktype, int hit_location);
 void update_pos(char_data *victim);
-void do_action(char_data *ch, const char *argument, int cmd, int subcmd); // socials
 // Learning from a failed skill (ch, skill number, sphere bit of the skill).
 void learn_from_mistake(char_data *ch, int skillnum, int sphere);
 // Mail: stores one letter; 1 when stored, 0 when any of the three is missing.
