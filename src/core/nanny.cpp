@@ -13,6 +13,7 @@
 #include "core/modify.h"
 #include "core/password.h"
 #include "core/unbuilt.h"
+#include "world/mail.h"
 #include "core/utils.h"
 #include "immortal/start.h"
 #include "world/constants.h"

@@ -20,6 +20,7 @@
 #include "core/nanny.h"
 #include "core/password.h"
 #include "core/unbuilt.h"
+#include "world/clans.h"
 #include "core/utils.h"
 #include "magic/spells.h"
 #include "world/constants.h"
