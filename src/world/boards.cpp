@@ -129,17 +129,17 @@ void init_boards() {
         msg_storage[i].clear();
         msg_storage_taken[i] = false;
     }
+    std::string missing;
     for (int b = 0; b < NUM_OF_BOARDS; ++b) {
         board_info[b].rnum = real_object(board_info[b].vnum);
         // A missing board object disables that board alone; the game goes on.
-        if (board_info[b].rnum < 0)
-            log(sformat("SYSERR: Fatal board error: board vnum %d does not exist!",
-                        board_info[b].vnum));
+        if (board_info[b].rnum < 0) missing += sformat(" %d", board_info[b].vnum);
         for (int i = 0; i < MAX_BOARD_MESSAGES; ++i)
             clear_entry(msg_index[b][i]);
         num_of_msgs[b] = 0;
         if (board_info[b].rnum >= 0) Board_load_board(b);
     }
+    if (!missing.empty()) log("Boards without their object, disabled:" + missing);
     boards_initialised = true;
 }
 
