@@ -7,6 +7,7 @@
 #include "world/clans.h"
 #include "world/mail.h"
 #include "world/vote.h"
+#include "world/objsave.h"
 
 namespace community_fixture {
 using namespace persist_fixture;
