@@ -302,8 +302,8 @@ void olv(char_data *ch, const char *argument, int, int) {
     const int number = std::atoi(arg.c_str());
     switch (sub) {
     case 0: { // vote
-        std::string onoff;
-        one_argument(arg.c_str(), onoff);
+        // "on" is a fill word to the argument parser: take the word as typed.
+        std::string onoff = arg.substr(0, arg.find_first_of(" \t"));
         if (onoff == "on") {
             if (!vote_data.descript.empty() && vote_data.max_choice >= 1) {
                 send_to_char("Voting system ENABLED.\n\r", ch);
