@@ -67,32 +67,19 @@ void empty_board(int board_type) {
 } // namespace
 
 board_info_type board_info[NUM_OF_BOARDS] = {
-    {3099, 0, 0, 33, "boards/Board.mort", -1},
-    {3098, 31, 31, 34, "boards/Board.immort", -1},
-    {3097, 31, 33, 36, "boards/Board.freeze", -1},
-    {3096, 0, 0, 31, "boards/Board.social", -1},
-    {3095, 0, 0, 31, "boards/Board.bug", -1},
-    {3094, 0, 0, 31, "boards/Board.idea", -1},
-    {3092, 35, 35, 35, "boards/Board.god", -1},
-    {3077, 0, 36, 36, "boards/Board.announce", -1},
-    {3078, 0, 0, 31, "boards/Board.trade", -1},
-    {3079, 36, 0, 36, "boards/Board.concern", -1},
-    {3087, 31, 31, 31, "boards/Board.qstgrp", -1},
-    {3088, 31, 31, 31, "boards/Board.btgrp", -1},
-    {3089, 31, 31, 31, "boards/Board.ideagrp", -1},
-    {3093, 0, 0, 31, "boards/Board.typo", -1},
-    {3084, 0, 0, 36, "boards/Board.areagrp", -1},
-    {3083, 31, 31, 31, "boards/Board.infogrp", -1},
-    {21200, 0, 0, 30, "boards/Board.clan0", -1},
-    {21201, 0, 0, 30, "boards/Board.clan1", -1},
-    {21202, 0, 0, 30, "boards/Board.clan2", -1},
-    {21203, 0, 0, 30, "boards/Board.clan3", -1},
-    {21204, 0, 0, 30, "boards/Board.clan4", -1},
-    {21205, 0, 0, 30, "boards/Board.clan5", -1},
-    {21206, 0, 0, 30, "boards/Board.clan6", -1},
-    {21207, 0, 0, 30, "boards/Board.clan7", -1},
-    {21208, 0, 0, 30, "boards/Board.clan8", -1},
-    {21209, 0, 0, 30, "boards/Board.clan9", -1},
+    {3099, 0, 0, 33, "boards/Board.mort", -1},      {3098, 31, 31, 34, "boards/Board.immort", -1},
+    {3097, 31, 33, 36, "boards/Board.freeze", -1},  {3096, 0, 0, 31, "boards/Board.social", -1},
+    {3095, 0, 0, 31, "boards/Board.bug", -1},       {3094, 0, 0, 31, "boards/Board.idea", -1},
+    {3092, 35, 35, 35, "boards/Board.god", -1},     {3077, 0, 36, 36, "boards/Board.announce", -1},
+    {3078, 0, 0, 31, "boards/Board.trade", -1},     {3079, 36, 0, 36, "boards/Board.concern", -1},
+    {3087, 31, 31, 31, "boards/Board.qstgrp", -1},  {3088, 31, 31, 31, "boards/Board.btgrp", -1},
+    {3089, 31, 31, 31, "boards/Board.ideagrp", -1}, {3093, 0, 0, 31, "boards/Board.typo", -1},
+    {3084, 0, 0, 36, "boards/Board.areagrp", -1},   {3083, 31, 31, 31, "boards/Board.infogrp", -1},
+    {21200, 0, 0, 30, "boards/Board.clan0", -1},    {21201, 0, 0, 30, "boards/Board.clan1", -1},
+    {21202, 0, 0, 30, "boards/Board.clan2", -1},    {21203, 0, 0, 30, "boards/Board.clan3", -1},
+    {21204, 0, 0, 30, "boards/Board.clan4", -1},    {21205, 0, 0, 30, "boards/Board.clan5", -1},
+    {21206, 0, 0, 30, "boards/Board.clan6", -1},    {21207, 0, 0, 30, "boards/Board.clan7", -1},
+    {21208, 0, 0, 30, "boards/Board.clan8", -1},    {21209, 0, 0, 30, "boards/Board.clan9", -1},
 };
 board_msginfo msg_index[NUM_OF_BOARDS][MAX_BOARD_MESSAGES];
 int num_of_msgs[NUM_OF_BOARDS] = {};
@@ -224,8 +211,9 @@ int Board_show_board(int board_type, char_data *ch, const char *arg) {
         return 1;
     }
     act("$n studies the board.", TRUE, ch, nullptr, nullptr, TO_ROOM);
-    std::string text = "This is a bulletin board.  Usage: READ/REMOVE <messg #>, WRITE <header>.\n\r"
-                       "You will need to look at the board to save your message.\n\r";
+    std::string text =
+        "This is a bulletin board.  Usage: READ/REMOVE <messg #>, WRITE <header>.\n\r"
+        "You will need to look at the board to save your message.\n\r";
     const int n = num_of_msgs[board_type];
     if (!n) {
         text += "The board is empty.\n\r";
@@ -316,8 +304,7 @@ int Board_remove_msg(int board_type, char_data *ch, const char *arg) {
     }
     for (descriptor_data *d = descriptor_list; d; d = d->next)
         if (d->connected == CON_PLAYING && d->str == &msg_storage[m.slot_num]) {
-            send_to_char("At least wait until the author is finished before removing it!\n\r",
-                         ch);
+            send_to_char("At least wait until the author is finished before removing it!\n\r", ch);
             return 1;
         }
     release_message(m);

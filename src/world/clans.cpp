@@ -319,8 +319,8 @@ void LoadClanLocker(clan *pclan) {
     const std::string path = clan_locker_path(pclan->id);
     std::string data;
     if (!read_whole_file(path, data)) {
-        mudlog(sformat("ERROR: can't open clan locker must be empty- %s\n", path.c_str()), BRF,
-               31, 1);
+        mudlog(sformat("ERROR: can't open clan locker must be empty- %s\n", path.c_str()), BRF, 31,
+               1);
         return;
     }
     BinReader rd(data);

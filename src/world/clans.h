@@ -7,9 +7,9 @@
 
 #include "world/structs.h"
 
-constexpr int MAX_CLAN_MEMBERS = 40;  // beyond the leader
+constexpr int MAX_CLAN_MEMBERS = 40; // beyond the leader
 constexpr int MAX_LOCKER_ITEMS = 40;
-constexpr int MAX_CLAN_NAME = 19;     // characters of a clan, leader or member name
+constexpr int MAX_CLAN_NAME = 19; // characters of a clan, leader or member name
 constexpr int32_t CLAN_FOUND_COST = 25000000;
 constexpr int32_t CLAN_JOIN_COST = 10000000;
 constexpr int CLAN_FOUND_LEVEL = 30;

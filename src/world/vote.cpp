@@ -221,8 +221,8 @@ int votebooth(char_data *ch, int cmd, const char *argument) {
     }
     std::string word;
     one_argument(argument ? argument : "", word);
-    const bool open = voting_toggle && GET_LEVEL(ch) >= vote_data.min_level &&
-                      !vote_data.descript.empty();
+    const bool open =
+        voting_toggle && GET_LEVEL(ch) >= vote_data.min_level && !vote_data.descript.empty();
     if (word.empty()) {
         if (open)
             send_to_char(vote_data.descript + "\n\r", ch);
@@ -240,8 +240,8 @@ int votebooth(char_data *ch, int cmd, const char *argument) {
         return 1;
     }
     if (choice < 1 || choice > vote_data.max_choice) {
-        send_to_char(
-            sformat("You may only choose choices 1 through %d.\n\r", vote_data.max_choice), ch);
+        send_to_char(sformat("You may only choose choices 1 through %d.\n\r", vote_data.max_choice),
+                     ch);
         return 1;
     }
     const sh_int id = sh_int(ch->specials2.idnum);
@@ -372,8 +372,8 @@ void olv(char_data *ch, const char *argument, int, int) {
             break;
         }
         if (!write_file_atomic(VOTE_ISSUE_FILE, vote_issue_bytes(vote_data))) {
-            mudlog("Serious screw up in open vote issues file for write access! Aborting!", BRF,
-                   35, 1);
+            mudlog("Serious screw up in open vote issues file for write access! Aborting!", BRF, 35,
+                   1);
             break;
         }
         // A new poll starts empty, on file and in memory alike.
@@ -386,9 +386,9 @@ void olv(char_data *ch, const char *argument, int, int) {
         init_vote();
         break;
     case 8: // status
-        send_to_char(sformat("Voting booths are currently turned %s.\n\r",
-                             voting_toggle ? "on" : "off"),
-                     ch);
+        send_to_char(
+            sformat("Voting booths are currently turned %s.\n\r", voting_toggle ? "on" : "off"),
+            ch);
         break;
     default:
         send_to_char("Unknown olv command.\n\r", ch);

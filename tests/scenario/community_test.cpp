@@ -89,8 +89,8 @@ TEST(CommunityScenario, BoardMessageSurvivesARestart) {
     ASSERT_TRUE(to_town_hall(b));
     EXPECT_TRUE(answers(b, "read 1", "Message 1 : "));
     EXPECT_TRUE(b.expect(":: Lost cat\n\r\n\rGrey, answers to Mop.\n\r"));
-    EXPECT_TRUE(answers(b, "remove 1",
-                        "You are not holy enough to remove other people's messages.\n\r"));
+    EXPECT_TRUE(
+        answers(b, "remove 1", "You are not holy enough to remove other people's messages.\n\r"));
 }
 
 TEST(CommunityScenario, LetterAnnouncedAtLoginAndReceivedAtThePostOffice) {
@@ -135,8 +135,8 @@ TEST(CommunityScenario, ClanFoundedJoinedAndShownInWho) {
         int level;
         int32_t exp;
     };
-    for (const Who &w : {Who{"Warden", 34, 0}, Who{"Leader", 30, 25000000},
-                         Who{"Joiner", 10, 10000000}}) {
+    for (const Who &w :
+         {Who{"Warden", 34, 0}, Who{"Leader", 30, 25000000}, Who{"Joiner", 10, 10000000}}) {
         ASSERT_TRUE(make_and_leave(server.port(), w.name));
         ASSERT_TRUE(with_player_file(data.lib(), w.name, [&](char_data *ch) {
             ch->player.level = sbyte(w.level);

@@ -104,8 +104,8 @@ TEST_F(Clans, FoundingNeedsLevel30AndTheFullFee) {
     EXPECT_TRUE(PLR_FLAGGED(f, PLR_CLANLEADER));
     EXPECT_EQ(f->specials2.clannum, sh_int(f->specials2.idnum));
     EXPECT_EQ(take(f), "You are now the leader of clan wolves\n");
-    EXPECT_EQ(file_bytes("clan.dat"), "# wolves " + std::to_string(f->specials2.idnum) +
-                                          " Founder 0\n");
+    EXPECT_EQ(file_bytes("clan.dat"),
+              "# wolves " + std::to_string(f->specials2.idnum) + " Founder 0\n");
     f->points.exp = CLAN_FOUND_COST;
     do_addclan(imm, "Founder Owls", 0, 0);
     EXPECT_EQ(take(imm), "The PC must first quit his clan\n\r");

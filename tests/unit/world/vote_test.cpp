@@ -95,8 +95,7 @@ TEST_F(Votes, BoothAnswersAndOneVoteEachAlsoAfterARestart) {
         EXPECT_EQ(votebooth(voter, VOTE, c.arg), 1);
         EXPECT_EQ(take(voter), c.answer) << c.arg;
     }
-    EXPECT_EQ(file_bytes("misc/vote_results"),
-              sformat("#%d 2\n", sh_int(voter->specials2.idnum)));
+    EXPECT_EQ(file_bytes("misc/vote_results"), sformat("#%d 2\n", sh_int(voter->specials2.idnum)));
     // The results file is read back at start.
     vote_results.clear();
     boot_votes();
