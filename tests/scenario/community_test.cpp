@@ -9,6 +9,7 @@
 
 #include "test_support.h"
 #include "world/db.h"
+#include "world/filefmt.h"
 #include "world/playerfile.h"
 
 using namespace vrell_test;
@@ -109,6 +110,20 @@ TEST(CommunityScenario, LetterAnnouncedAtLoginAndReceivedAtThePostOffice) {
     ASSERT_TRUE(a.send_line("Meet me at the fountain."));
     EXPECT_TRUE(answers(a, "@", "Message sent!\n\r"));
     EXPECT_TRUE(answers(a, "check", "Sorry, you have no mail waiting.\n\r"));
+    // A second letter is cut short: another connection takes the body mid-letter.
+    EXPECT_TRUE(answers(a, "mail bobby", "Write your message and type @ when done."));
+    ASSERT_TRUE(a.send_line("This one never arrives."));
+    Client a2;
+    ASSERT_TRUE(a2.connect(server.port()) && a2.expect("By what name do you wish to be known? "));
+    ASSERT_TRUE(a2.send_line("Alice") && a2.expect("Password: ") && a2.send_line("secret1"));
+    ASSERT_TRUE(a2.expect("You take over your own body, already in use!\n\r")) << a2.unread();
+    EXPECT_TRUE(a.wait_closed());
+    a2.drain();
+    EXPECT_TRUE(answers(a2, "check", "Sorry, you have no mail waiting.\n\r"));
+    std::string waiting;
+    ASSERT_TRUE(read_whole_file(data.lib() + "/plrobjs/a-b/bobby.mail", waiting));
+    EXPECT_NE(waiting.find("Meet me at the fountain."), std::string::npos);
+    EXPECT_EQ(waiting.find("never arrives"), std::string::npos);
 
     Client b;
     ASSERT_TRUE(log_in(b, server.port(), "Bobby"));
@@ -118,7 +133,7 @@ TEST(CommunityScenario, LetterAnnouncedAtLoginAndReceivedAtThePostOffice) {
     ASSERT_TRUE(answers(b, "north", "The Post Office"));
     EXPECT_TRUE(answers(b, "check", "You have mail waiting!\n\r"));
     EXPECT_TRUE(answers(b, "receive", "The postmaster hands you a piece of mail.\n\r"));
-    EXPECT_TRUE(a.expect("The postmaster hands Bobby a piece of mail.")) << a.unread();
+    EXPECT_TRUE(a2.expect("The postmaster hands Bobby a piece of mail.")) << a2.unread();
     EXPECT_TRUE(answers(b, "receive", "Sorry, you have no mail waiting.\n\r"));
     EXPECT_TRUE(answers(b, "read mail", "From: Alice\n"));
     EXPECT_TRUE(b.expect("To: bOBBY\n"));
