@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -62,9 +63,10 @@ bool log_in(Client &c, int port, const std::string &name) {
     return answers(c, "up", "The Town Hall");
 }
 
-TEST(CommunityScenario, BoardMessageSurvivesARestart) {
+TEST(CommunityScenario, BoardMessageAndVoteSurviveARestart) {
     DataDir data;
     {
+        std::ofstream(data.lib() + "/misc/vote_issue") << "#2 0\nMore lamps in the square?\n~\n";
         Server server(data.lib());
         ASSERT_TRUE(server.start()) << server.log();
         Client a;
@@ -79,6 +81,9 @@ TEST(CommunityScenario, BoardMessageSurvivesARestart) {
         EXPECT_TRUE(answers(a, "look board", "1  : "));
         EXPECT_TRUE(a.expect(" (Scribe)     :: Lost cat\n\r"));
         EXPECT_TRUE(answers(a, "read 2", "That message exists only in your imagination..\n\r"));
+        EXPECT_TRUE(answers(a, "vote", "More lamps in the square?\n\r"));
+        EXPECT_TRUE(answers(a, "vote 3", "You may only choose choices 1 through 2.\n\r"));
+        EXPECT_TRUE(answers(a, "vote 1", "Your vote has been recorded!\n\r"));
         EXPECT_EQ(server.stop(), 0);
     }
     ASSERT_TRUE(fs::exists(data.lib() + "/boards/Board.mort"));
@@ -92,6 +97,12 @@ TEST(CommunityScenario, BoardMessageSurvivesARestart) {
     EXPECT_TRUE(b.expect(":: Lost cat\n\r\n\rGrey, answers to Mop.\n\r"));
     EXPECT_TRUE(
         answers(b, "remove 1", "You are not holy enough to remove other people's messages.\n\r"));
+    EXPECT_TRUE(answers(b, "vote 2", "Your vote has been recorded!\n\r"));
+    Client a;
+    ASSERT_TRUE(log_in(a, again.port(), "Scribe"));
+    ASSERT_TRUE(a.expect("The Newbie Hall")) << a.unread();
+    ASSERT_TRUE(to_town_hall(a));
+    EXPECT_TRUE(answers(a, "vote 2", "You have already voted! Take a hike!\n\r"));
 }
 
 TEST(CommunityScenario, LetterAnnouncedAtLoginAndReceivedAtThePostOffice) {
