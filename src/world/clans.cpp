@@ -414,9 +414,11 @@ void do_addclan(char_data *ch, const char *argument, int, int) {
         send_to_char("No one by that name\n\r", ch);
         return;
     }
-    // The founder's id in 16 bits is the clan number; 0 would read as "no clan".
+    // The founder's id in 16 bits is the clan number; 0 would read as "no clan", and a
+    // number in use would merge two clans.
     const sh_int id = sh_int(vict->specials2.idnum);
-    if (vict->points.exp < CLAN_FOUND_COST || GET_LEVEL(vict) != CLAN_FOUND_LEVEL || !id) {
+    if (vict->points.exp < CLAN_FOUND_COST || GET_LEVEL(vict) != CLAN_FOUND_LEVEL || !id ||
+        (!vict->specials2.clannum && FindClan(id))) {
         send_to_char("That player can't be a clanleader!\n\r", ch);
         return;
     }

@@ -109,6 +109,13 @@ TEST_F(Clans, FoundingNeedsLevel30AndTheFullFee) {
     f->points.exp = CLAN_FOUND_COST;
     do_addclan(imm, "Founder Owls", 0, 0);
     EXPECT_EQ(take(imm), "The PC must first quit his clan\n\r");
+    // A founder whose id has the same 16 bits as a clan's number would share it.
+    char_data *twin = player_at("Twin", 30);
+    twin->points.exp = CLAN_FOUND_COST;
+    twin->specials2.idnum = f->specials2.idnum + 65536;
+    do_addclan(imm, "Twin Owls", 0, 0);
+    EXPECT_EQ(take(imm), "That player can't be a clanleader!\n\r");
+    EXPECT_EQ(twin->points.exp, CLAN_FOUND_COST);
     do_addclan(imm, "Nobody Owls", 0, 0);
     EXPECT_EQ(take(imm), "No one by that name\n\r");
 }
