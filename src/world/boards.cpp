@@ -372,6 +372,11 @@ bool board_read_bytes(int board_type, const std::string &bytes) {
             return false;
         }
         heading.resize(std::strlen(heading.c_str()));
+        if (heading.empty()) { // a heading of NULs alone is no heading
+            log("SYSERR: Board file corrupt!  Resetting.");
+            empty_board(board_type);
+            return false;
+        }
         const int slot = find_slot();
         if (slot < 0) {
             log("SYSERR: Out of slots booting board!  Resetting..");

@@ -178,8 +178,9 @@ void LoadClans() {
     std::vector<clan *> loaded;
     std::istringstream in(data);
     std::string line;
-    bool bad = false;
-    while (std::getline(in, line)) {
+    // A NUL cannot stand in a name of the text file.
+    bool bad = data.find('\0') != std::string::npos;
+    while (!bad && std::getline(in, line)) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         clan *c = new (std::nothrow) clan;
         if (!c) {

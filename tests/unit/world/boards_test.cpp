@@ -60,7 +60,11 @@ TEST_F(Boards, CorruptFileIsKeptAsideAndTheBoardEmpty) {
     cut.resize(cut.size() - 5);
     Bytes zero_heading;
     zero_heading.i32(1).i32(0).i32(0).i32(0).i32(0).i32(0);
+    Bytes nul_heading;
+    nul_heading.i32(1).i32(0).i32(0).i32(0).i32(3).i32(0);
+    nul_heading.s += std::string(3, '\0');
     const Case cases[] = {{"count 0", Bytes().i32(0).s},
+                          {"heading of NULs", nul_heading.s},
                           {"count 81", Bytes().i32(81).s},
                           {"short heading", cut},
                           {"no heading", zero_heading.s}};

@@ -61,14 +61,15 @@ TEST_F(Clans, FileOrderReversesWithEveryLoadAndSave) {
 }
 
 TEST_F(Clans, CorruptFileLoadsNothingAndIsKeptAside) {
-    const char *cases[] = {
-        "# Wolves 101 Alice 41\n",          // more members than a clan holds
-        "# Wolves 101 Alice 2\nBob\n",      // a member line missing
-        "Wolves 101 Alice 0\n",             // no header mark
-        "# Wolves x Alice 0\n",             // no number
-        "# Wolves 101 Alice 1\nBob Carol\n" // two names on a member line
+    const std::string cases[] = {
+        "# Wolves 101 Alice 41\n",                 // more members than a clan holds
+        "# Wolves 101 Alice 2\nBob\n",             // a member line missing
+        "Wolves 101 Alice 0\n",                    // no header mark
+        "# Wolves x Alice 0\n",                    // no number
+        "# Wolves 101 Alice 1\nBob Carol\n",       // two names on a member line
+        std::string("# Wolves 101\0Alice 0\n", 21) // a NUL inside a line
     };
-    for (const char *c : cases) {
+    for (const std::string &c : cases) {
         SCOPED_TRACE(c);
         clear_clans();
         put_file("clan.dat", c);
