@@ -21,6 +21,7 @@
 #include "core/password.h"
 #include "core/unbuilt.h"
 #include "core/utils.h"
+#include "world/boards.h"
 #include "world/constants.h"
 #include "world/db.h"
 #include "world/find.h"

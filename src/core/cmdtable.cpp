@@ -21,6 +21,9 @@
 #include "immortal/act.wizard2.h"
 #include "immortal/viewlog.h"
 #include "commands/act.obj.h"
+#include "mobiles/spec_assign.h"
+#include "world/clans.h"
+#include "world/vote.h"
 
 // The number of a name is its index plus one. 174 and 305 are empty on purpose:
 // nothing typed can match them, and they keep the numbers behind them.
@@ -470,11 +473,11 @@ const command_row main_command_rows[] = {
     {314, "checkdist", do_unbuilt, 0, 35, 0, 0},              // do_checkdist
     {315, "gain", do_gain, 5, 0, 0, 0},                    // do_gain
     {316, "vote", do_not_here, 5, 0, 0, 0},                    // do_not_here
-    {317, "tally", do_unbuilt, 0, 33, 0, 0},                  // do_tally
+    {317, "tally", do_tally, 0, 33, 0, 0},                    // do_tally
     {318, "viewlog", do_newviewlog, 0, 32, 0, 0},                // do_newviewlog
     {319, "vstat", do_vstat, 0, 31, 0, 0},
     {320, "conjure", do_unbuilt, 8, 15, 0, 0},                // do_build
-    {321, "olv", do_unbuilt, 0, 34, 0, 0},                    // olv
+    {321, "olv", olv, 0, 34, 0, 0},                           // olv
     {322, "force_idle", do_force_idle, 0, 35, 0, 0},             // do_force_idle
     {323, "innocent", do_action, 5, 0, 0, 1},                // do_action
     {324, "wedgie", do_action, 5, 0, 0, 1},                  // do_action
@@ -808,15 +811,15 @@ const command_row main_command_rows[] = {
     {652, "newbie", do_gen_com, 4, 1, SCMD_NEWBIE, 0},        // do_gen_com
     {653, "focus", do_unbuilt, 5, 1, 0, 0},                   // do_focus
     {654, "handbook2", do_gen_ps, 0, 31, SCMD_HANDBOOK2, 0}, // do_gen_ps
-    {655, "addclan", do_unbuilt, 0, 34, 0, 0},                // do_addclan
-    {656, "accept", do_unbuilt, 0, 1, 0, 0},                  // do_accept
-    {657, "relinquish", do_unbuilt, 0, 30, 0, 0},             // do_relinquish
-    {658, "separate", do_unbuilt, 0, 1, 0, 0},                // do_separate
-    {659, "roster", do_unbuilt, 0, 1, 0, 0},                  // do_roster
+    {655, "addclan", do_addclan, 0, 34, 0, 0},                // do_addclan
+    {656, "accept", do_accept, 0, 1, 0, 0},                   // do_accept
+    {657, "relinquish", do_relinquish, 0, 30, 0, 0},          // do_relinquish
+    {658, "separate", do_separate, 0, 1, 0, 0},               // do_separate
+    {659, "roster", do_roster, 0, 1, 0, 0},                   // do_roster
     {660, "namechange", do_namechange, 5, 34, 0, 0},
-    {661, "disband", do_unbuilt, 0, 34, 0, 0},                // do_disband
+    {661, "disband", do_disband, 0, 34, 0, 0},                // do_disband
     {662, "nonewbie", do_gen_tog, 0, 0, SCMD_NONEWBIE, 0},    // do_gen_tog
-    {663, "clanname", do_unbuilt, 0, 34, 0, 0},               // do_clanname
+    {663, "clanname", do_clanname, 0, 34, 0, 0},              // do_clanname
     {664, "csay", do_gen_com, 0, 1, SCMD_CSAY, 0},            // do_gen_com
     {665, "aggoff", do_agg, 0, 32, SCMD_AGGOFF, 0},
     {666, "aggon", do_agg, 0, 32, SCMD_AGGON, 0},
@@ -840,7 +843,7 @@ const command_row main_command_rows[] = {
     {684, "noasay", do_gen_tog, 0, 0, SCMD_NOASAY, 0},        // do_gen_tog
     {685, "nocsay", do_gen_tog, 0, 0, SCMD_NOCSAY, 0},        // do_gen_tog
     {686, "join", do_not_here, 8, 30, 0, 0},                   // do_not_here
-    {687, "clanlist", do_unbuilt, 0, 0, 0, 0},                // do_clanlist
+    {687, "clanlist", do_clanlist, 0, 0, 0, 0},               // do_clanlist
     {688, "search", do_search, 8, 1, 0, 0},                  // do_search
     {689, "pull", do_exit_action, 8, 1, SCMD_PULL, 0},            // do_exit_action
     {690, "rotate", do_exit_action, 8, 1, SCMD_ROTATE, 0},        // do_exit_action
@@ -853,7 +856,7 @@ const command_row main_command_rows[] = {
     {697, "latch", do_exit_action, 8, 1, SCMD_LATCH, 0},          // do_exit_action
     {698, "unlatch", do_exit_action, 8, 1, SCMD_UNLATCH, 0},      // do_exit_action
     {699, "break", do_exit_action, 8, 1, SCMD_BREAK, 0},          // do_exit_action
-    {700, "changeleader", do_unbuilt, 8, 30, 0, 0},           // do_changeleader
+    {700, "changeleader", do_changeleader, 8, 30, 0, 0},      // do_changeleader
     {701, "assemble", do_assemble, 5, 1, 0, 0},                // do_assemble
     {702, "remort1", do_remort1, 8, 35, 0, 0},                // do_remort1
     {703, "ignore", do_ignore, 4, 1, 0, 0},                  // do_ignore

@@ -8,8 +8,6 @@ void die(char_data *) {}                               // death not built yet
 void appear(char_data *) {}                            // combat not built yet
 void hit(char_data *, char_data *, int) {}             // combat not built yet
 int shop_keeper(char_data *, int, const char *) { return 0; } // shops not built yet
-int gen_board(char_data *, int, const char *) { return 0; }   // boards not built yet
-int mail_check(const char *) { return 0; }               // mail not built yet
 int hp_crash_check(char_data *) { return 0; }            // death not built yet
 void perform_violence() {}                               // combat round not built yet
 void mobile_activity() {}                                // mobile activity not built yet
@@ -20,21 +18,11 @@ void SpecDistribute() {}                                 // special distribution
 int dist_counter = 0;                                    // special distribution not built yet
 void affect_update() {}                                  // affect countdown not built yet
 // Boot steps of parts not built yet.
-void init_vote() {}                                 // votes not built yet
 void load_messages() {}                             // combat messages not built yet
 void boot_the_shops(FILE *, const char *) {}        // shops not built yet
 void assign_the_shopkeepers() {}                    // shops not built yet
-void assign_mobiles() {}                            // special procedures not built yet
-void assign_objects() {}                            // special procedures not built yet
-void assign_rooms() {}                              // special procedures not built yet
-void LoadClans() {}                                 // clans not built yet
-void clear_clans() {}                               // clans not built yet
 void smartmob_defense_init(char_data *) {} // smart mobiles not built yet
 void damage(char_data *, char_data *, int, int, int) {}   // combat not built yet
 void update_pos(char_data *) {}                          // combat not built yet
 void learn_from_mistake(char_data *, int, int) {}          // learning not built yet
-int mail_write(const char *, const char *, const char *) { return 0; } // mail not built yet
-const char *clan_name_by_id(int) { return nullptr; }          // clans not built yet
-bool clan_id_by_name(const char *, int &) { return false; }   // clans not built yet
-void ChangeClanMemberName(char_data *, const char *, const char *) {} // clans not built yet
 int player_table_entries() { return 0; }                          // player table not built yet

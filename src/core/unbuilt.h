@@ -12,14 +12,10 @@ void death_cry(char_data *ch);
 void die(char_data *ch);
 void appear(char_data *ch);
 void hit(char_data *ch, char_data *victim, int type);
-// The board procedure: 1 when it handled the command.
-int gen_board(char_data *ch, int cmd, const char *argument);
 // The shop keepers' special procedure (theft compares against it).
 int shop_keeper(char_data *ch, int cmd, const char *arg);
 // Commands the object model calls.
 // Called by the server core (comm, act, utils).
-// Mail: whether the player has letters waiting.
-int mail_check(const char *name);
 int hp_crash_check(char_data *ch);
 void perform_violence();
 void mobile_activity();
@@ -33,15 +29,9 @@ void affect_update();
 #include <cstdio>
 #include <string>
 #include <vector>
-void init_vote();
 void load_messages();
 void boot_the_shops(FILE *fl, const char *filename);
 void assign_the_shopkeepers();
-void assign_mobiles();
-void assign_objects();
-void assign_rooms();
-void LoadClans();
-void clear_clans();
 // Smart mobiles: the defences of a remort-sphere mobile.
 void smartmob_defense_init(char_data *ch);
 // Persistence and the tick call these.
@@ -49,13 +39,5 @@ void damage(char_data *ch, char_data *victim, int dam, int attacktype, int hit_l
 void update_pos(char_data *victim);
 // Learning from a failed skill (ch, skill number, sphere bit of the skill).
 void learn_from_mistake(char_data *ch, int skillnum, int sphere);
-// Mail: stores one letter; 1 when stored, 0 when any of the three is missing.
-int mail_write(const char *from, const char *to, const char *text);
-// Clans, as the who list reads them: the name of clan `id` (nullptr: none), and the
-// number of the clan called `name`, case ignored (false: none).
-const char *clan_name_by_id(int id);
-bool clan_id_by_name(const char *name, int &id);
-// Immortal commands: the clan roster rename and the number of entries of the
-// player table.
-void ChangeClanMemberName(char_data *ch, const char *oldname, const char *newname);
+// Immortal commands: the number of entries of the player table.
 int player_table_entries();
