@@ -31,6 +31,7 @@
 #include "core/modify.h"
 #include "core/unbuilt.h"
 #include "core/utils.h"
+#include "magic/saves.h"
 #include "world/constants.h"
 #include "world/db.h"
 #include "world/find.h"

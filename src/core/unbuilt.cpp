@@ -17,7 +17,6 @@ void mobile_hunt() {}                                    // hunting not built ye
 void ComponentDistribute() {}                            // component distribution not built yet
 void SpecDistribute() {}                                 // special distribution not built yet
 int dist_counter = 0;                                    // special distribution not built yet
-void affect_update() {}                                  // affect countdown not built yet
 // Boot steps of parts not built yet.
 void load_quest(FILE *, const char *) {}            // room quests not built yet
 void init_vote() {}                                 // votes not built yet
