@@ -215,6 +215,19 @@ TEST_F(CastCommand, SpellImmunityAbsorbsAllButHealingAndDefence) {
     EXPECT_EQ(cast("'armor' tobin"), "Ok.\n\rTobin is protected by your deity.\n\r");
 }
 
+TEST_F(CastCommand, ImmortalCastsOnMortalPlayersAreLogged) {
+    me->player.level = 35;
+    char_data *rat = mobile("rat", "a rat");
+    testing::internal::CaptureStderr();
+    cast("'armor' tobin");
+    cast("'armor' rat");
+    cast("'armor' mira");
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("(SP) Mira just cast armor on Tobin"), std::string::npos) << log;
+    EXPECT_EQ(log.find("(SP)", log.find("(SP)") + 1), std::string::npos) << log;
+    EXPECT_TRUE(find_affect(rat, SPELL_ARMOR));
+}
+
 TEST_F(CastCommand, ImmortalManaGoesNegativeButStaysInItsField) {
     me->player.level = 35;
     me->points.mana = 0;

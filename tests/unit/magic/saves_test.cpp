@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/comm.h"
+#include "immortal/start.h"
 #include "magic/saves.h"
 #include "magic_fixture.h"
 #include "world/constants.h"
@@ -116,6 +117,30 @@ TEST_F(Countdown, WearOffTexts) {
     EXPECT_STREQ(spell_wear_off_msg[SKILL_SNEAK], "");
     EXPECT_STREQ(spell_wear_off_msg[235],
                  "You are no longer regenerating mana at an accelerated rate.");
+}
+
+} // namespace
+
+namespace {
+
+// A new character's race affects are permanent: the countdown never takes them.
+TEST_F(Countdown, RaceAffectsFromTheStartNeverRunOut) {
+    for (int race : {RACE_DARVAK, RACE_CYBORG}) {
+        char_data *ch = caster(race == RACE_DARVAK ? "Dorn" : "Cog", 0);
+        ch->player.race = sbyte(race);
+        do_start(ch);
+        out(ch);
+        for (int tick = 0; tick < 50; ++tick)
+            affect_update();
+        EXPECT_EQ(out(ch), "");
+        if (race == RACE_DARVAK) {
+            ASSERT_TRUE(find_affect(ch, SPELL_INFRAVISION));
+            EXPECT_EQ(find_affect(ch, SPELL_INFRAVISION)->duration, -1);
+            EXPECT_TRUE(IS_AFFECTED(ch, AFF_INFRARED));
+        } else {
+            EXPECT_EQ(count_affects(ch, SPELL_ARMOR), 2);
+        }
+    }
 }
 
 } // namespace
