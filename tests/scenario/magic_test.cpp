@@ -221,6 +221,13 @@ TEST_F(MagicScenario, CastAtTheDummyAndUseEachItem) {
     EXPECT_TRUE(tobin.expect("Mira points an oak wand of missiles at a practice dummy.", 10000))
         << tobin.unread();
 
+    // Another player is no fair target here; the refusal is the one melee gives.
+    ASSERT_EQ(until_not_fumbled(mira, "cast 'magic missile' tobin",
+                                "You cannot perform acts of violence here!",
+                                "You lost your concentration!"),
+              "You cannot perform acts of violence here!")
+        << mira.unread();
+
     // Odd input: quotes that never close, a name far past any buffer.
     EXPECT_TRUE(answers(mira, "cast 'magic missile dummy",
                         "Magic must always be enclosed by the holy magic symbols: '"));
