@@ -2,6 +2,8 @@
 // command. Handlers not built yet point to do_unbuilt; the comment names the one
 // that belongs there.
 #include "core/interpreter.h"
+#include "commands/act.obj2.h"
+#include "magic/spell_parser.h"
 #include "world/db.h"
 #include "commands/act.other.h"
 #include "commands/act.social.h"
@@ -244,7 +246,7 @@ const command_row main_command_rows[] = {
     {85, "typo", do_gen_write, 4, 0, SCMD_TYPO, 0},             // do_gen_write
     {86, "bug", do_gen_write, 4, 0, SCMD_BUG, 0},               // do_gen_write
     {87, "whisper", do_whisper, 5, 0, 0, 0},                  // do_whisper
-    {88, "cast", do_unbuilt, 6, 1, 0, 0},                     // do_cast
+    {88, "cast", do_cast, 6, 1, 0, 0},
     {89, "at", do_at, 0, 32, 0, 0},                      // do_at
     {90, "ask", do_ask, 5, 0, 0, 0},                      // do_ask
     {91, "order", do_unbuilt, 5, 1, 0, 0},                    // do_order
@@ -332,7 +334,7 @@ const command_row main_command_rows[] = {
     {173, "'", do_say, 5, 0, 0, 0},                       // do_say
     {174, "", do_not_here, 5, 1, 0, 0},                        // do_not_here
     {175, "curse", do_action, 5, 0, 0, 1},                   // do_action
-    {176, "use", do_unbuilt, 6, 1, 0, 0},                     // do_use
+    {176, "use", do_use, 6, 1, 0, 0},
     {177, "where", do_where, 0, 1, 0, 0},                   // do_where
     {178, "levels", do_levels, 0, 0, 0, 0},                  // do_levels
     {179, "reroll", do_wizutil, 0, 35, SCMD_REROLL, 0},       // do_wizutil
@@ -366,8 +368,8 @@ const command_row main_command_rows[] = {
     {207, "restore", do_restore, 0, 32, 0, 0},                // do_restore
     {208, "return", do_return, 0, 0, 0, 0},                  // do_return
     {209, "switch", do_switch, 0, 31, 0, 0},                 // do_switch
-    {210, "quaff", do_unbuilt, 5, 0, 0, 0},                   // do_quaff
-    {211, "recite", do_unbuilt, 5, 0, 0, 0},                  // do_recite
+    {210, "quaff", do_quaff, 5, 0, 0, 0},
+    {211, "recite", do_recite, 5, 0, 0, 0},
     {212, "users", do_users, 0, 31, 0, 0},                  // do_users
     {213, "nymphstat", do_unbuilt, 0, 35, 0, 0},              // do_nymphstat
     {214, "noshout", do_gen_tog, 4, 1, SCMD_NOSHOUT, 0},      // do_gen_tog

@@ -16,7 +16,6 @@ void mobile_hunt() {}                                    // hunting not built ye
 void ComponentDistribute() {}                            // component distribution not built yet
 void SpecDistribute() {}                                 // special distribution not built yet
 int dist_counter = 0;                                    // special distribution not built yet
-void affect_update() {}                                  // affect countdown not built yet
 // Boot steps of parts not built yet.
 void load_messages() {}                             // combat messages not built yet
 void boot_the_shops(FILE *, const char *) {}        // shops not built yet

@@ -24,7 +24,6 @@ void mobile_hunt();
 void ComponentDistribute();
 void SpecDistribute();
 extern int dist_counter;
-void affect_update();
 // Boot steps of parts not built yet (called by boot_db in this order).
 #include <cstdio>
 #include <string>
