@@ -29,7 +29,6 @@ char_data *combat_next_dude = nullptr;
 int pk_allowed = 0;
 int max_npc_corpse_time = 5;
 int max_pc_corpse_time = 10;
-int LOGBUG = 0;
 
 const int thaco[THACO_LEVELS] = {100, 15, 14, 14, 13, 13, 12, 12, 11, 11, 10, 10, 9,
                                  9,   8,  8,  7,  7,  6,  6,  5,  5,  4,  4,  3,  3,

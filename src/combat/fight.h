@@ -11,7 +11,7 @@ extern char_data *combat_next_dude;
 extern int pk_allowed;
 extern int max_npc_corpse_time;
 extern int max_pc_corpse_time;
-extern int LOGBUG;
+extern int LOGBUG; // the immortals' debugging switch (act.wizard2)
 
 struct dex_app_type {
     sh_int reaction;

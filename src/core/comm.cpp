@@ -31,7 +31,10 @@
 #include "core/nanny.h"
 #include "core/modify.h"
 #include "core/unbuilt.h"
+#include "immortal/viewlog.h"
 #include "core/utils.h"
+#include "immortal/act.wizard2.h"
+#include "magic/saves.h"
 #include "world/constants.h"
 #include "world/db.h"
 #include "world/find.h"
@@ -379,7 +382,8 @@ void line_pass() {
 
             // The snooper's copy is made here, so the state that takes the line decides:
             // a line typed with echo off (a password) is never shown.
-            if (!echo_is_off(d->connected)) snoop_copy(d, "% " + comm + "\n\r");
+            if (!echo_is_off(d->connected))
+                snoop_copy(d, "% " + line_for_onlookers(comm, d->connected) + "\n\r");
             // A line cut in the game and taken by a password question is no "!" line.
             if (echo_is_off(d->connected) &&
                 !strncmp(d->last_input, comm.c_str(), sizeof d->last_input - 1))
@@ -932,6 +936,9 @@ void output_pass(const fd_set &output_set) {
 // Closing
 
 void close_socket(descriptor_data *d) {
+    // A switched immortal's own body is the one that loses its link; the borrowed body
+    // keeps its own file untouched.
+    if (d->original && d->character) do_return(d->character, "", 0, 0);
     close(d->descriptor);
     flush_queues(d);
     d->pending_out.clear();
@@ -998,6 +1005,7 @@ void close_socket(descriptor_data *d) {
                 break;
             }
     }
+    viewlog_close(d); // a search never outlives its connection
     delete d;
 }
 

@@ -72,6 +72,21 @@ bool hides_argument(int cmd) {
 
 } // namespace
 
+std::string line_for_onlookers(const std::string &line, int state) {
+    if (state != CON_PLAYING) return line;
+    size_t begin = 0;
+    while (begin < line.size() && line[begin] == ' ')
+        ++begin;
+    size_t look_at = 0;
+    std::string lowered = line;
+    while (begin + look_at < line.size() && above_blank(line[begin + look_at])) {
+        lowered[begin + look_at] = lower(line[begin + look_at]);
+        ++look_at;
+    }
+    const int cmd = old_search_block(lowered.c_str(), int(begin), int(look_at), command, 0);
+    return hides_argument(cmd) ? line.substr(0, begin + look_at) : line;
+}
+
 // ---------------------------------------------------------------------------
 // The table
 

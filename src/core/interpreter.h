@@ -41,6 +41,8 @@ void sort_commands();
 
 void command_interpreter(char_data *ch, const char *argument);
 int special(char_data *ch, int cmd, const char *arg);
+// A typed line as a snooper may see it: the argument of quit (a password) left out.
+std::string line_for_onlookers(const std::string &line, int state);
 // The one placeholder for handlers not built yet: answers as an unknown word does.
 void do_unbuilt(char_data *ch, const char *argument, int cmd, int subcmd);
 

@@ -2,32 +2,15 @@
 #include "core/comm.h"
 void morvane_taunt_pc(char_data *, char_data *) {}     // mobile hooks not built yet
 void ResetNymph() {}                                   // mobile hooks not built yet
-void do_return(char_data *, const char *, int, int) {} // switch/return not built yet
-void viewlog_progress(descriptor_data *) {}              // log viewer not built yet
-void viewlog_close(descriptor_data *) {}                 // log viewer not built yet
-int mail_check(const char *) { return 0; }               // mail not built yet
+int shop_keeper(char_data *, int, const char *) { return 0; } // shops not built yet
 void mobile_activity() {}                                // mobile activity not built yet
 void mobile_smartmob() {}                                // smart mobiles not built yet
 void mobile_hunt() {}                                    // hunting not built yet
 void ComponentDistribute() {}                            // component distribution not built yet
 void SpecDistribute() {}                                 // special distribution not built yet
 int dist_counter = 0;                                    // special distribution not built yet
-void affect_update() {}                                  // affect countdown not built yet
 // Boot steps of parts not built yet.
-void load_quest(FILE *, const char *) {}            // room quests not built yet
-void init_vote() {}                                 // votes not built yet
-void boot_social_messages() {}                      // socials not built yet
 void boot_the_shops(FILE *, const char *) {}        // shops not built yet
 void assign_the_shopkeepers() {}                    // shops not built yet
-void assign_mobiles() {}                            // special procedures not built yet
-void assign_objects() {}                            // special procedures not built yet
-void assign_rooms() {}                              // special procedures not built yet
-void LoadClans() {}                                 // clans not built yet
-void clear_clans() {}                               // clans not built yet
 void smartmob_defense_init(char_data *) {} // smart mobiles not built yet
-void do_action(char_data *, const char *, int, int) {}  // socials not built yet
-int mail_write(const char *, const char *, const char *) { return 0; } // mail not built yet
-const char *clan_name_by_id(int) { return nullptr; }          // clans not built yet
-bool clan_id_by_name(const char *, int &) { return false; }   // clans not built yet
-void ChangeClanMemberName(char_data *, const char *, const char *) {} // clans not built yet
 int player_table_entries() { return 0; }                          // player table not built yet

@@ -7,45 +7,23 @@
 // Game hooks of a death: the taunt of a killer mobile, the nymph put back to rest.
 void morvane_taunt_pc(char_data *ch, char_data *victim);
 void ResetNymph();
+// The shop keepers' special procedure (theft compares against it).
+int shop_keeper(char_data *ch, int cmd, const char *arg);
 // Commands the object model calls.
-void do_return(char_data *ch, const char *argument, int cmd, int subcmd);
 // Called by the server core (comm, act, utils).
-void viewlog_progress(descriptor_data *d);
-void viewlog_close(descriptor_data *d); // closes the search's file and frees pviewlog
-// Mail: whether the player has letters waiting.
-int mail_check(const char *name);
 void mobile_activity();
 void mobile_smartmob();
 void mobile_hunt();
 void ComponentDistribute();
 void SpecDistribute();
 extern int dist_counter;
-void affect_update();
 // Boot steps of parts not built yet (called by boot_db in this order).
 #include <cstdio>
 #include <string>
 #include <vector>
-void load_quest(FILE *fl, const char *filename);
-void init_vote();
-void boot_social_messages();
 void boot_the_shops(FILE *fl, const char *filename);
 void assign_the_shopkeepers();
-void assign_mobiles();
-void assign_objects();
-void assign_rooms();
-void LoadClans();
-void clear_clans();
 // Smart mobiles: the defences of a remort-sphere mobile.
 void smartmob_defense_init(char_data *ch);
-// Socials.
-void do_action(char_data *ch, const char *argument, int cmd, int subcmd); // socials
-// Mail: stores one letter; 1 when stored, 0 when any of the three is missing.
-int mail_write(const char *from, const char *to, const char *text);
-// Clans, as the who list reads them: the name of clan `id` (nullptr: none), and the
-// number of the clan called `name`, case ignored (false: none).
-const char *clan_name_by_id(int id);
-bool clan_id_by_name(const char *name, int &id);
-// Immortal commands: the clan roster rename and the number of entries of the
-// player table.
-void ChangeClanMemberName(char_data *ch, const char *oldname, const char *newname);
+// Immortal commands: the number of entries of the player table.
 int player_table_entries();

@@ -21,6 +21,11 @@
 #include "core/ban.h"
 #include "core/help.h"
 #include "core/unbuilt.h"
+#include "commands/act.social.h"
+#include "commands/quests.h"
+#include "mobiles/spec_assign.h"
+#include "world/clans.h"
+#include "world/vote.h"
 #include "core/utils.h"
 #include "magic/spells.h"
 #include "world/weather.h"
@@ -808,6 +813,7 @@ void reset_world_db() {
     reset_room_reader();
     vrell_dat.clear();
     top_of_vrell = -1;
+    quest_table.clear();
 
     for (const text_file &t : boot_texts)
         t.text->clear();

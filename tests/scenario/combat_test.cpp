@@ -167,11 +167,11 @@ TEST_F(CombatScenario, ANewcomerDiesIsLoggedAndRevived) {
     EXPECT_TRUE(ann.expect("Bob is dead!  R.I.P.\n\r", 5000)) << ann.unread();
     EXPECT_TRUE(ann.expect("Your blood freezes as you hear Bob's death cry.\n\r"));
     // The veteran's blow, or the bleeding of a body it left incapacitated.
-    EXPECT_TRUE(server->wait_log(" at [ 1301] The Sparring Ring")) << server->log();
+    EXPECT_TRUE(server->wait_log(" at [ 1401] The Sparring Ring")) << server->log();
     const std::string log = server->log();
-    EXPECT_TRUE(log.find("Bob killed by a scarred veteran at [ 1301] The Sparring Ring") !=
+    EXPECT_TRUE(log.find("Bob killed by a scarred veteran at [ 1401] The Sparring Ring") !=
                     std::string::npos ||
-                log.find("Bob killed by Bob at [ 1301] The Sparring Ring") != std::string::npos)
+                log.find("Bob killed by Bob at [ 1401] The Sparring Ring") != std::string::npos)
         << log;
     EXPECT_TRUE(answers(ann, "look", "The corpse of Bob is lying here."));
     // Alive again, elsewhere, and able to act.
