@@ -11,9 +11,7 @@ void viewlog_close(descriptor_data *) {}                 // log viewer not built
 int mail_check(const char *) { return 0; }               // mail not built yet
 int hp_crash_check(char_data *) { return 0; }            // death not built yet
 void perform_violence() {}                               // combat round not built yet
-void mobile_activity() {}                                // mobile activity not built yet
 void mobile_smartmob() {}                                // smart mobiles not built yet
-void mobile_hunt() {}                                    // hunting not built yet
 void ComponentDistribute() {}                            // component distribution not built yet
 void SpecDistribute() {}                                 // special distribution not built yet
 int dist_counter = 0;                                    // special distribution not built yet
@@ -23,8 +21,6 @@ void load_quest(FILE *, const char *) {}            // room quests not built yet
 void init_vote() {}                                 // votes not built yet
 void load_messages() {}                             // combat messages not built yet
 void boot_social_messages() {}                      // socials not built yet
-void boot_the_shops(FILE *, const char *) {}        // shops not built yet
-void assign_the_shopkeepers() {}                    // shops not built yet
 void assign_mobiles() {}                            // special procedures not built yet
 void assign_objects() {}                            // special procedures not built yet
 void assign_rooms() {}                              // special procedures not built yet
@@ -40,3 +36,11 @@ const char *clan_name_by_id(int) { return nullptr; }          // clans not built
 bool clan_id_by_name(const char *, int &) { return false; }   // clans not built yet
 void ChangeClanMemberName(char_data *, const char *, const char *) {} // clans not built yet
 int player_table_entries() { return 0; }                          // player table not built yet
+void hit(char_data *, char_data *, int) {}                 // combat not built yet
+void set_fighting(char_data *, char_data *) {}             // combat not built yet
+void quickdraw(char_data *, char_data *) {}                // combat not built yet
+int max_follow(char_data *) { return 0; }                  // followers' allowance not built yet
+int carry_weight_limit(const char_data *) { return 32767; } // strength table not built yet
+void do_emote(char_data *, const char *, int, int) {}      // emote not built yet
+void do_sneak(char_data *, const char *, int, int) {}      // sneak not built yet
+void do_hide(char_data *, const char *, int, int) {}       // hide not built yet

@@ -19,9 +19,7 @@ void viewlog_close(descriptor_data *d); // closes the search's file and frees pv
 int mail_check(const char *name);
 int hp_crash_check(char_data *ch);
 void perform_violence();
-void mobile_activity();
 void mobile_smartmob();
-void mobile_hunt();
 void ComponentDistribute();
 void SpecDistribute();
 extern int dist_counter;
@@ -34,8 +32,6 @@ void load_quest(FILE *fl, const char *filename);
 void init_vote();
 void load_messages();
 void boot_social_messages();
-void boot_the_shops(FILE *fl, const char *filename);
-void assign_the_shopkeepers();
 void assign_mobiles();
 void assign_objects();
 void assign_rooms();
@@ -59,3 +55,13 @@ bool clan_id_by_name(const char *name, int &id);
 // player table.
 void ChangeClanMemberName(char_data *ch, const char *oldname, const char *newname);
 int player_table_entries();
+// Fights and skills the mobiles use.
+void hit(char_data *ch, char_data *victim, int type);
+void set_fighting(char_data *ch, char_data *vict);
+void quickdraw(char_data *ch, char_data *victim);
+int max_follow(char_data *ch);
+// The weight a character can carry: carry_w of its strength's row of str_app.
+int carry_weight_limit(const char_data *ch);
+void do_emote(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_sneak(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_hide(char_data *ch, const char *argument, int cmd, int subcmd);

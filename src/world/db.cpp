@@ -22,6 +22,7 @@
 #include "magic/spells.h"
 #include "world/weather.h"
 #include "mobiles/rating.h"
+#include "mobiles/shop.h"
 #include "world/zone_reset.h"
 #include "world/zones.h"
 #include "world/handler.h"
@@ -705,6 +706,7 @@ void reset_world_db() {
     reset_room_reader();
     vrell_dat.clear();
     top_of_vrell = -1;
+    clear_shops();
 
     for (const text_file &t : boot_texts)
         t.text->clear();

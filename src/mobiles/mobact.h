@@ -1,0 +1,16 @@
+// Mobile activity: the periodic turn of every mobile, and the limits of what a
+// character can carry.
+#pragma once
+
+#include "world/structs.h"
+
+void mobile_activity();
+void mobile_hunt();
+void mob_hunt_kill(char_data *ch);
+
+// 5 + dexterity / 2 + level / 2 objects.
+int carry_items_limit(const char_data *ch);
+// Whether ch can take one more object of this weight.
+bool can_carry_obj(const char_data *ch, const obj_data *obj);
+// A player's percentage in a skill; 0 for a mobile.
+int skill_of(const char_data *ch, int skill);
