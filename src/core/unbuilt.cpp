@@ -44,3 +44,4 @@ int carry_weight_limit(const char_data *) { return 32767; } // strength table no
 void do_emote(char_data *, const char *, int, int) {}      // emote not built yet
 void do_sneak(char_data *, const char *, int, int) {}      // sneak not built yet
 void do_hide(char_data *, const char *, int, int) {}       // hide not built yet
+int guild(char_data *, int, const char *) { return 0; } // guild masters not built yet

@@ -65,3 +65,5 @@ int carry_weight_limit(const char_data *ch);
 void do_emote(char_data *ch, const char *argument, int cmd, int subcmd);
 void do_sneak(char_data *ch, const char *argument, int cmd, int subcmd);
 void do_hide(char_data *ch, const char *argument, int cmd, int subcmd);
+// The guild masters' procedure.
+int guild(char_data *ch, int cmd, const char *arg);
