@@ -116,10 +116,19 @@ char_data *protectors_step_in(char_data *ch, char_data *vict) {
     return vict;
 }
 
-void aggression(char_data *ch) {
+} // namespace
+
+char_data *aggression_victim(const char_data *ch) {
     char_data *vict = world[ch->in_room].people;
     while (vict && !aggression_target(ch, vict))
         vict = vict->next_in_room;
+    return vict;
+}
+
+namespace {
+
+void aggression(char_data *ch) {
+    char_data *vict = aggression_victim(ch);
     if (!vict) return;
     vict = protectors_step_in(ch, vict);
     const int qd = skill_of(vict, SKILL_QUICKDRAW);

@@ -7,6 +7,9 @@
 void mobile_activity();
 void mobile_hunt();
 void mob_hunt_kill(char_data *ch);
+// The first player of the room an aggressive mobile attacks on sight, before
+// protectors step in; none when nobody qualifies.
+char_data *aggression_victim(const char_data *ch);
 
 // 5 + dexterity / 2 + level / 2 objects.
 int carry_items_limit(const char_data *ch);
