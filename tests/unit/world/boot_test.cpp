@@ -277,7 +277,7 @@ TEST(BootDb, SampleWorldBootsCleanly) {
     EXPECT_EQ(r_newbie_mortal_start_room, real_room(1150));
     EXPECT_EQ(r_immort_start_room, real_room(1204));
     EXPECT_EQ(r_frozen_start_room, real_room(1202));
-    EXPECT_EQ(top_of_zone_table, 2);
+    EXPECT_EQ(top_of_zone_table, 3);
     EXPECT_EQ(zone_table[0].version, 1);
     EXPECT_EQ(zone_table[1].version, 0);
     EXPECT_EQ(zone_table[1].real_beg, real_room(1000));
@@ -296,7 +296,7 @@ TEST(BootDb, SampleWorldBootsCleanly) {
     std::string items = slurp("ITEMS");
     EXPECT_EQ(size_t(std::count(items.begin(), items.end(), '\n')), obj_proto.size());
     for (const obj_data &o : obj_proto)
-        EXPECT_GE(o.damage, 100);
+        EXPECT_GE(o.damage, 99); // an object nobody can take rates -1
 }
 
 // After a reset the same process boots the world again into the same tables.

@@ -79,9 +79,10 @@ TEST(ObjectsLoad, SectionsEAB_C) {
 
 TEST(ObjectsLoad, SampleWorld) {
     load_obj_file(VRELL_SAMPLE "/world/obj/10.obj");
-    ASSERT_EQ(obj_proto.size(), 8u);
+    ASSERT_EQ(obj_proto.size(), 9u);
     for (int v = 1001; v <= 1008; ++v)
         EXPECT_EQ(real_object(v), v - 1001);
+    EXPECT_EQ(real_object(1090), 8); // the vrellbooth
     EXPECT_EQ(obj_proto[real_object(1001)].obj_flags.type_flag, ITEM_KEY);
     for (const obj_data &o : obj_proto)
         EXPECT_FALSE(o.obj_flags.extra_flags & ITEM_LIMITED) << o.name;
