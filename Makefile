@@ -25,10 +25,18 @@ test:
 	cd build/asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
+# The floor server (the same pulse shape doing nothing else) and the ratio script
+# live beside the repository; RATIO_ARGS may give clients, seconds per phase and rounds.
+BENCH_SHARED ?= ../shared/bench
+RATIO_ARGS ?=
+
 bench:
 	cmake -S . -B build/bench $(GEN) -DCMAKE_BUILD_TYPE=Release -DVRELL_TESTS=OFF -DVRELL_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
 	@if [ -x bench/run ]; then bench/run build/bench; else echo "no benchmarks yet"; fi
+	$(CXX) -O2 -std=c++20 -o build/bench/floor $(BENCH_SHARED)/floor.cpp
+	rm -rf build/bench/world && bench/gen_world build/bench/world >/dev/null
+	python3 $(BENCH_SHARED)/ratio.py build/bench/vrellmud build/bench/world build/bench/floor $(RATIO_ARGS)
 
 clean:
 	rm -rf build

@@ -560,3 +560,23 @@ void do_exits(char_data *ch, const char *, int, int) {
     }
     send_to_char("Obvious exits:\n\r" + (lines.empty() ? std::string(" None.\n\r") : lines), ch);
 }
+
+void do_inventory(char_data *ch, const char *, int, int) {
+    send_to_char("You are carrying:\n\r", ch);
+    list_obj_to_char(ch->carrying, ch, 1, TRUE);
+}
+
+void do_equipment(char_data *ch, const char *, int, int) {
+    send_to_char("You are using:\n\r", ch);
+    bool found = false;
+    for (int j = 0; j < MAX_WEAR; ++j) {
+        if (!ch->equipment[j]) continue;
+        found = true;
+        send_to_char(where[j], ch);
+        if (is_visible_obj(ch, ch->equipment[j]))
+            show_obj_to_char(ch->equipment[j], ch, 1);
+        else
+            send_to_char("Something.\n\r", ch);
+    }
+    if (!found) send_to_char(" Nothing.\n\r", ch);
+}

@@ -30,3 +30,5 @@ void do_look(char_data *ch, const char *argument, int cmd, int subcmd);
 void do_read(char_data *ch, const char *argument, int cmd, int subcmd);
 void do_examine(char_data *ch, const char *argument, int cmd, int subcmd);
 void do_exits(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_inventory(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_equipment(char_data *ch, const char *argument, int cmd, int subcmd);

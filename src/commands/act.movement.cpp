@@ -573,3 +573,201 @@ void do_exit_action(char_data *ch, const char *argument, int, int subcmd) {
     REMOVE_BIT(ex->exit_info, EX_CLOSED);
     open_pair(ch->in_room, door);
 }
+
+// ---------------------------------------------------------------------------
+// Positions and following
+
+namespace {
+
+// Getting up or lying down ends meditation and focus; sleep and wake say it
+// without the full stop.
+void stop_meditating(char_data *ch, bool full_stop) {
+    if (IS_AFFECTED(ch, AFF_MEDITATE)) {
+        REMOVE_AFFECT(ch, AFF_MEDITATE);
+        send_to_char(full_stop ? "You stop meditating.\n\r" : "You stop meditating\n\r", ch);
+    }
+    if (IS_AFFECTED(ch, AFF_FOCUS)) {
+        REMOVE_AFFECT(ch, AFF_FOCUS);
+        send_to_char("You stop focusing.\n\r", ch);
+    }
+}
+
+void go_to_sleep(char_data *ch) {
+    send_to_char("You go to sleep.\n\r", ch);
+    act("$n lies down and falls asleep.", TRUE, ch, nullptr, nullptr, TO_ROOM);
+    ch->specials.position = POS_SLEEPING;
+}
+
+} // namespace
+
+void do_stand(char_data *ch, const char *, int, int) {
+    switch (GET_POS(ch)) {
+    case POS_STANDING:
+        act("You are already standing.", FALSE, ch, nullptr, nullptr, TO_CHAR);
+        break;
+    case POS_SITTING:
+        act("You stand up.", FALSE, ch, nullptr, nullptr, TO_CHAR);
+        act("$n clambers to $s feet.", TRUE, ch, nullptr, nullptr, TO_ROOM);
+        ch->specials.position = POS_STANDING;
+        break;
+    case POS_RESTING:
+        act("You stop resting, and stand up.", FALSE, ch, nullptr, nullptr, TO_CHAR);
+        act("$n stops resting, and clambers on $s feet.", TRUE, ch, nullptr, nullptr, TO_ROOM);
+        ch->specials.position = POS_STANDING;
+        break;
+    case POS_SLEEPING:
+        act("You have to wake up first!", FALSE, ch, nullptr, nullptr, TO_CHAR);
+        break;
+    case POS_FIGHTING:
+        act("Do you not consider fighting as standing?", FALSE, ch, nullptr, nullptr, TO_CHAR);
+        break;
+    default:
+        break;
+    }
+    stop_meditating(ch, true);
+}
+
+void do_sit(char_data *ch, const char *, int, int) {
+    switch (GET_POS(ch)) {
+    case POS_STANDING:
+        act("You sit down.", FALSE, ch, nullptr, nullptr, TO_CHAR);
+        act("$n sits down.", FALSE, ch, nullptr, nullptr, TO_ROOM);
+        ch->specials.position = POS_SITTING;
+        break;
+    case POS_SITTING:
+        send_to_char("You'r sitting already.\n\r", ch);
+        break;
+    case POS_RESTING:
+        act("You stop resting, and sit up.", FALSE, ch, nullptr, nullptr, TO_CHAR);
+        act("$n stops resting.", TRUE, ch, nullptr, nullptr, TO_ROOM);
+        ch->specials.position = POS_SITTING;
+        break;
+    case POS_SLEEPING:
+        act("You have to wake up first.", FALSE, ch, nullptr, nullptr, TO_CHAR);
+        break;
+    case POS_FIGHTING:
+        act("Sit down while fighting? are you MAD?", FALSE, ch, nullptr, nullptr, TO_CHAR);
+        break;
+    default:
+        break;
+    }
+    stop_meditating(ch, true);
+}
+
+void do_rest(char_data *ch, const char *, int, int) {
+    switch (GET_POS(ch)) {
+    case POS_STANDING:
+        act("You sit down and rest your tired bones.", FALSE, ch, nullptr, nullptr, TO_CHAR);
+        act("$n sits down and rests.", TRUE, ch, nullptr, nullptr, TO_ROOM);
+        ch->specials.position = POS_RESTING;
+        break;
+    case POS_SITTING:
+        act("You rest your tired bones.", FALSE, ch, nullptr, nullptr, TO_CHAR);
+        act("$n rests.", TRUE, ch, nullptr, nullptr, TO_ROOM);
+        ch->specials.position = POS_RESTING;
+        // A mobile has no skill table and always knows how.
+        if (ch->skills.empty() || ch->skills[SKILL_MEDITATE] != 0) {
+            send_to_char("You begin meditating.\n\r", ch);
+            SET_AFFECT(ch, AFF_MEDITATE);
+        }
+        break;
+    case POS_RESTING:
+        act("You are already resting.", FALSE, ch, nullptr, nullptr, TO_CHAR);
+        break;
+    case POS_SLEEPING:
+        act("You have to wake up first.", FALSE, ch, nullptr, nullptr, TO_CHAR);
+        break;
+    case POS_FIGHTING:
+        act("Rest while fighting?  Are you MAD?", FALSE, ch, nullptr, nullptr, TO_CHAR);
+        break;
+    default:
+        break;
+    }
+}
+
+void do_sleep(char_data *ch, const char *, int, int) {
+    switch (GET_POS(ch)) {
+    case POS_STANDING:
+    case POS_SITTING:
+    case POS_RESTING:
+        go_to_sleep(ch);
+        break;
+    case POS_SLEEPING:
+        send_to_char("You are already sound asleep.\n\r", ch);
+        break;
+    case POS_FIGHTING:
+        send_to_char("Sleep while fighting?  Are you MAD?\n\r", ch);
+        break;
+    default:
+        break;
+    }
+    stop_meditating(ch, false);
+}
+
+void do_wake(char_data *ch, const char *argument, int, int) {
+    std::string arg;
+    one_argument(argument, arg);
+    if (!arg.empty()) {
+        if (GET_POS(ch) == POS_SLEEPING) {
+            // act would not reach a sleeper, and this one typed the command.
+            send_to_char("You can't wake people up if you are asleep yourself!\n\r", ch);
+        } else {
+            char_data *vict = get_char_room_vis(ch, arg.c_str());
+            if (!vict) {
+                send_to_char("You do not see that person here.\n\r", ch);
+            } else if (vict == ch) {
+                act("If you want to wake yourself up, just type 'wake'", FALSE, ch, nullptr,
+                    nullptr, TO_CHAR);
+            } else if (GET_POS(vict) != POS_SLEEPING) {
+                act("$N is already awake.", FALSE, ch, nullptr, vict, TO_CHAR);
+            } else if (IS_AFFECTED(vict, AFF_SLEEP)) {
+                act("You can not wake $M up!", FALSE, ch, nullptr, vict, TO_CHAR);
+            } else {
+                act("You wake $M up.", FALSE, ch, nullptr, vict, TO_CHAR);
+                vict->specials.position = POS_STANDING;
+                act("You are awakened by $n.", FALSE, ch, nullptr, vict, TO_VICT);
+            }
+        }
+    } else if (IS_AFFECTED(ch, AFF_SLEEP)) {
+        send_to_char("You can't wake up!\n\r", ch);
+    } else if (GET_POS(ch) == POS_SLEEPING) {
+        send_to_char("You wake, and stand up.\n\r", ch);
+        act("$n awakens.", TRUE, ch, nullptr, nullptr, TO_ROOM);
+        ch->specials.position = POS_STANDING;
+    } else {
+        send_to_char("You are already awake...\n\r", ch);
+    }
+    stop_meditating(ch, false);
+}
+
+void do_follow(char_data *ch, const char *argument, int, int) {
+    std::string name;
+    one_argument(argument, name);
+    char_data *leader = ch;
+    if (!name.empty() && str_cmp(name.c_str(), "self")) {
+        leader = get_char_room_vis(ch, name.c_str());
+        if (!leader) {
+            send_to_char("I see no person by that name here!\n\r", ch);
+            return;
+        }
+    }
+
+    if (IS_AFFECTED(ch, AFF_CHARM) && ch->master) {
+        act("But you only feel like following $N!", FALSE, ch, nullptr, ch->master, TO_CHAR);
+        return;
+    }
+    if (leader == ch) {
+        if (!ch->master)
+            send_to_char("You are already following yourself.\n\r", ch);
+        else
+            stop_follower(ch);
+        return;
+    }
+    if (circle_follow(ch, leader)) {
+        act("Sorry, but following in loops is not allowed.", FALSE, ch, nullptr, nullptr, TO_CHAR);
+        return;
+    }
+    if (ch->master) stop_follower(ch);
+    REMOVE_AFFECT(ch, AFF_GROUP);
+    add_follower(ch, leader);
+}

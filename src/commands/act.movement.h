@@ -24,3 +24,11 @@ void do_lock(char_data *ch, const char *argument, int cmd, int subcmd);
 void do_unlock(char_data *ch, const char *argument, int cmd, int subcmd);
 void do_pick(char_data *ch, const char *argument, int cmd, int subcmd);
 void do_exit_action(char_data *ch, const char *argument, int cmd, int subcmd);
+
+// Positions and following. Mobile procedures call these with empty arguments.
+void do_stand(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_sit(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_rest(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_sleep(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_wake(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_follow(char_data *ch, const char *argument, int cmd, int subcmd);

@@ -17,6 +17,9 @@
 #include "mobiles/graph.h"
 #include "mobiles/smartmob.h"
 #include "immortal/act.wizard.h"
+#include "immortal/act.wizard2.h"
+#include "immortal/viewlog.h"
+#include "commands/act.obj.h"
 
 // The number of a name is its index plus one. 174 and 305 are empty on purpose:
 // nothing typed can match them, and they keep the numbers behind them.
@@ -163,17 +166,17 @@ const command_row main_command_rows[] = {
     {11, "enter", do_exit_action, 8, 1, SCMD_ENTER, 0},           // do_exit_action
     {12, "exits", do_exits, 5, 0, 0, 0},                    // do_exits
     {13, "kiss", do_unbuilt, 5, 0, 0, 1},                     // do_action
-    {14, "get", do_unbuilt, 5, 0, 0, 0},                      // do_get
-    {15, "drink", do_unbuilt, 5, 0, SCMD_DRINK, 0},           // do_drink
-    {16, "eat", do_unbuilt, 5, 0, SCMD_EAT, 0},               // do_eat
-    {17, "wear", do_unbuilt, 5, 0, 0, 0},                     // do_wear
-    {18, "wield", do_unbuilt, 5, 0, 0, 0},                    // do_wield
+    {14, "get", do_get, 5, 0, 0, 0},                      // do_get
+    {15, "drink", do_drink, 5, 0, SCMD_DRINK, 0},           // do_drink
+    {16, "eat", do_eat, 5, 0, SCMD_EAT, 0},               // do_eat
+    {17, "wear", do_wear, 5, 0, 0, 0},                     // do_wear
+    {18, "wield", do_wield, 5, 0, 0, 0},                    // do_wield
     {19, "look", do_look, 5, 0, 0, 0},                     // do_look
     {20, "score", do_unbuilt, 0, 0, 0, 0},                    // do_score
     {21, "say", do_say, 5, 0, 0, 0},                      // do_say
     {22, "shout", do_gen_com, 5, 0, SCMD_SHOUT, 0},           // do_gen_com
     {23, "tell", do_tell, 0, 0, 0, 0},                     // do_tell
-    {24, "inventory", do_unbuilt, 0, 0, 0, 0},                // do_inventory
+    {24, "inventory", do_inventory, 0, 0, 0, 0},                // do_inventory
     {25, "qui", do_unbuilt, 0, 0, SCMD_QUI, 0},               // do_quit
     {26, "bounce", do_unbuilt, 8, 0, 0, 1},                   // do_action
     {27, "smile", do_unbuilt, 5, 0, 0, 1},                    // do_action
@@ -193,62 +196,62 @@ const command_row main_command_rows[] = {
     {41, "sulk", do_unbuilt, 5, 0, 0, 1},                     // do_action
     {42, "help", do_help, 0, 0, 0, 0},                     // do_help
     {43, "who", do_who, 0, 0, 0, 0},                      // do_who
-    {44, "emote", do_unbuilt, 4, 1, 0, 0},                    // do_emote
-    {45, "echo", do_unbuilt, 4, 32, 0, 0},                    // do_echo
-    {46, "stand", do_unbuilt, 5, 0, 0, 0},                    // do_stand
-    {47, "sit", do_unbuilt, 5, 0, 0, 0},                      // do_sit
-    {48, "rest", do_unbuilt, 5, 0, 0, 0},                     // do_rest
-    {49, "sleep", do_unbuilt, 4, 0, 0, 0},                    // do_sleep
-    {50, "wake", do_unbuilt, 4, 0, 0, 0},                     // do_wake
-    {51, "force", do_unbuilt, 4, 33, 0, 0},                   // do_force
-    {52, "transfer", do_unbuilt, 4, 32, 0, 0},                // do_trans
+    {44, "emote", do_emote, 4, 1, 0, 0},                    // do_emote
+    {45, "echo", do_echo, 4, 32, 0, 0},                    // do_echo
+    {46, "stand", do_stand, 5, 0, 0, 0},                    // do_stand
+    {47, "sit", do_sit, 5, 0, 0, 0},                      // do_sit
+    {48, "rest", do_rest, 5, 0, 0, 0},                     // do_rest
+    {49, "sleep", do_sleep, 4, 0, 0, 0},                    // do_sleep
+    {50, "wake", do_wake, 4, 0, 0, 0},                     // do_wake
+    {51, "force", do_force, 4, 33, 0, 0},                   // do_force
+    {52, "transfer", do_trans, 4, 32, 0, 0},                // do_trans
     {53, "hug", do_unbuilt, 5, 0, 0, 1},                      // do_action
     {54, "snuggle", do_unbuilt, 5, 0, 0, 1},                  // do_action
     {55, "cuddle", do_unbuilt, 5, 0, 0, 1},                   // do_action
     {56, "nuzzle", do_unbuilt, 5, 0, 0, 1},                   // do_action
     {57, "cry", do_unbuilt, 5, 0, 0, 1},                      // do_action
     {58, "news", do_unbuilt, 4, 0, SCMD_NEWS, 0},             // do_gen_ps
-    {59, "equipment", do_unbuilt, 4, 0, 0, 0},                // do_equipment
+    {59, "equipment", do_equipment, 4, 0, 0, 0},                // do_equipment
     {60, "buy", do_unbuilt, 8, 0, 0, 0},                      // do_not_here
     {61, "sell", do_unbuilt, 8, 0, 0, 0},                     // do_not_here
     {62, "value", do_unbuilt, 8, 0, 0, 0},                    // do_not_here
     {63, "list", do_unbuilt, 5, 0, 0, 0},                     // do_not_here
-    {64, "drop", do_unbuilt, 5, 0, SCMD_DROP, 0},             // do_drop
-    {65, "goto", do_unbuilt, 4, 31, 0, 0},                    // do_goto
+    {64, "drop", do_drop, 5, 0, SCMD_DROP, 0},             // do_drop
+    {65, "goto", do_goto, 4, 31, 0, 0},                    // do_goto
     {66, "weather", do_unbuilt, 5, 0, 0, 0},                  // do_weather
     {67, "read", do_read, 5, 0, 0, 0},                     // do_read
-    {68, "pour", do_unbuilt, 8, 0, SCMD_POUR, 0},             // do_pour
-    {69, "grab", do_unbuilt, 5, 0, 0, 0},                     // do_grab
-    {70, "remove", do_unbuilt, 5, 0, 0, 0},                   // do_remove
-    {71, "put", do_unbuilt, 5, 0, 0, 0},                      // do_put
-    {72, "shutdow", do_unbuilt, 0, 35, SCMD_SHUTDOW, 0},      // do_shutdown
+    {68, "pour", do_pour, 8, 0, SCMD_POUR, 0},             // do_pour
+    {69, "grab", do_grab, 5, 0, 0, 0},                     // do_grab
+    {70, "remove", do_remove, 5, 0, 0, 0},                   // do_remove
+    {71, "put", do_put, 5, 0, 0, 0},                      // do_put
+    {72, "shutdow", do_shutdown, 0, 35, SCMD_SHUTDOW, 0},      // do_shutdown
     {73, "save", do_unbuilt, 4, 0, 0, 0},                     // do_save
     {74, "hit", do_unbuilt, 7, 0, SCMD_HIT, 0},               // do_hit
     {75, "string", do_string, 4, 37, 0, 0},                  // do_string
-    {76, "give", do_unbuilt, 5, 0, 0, 0},                     // do_give
+    {76, "give", do_give, 5, 0, 0, 0},                     // do_give
     {77, "quit", do_unbuilt, 0, 0, SCMD_QUIT, 0},             // do_quit
     {78, "stat", do_stat, 0, 32, 0, 0},
     {79, "skillset", do_skillset, 4, 33, 0, 0},                // do_skillset
     {80, "time", do_unbuilt, 0, 0, 0, 0},                     // do_time
-    {81, "load", do_unbuilt, 0, 32, 0, 0},                    // do_load
-    {82, "purge", do_unbuilt, 0, 32, 0, 0},                   // do_purge
-    {83, "shutdown", do_unbuilt, 0, 35, SCMD_SHUTDOWN, 0},    // do_shutdown
+    {81, "load", do_load, 0, 32, 0, 0},                    // do_load
+    {82, "purge", do_purge, 0, 32, 0, 0},                   // do_purge
+    {83, "shutdown", do_shutdown, 0, 35, SCMD_SHUTDOWN, 0},    // do_shutdown
     {84, "idea", do_unbuilt, 4, 0, SCMD_IDEA, 0},             // do_gen_write
     {85, "typo", do_unbuilt, 4, 0, SCMD_TYPO, 0},             // do_gen_write
     {86, "bug", do_unbuilt, 4, 0, SCMD_BUG, 0},               // do_gen_write
     {87, "whisper", do_whisper, 5, 0, 0, 0},                  // do_whisper
     {88, "cast", do_unbuilt, 6, 1, 0, 0},                     // do_cast
-    {89, "at", do_unbuilt, 0, 32, 0, 0},                      // do_at
+    {89, "at", do_at, 0, 32, 0, 0},                      // do_at
     {90, "ask", do_ask, 5, 0, 0, 0},                      // do_ask
     {91, "order", do_unbuilt, 5, 1, 0, 0},                    // do_order
-    {92, "sip", do_unbuilt, 5, 0, SCMD_SIP, 0},               // do_drink
-    {93, "taste", do_unbuilt, 5, 0, SCMD_TASTE, 0},           // do_eat
-    {94, "snoop", do_unbuilt, 0, 33, 0, 0},                   // do_snoop
-    {95, "follow", do_unbuilt, 5, 0, 0, 0},                   // do_follow
+    {92, "sip", do_drink, 5, 0, SCMD_SIP, 0},               // do_drink
+    {93, "taste", do_eat, 5, 0, SCMD_TASTE, 0},           // do_eat
+    {94, "snoop", do_snoop, 0, 33, 0, 0},                   // do_snoop
+    {95, "follow", do_follow, 5, 0, 0, 0},                   // do_follow
     {96, "ren", do_rent, 5, 1, SCMD_REN, 0},               // do_rent
     {97, "offer", do_unbuilt, 8, 1, 0, 0},                    // do_not_here
     {98, "poke", do_unbuilt, 5, 0, 0, 1},                     // do_action
-    {99, "advance", do_unbuilt, 0, 35, 0, 0},                 // do_advance
+    {99, "advance", do_advance, 0, 35, 0, 0},                 // do_advance
     {100, "accuse", do_unbuilt, 6, 0, 0, 1},                  // do_action
     {101, "grin", do_unbuilt, 5, 0, 0, 1},                    // do_action
     {102, "bow", do_unbuilt, 8, 0, 0, 1},                     // do_action
@@ -303,7 +306,7 @@ const command_row main_command_rows[] = {
     {151, "yawn", do_unbuilt, 5, 0, 0, 1},                    // do_action
     {152, "snowball", do_unbuilt, 8, 31, 0, 1},               // do_action
     {153, "write", do_write, 8, 1, 0, 0},                   // do_write
-    {154, "hold", do_unbuilt, 5, 1, 0, 0},                    // do_grab
+    {154, "hold", do_grab, 5, 1, 0, 0},                    // do_grab
     {155, "flee", do_unbuilt, 7, 1, 0, 0},                    // do_flee
     {156, "sneak", do_unbuilt, 8, 1, 0, 0},                   // do_sneak
     {157, "hide", do_unbuilt, 5, 1, 0, 0},                    // do_hide
@@ -320,7 +323,7 @@ const command_row main_command_rows[] = {
     {168, "push", do_exit_action, 8, 1, SCMD_PUSH, 0},            // do_exit_action
     {169, "pat", do_unbuilt, 5, 0, 0, 1},                     // do_action
     {170, "examine", do_examine, 6, 0, 0, 0},                 // do_examine
-    {171, "take", do_unbuilt, 5, 0, 0, 0},                    // do_get
+    {171, "take", do_get, 5, 0, 0, 0},                    // do_get
     {172, "info", do_unbuilt, 4, 0, SCMD_INFO, 0},            // do_gen_ps
     {173, "'", do_say, 5, 0, 0, 0},                       // do_say
     {174, "", do_unbuilt, 5, 1, 0, 0},                        // do_not_here
@@ -328,9 +331,9 @@ const command_row main_command_rows[] = {
     {176, "use", do_unbuilt, 6, 1, 0, 0},                     // do_use
     {177, "where", do_unbuilt, 0, 1, 0, 0},                   // do_where
     {178, "levels", do_unbuilt, 0, 0, 0, 0},                  // do_levels
-    {179, "reroll", do_unbuilt, 0, 35, SCMD_REROLL, 0},       // do_wizutil
+    {179, "reroll", do_wizutil, 0, 35, SCMD_REROLL, 0},       // do_wizutil
     {180, "pray", do_unbuilt, 6, 0, 0, 1},                    // do_action
-    {181, ":", do_unbuilt, 4, 1, 0, 0},                       // do_emote
+    {181, ":", do_emote, 4, 1, 0, 0},                       // do_emote
     {182, "beg", do_unbuilt, 5, 0, 0, 1},                     // do_action
     {183, "bleed", do_unbuilt, 5, 0, 0, 1},                   // do_action
     {184, "cringe", do_unbuilt, 5, 0, 0, 1},                  // do_action
@@ -353,12 +356,12 @@ const command_row main_command_rows[] = {
     {201, "worship", do_unbuilt, 5, 0, 0, 1},                 // do_action
     {202, "yodel", do_unbuilt, 5, 0, 0, 1},                   // do_action
     {203, "brief", do_unbuilt, 0, 6, SCMD_BRIEF, 0},          // do_gen_tog
-    {204, "wiznet", do_unbuilt, 0, 31, 0, 0},                 // do_wiznet
+    {204, "wiznet", do_wiznet, 0, 31, 0, 0},                 // do_wiznet
     {205, "consider", do_unbuilt, 5, 0, 0, 0},                // do_consider
     {206, "group", do_unbuilt, 4, 1, 0, 0},                   // do_group
-    {207, "restore", do_unbuilt, 0, 32, 0, 0},                // do_restore
-    {208, "return", do_unbuilt, 0, 0, 0, 0},                  // do_return
-    {209, "switch", do_unbuilt, 0, 31, 0, 0},                 // do_switch
+    {207, "restore", do_restore, 0, 32, 0, 0},                // do_restore
+    {208, "return", do_return, 0, 0, 0, 0},                  // do_return
+    {209, "switch", do_switch, 0, 31, 0, 0},                 // do_switch
     {210, "quaff", do_unbuilt, 5, 0, 0, 0},                   // do_quaff
     {211, "recite", do_unbuilt, 5, 0, 0, 0},                  // do_recite
     {212, "users", do_users, 0, 31, 0, 0},                  // do_users
@@ -368,31 +371,31 @@ const command_row main_command_rows[] = {
     {216, "credits", do_unbuilt, 0, 0, SCMD_CREDITS, 0},      // do_gen_ps
     {217, "compact", do_unbuilt, 0, 0, SCMD_COMPACT, 0},      // do_gen_tog
     {218, "display", do_unbuilt, 0, 0, 0, 0},                 // do_display
-    {219, "poofin", do_unbuilt, 0, 31, SCMD_POOFIN, 0},       // do_poofset
-    {220, "poofout", do_unbuilt, 0, 31, SCMD_POOFOUT, 0},     // do_poofset
-    {221, "teleport", do_unbuilt, 0, 33, 0, 0},               // do_teleport
-    {222, "gecho", do_unbuilt, 0, 33, 0, 0},                  // do_gecho
+    {219, "poofin", do_poofset, 0, 31, SCMD_POOFIN, 0},       // do_poofset
+    {220, "poofout", do_poofset, 0, 31, SCMD_POOFOUT, 0},     // do_poofset
+    {221, "teleport", do_teleport, 0, 33, 0, 0},               // do_teleport
+    {222, "gecho", do_gecho, 0, 33, 0, 0},                  // do_gecho
     {223, "wizlist", do_unbuilt, 0, 0, SCMD_WIZLIST, 0},      // do_gen_ps
     {224, "holylight", do_unbuilt, 0, 31, SCMD_HOLYLIGHT, 0}, // do_gen_tog
-    {225, "invis", do_unbuilt, 0, 31, 0, 0},                  // do_invis
+    {225, "invis", do_invis, 0, 31, 0, 0},                  // do_invis
     {226, "wimpy", do_unbuilt, 0, 0, 0, 0},                   // do_wimpy
     {227, "set", do_set, 0, 33, 0, 0},
     {228, "ungroup", do_unbuilt, 0, 0, 0, 0},                 // do_ungroup
     {229, "notell", do_unbuilt, 0, 1, SCMD_NOTELL, 0},        // do_gen_tog
-    {230, "wizlock", do_unbuilt, 0, 33, 0, 0},                // do_wizlock
-    {231, "junk", do_unbuilt, 5, 0, SCMD_JUNK, 0},            // do_drop
+    {230, "wizlock", do_wizlock, 0, 33, 0, 0},                // do_wizlock
+    {231, "junk", do_drop, 5, 0, SCMD_JUNK, 0},            // do_drop
     {232, "gsay", do_gsay, 4, 0, 0, 0},                    // do_gsay
-    {233, "pardon", do_unbuilt, 0, 33, SCMD_PARDON, 0},       // do_wizutil
+    {233, "pardon", do_wizutil, 0, 33, SCMD_PARDON, 0},       // do_wizutil
     {234, "murder", do_unbuilt, 7, 0, SCMD_MURDER, 0},        // do_hit
     {235, "title", do_unbuilt, 0, 0, 0, 0},                   // do_title
-    {236, ".", do_unbuilt, 0, 31, 0, 0},                      // do_wiznet
+    {236, ".", do_wiznet, 0, 31, 0, 0},                      // do_wiznet
     {237, "browse", do_unbuilt, 8, 1, 0, 0},                  // do_not_here
     {238, "deposit", do_unbuilt, 8, 1, 0, 0},                 // do_not_here
     {239, "withdraw", do_unbuilt, 8, 1, 0, 0},                // do_not_here
     {240, "visible", do_unbuilt, 5, 1, 0, 0},                 // do_visible
     {241, "quest", do_unbuilt, 0, 0, SCMD_QUEST, 0},          // do_gen_tog
-    {242, "freeze", do_unbuilt, 0, 33, SCMD_FREEZE, 0},       // do_wizutil
-    {243, "fry", do_unbuilt, 0, 32, 0, 0},                    // do_dc
+    {242, "freeze", do_wizutil, 0, 33, SCMD_FREEZE, 0},       // do_wizutil
+    {243, "fry", do_dc, 0, 32, 0, 0},                    // do_dc
     {244, "nosummon", do_unbuilt, 0, 1, SCMD_NOSUMMON, 0},    // do_gen_tog
     {245, "assist", do_unbuilt, 7, 1, 0, 0},                  // do_assist
     {246, "rent", do_rent, 8, 1, SCMD_RENT, 0},            // do_rent
@@ -403,10 +406,10 @@ const command_row main_command_rows[] = {
     {251, "mail", do_unbuilt, 8, 1, 0, 0},                    // do_not_here
     {252, "check", do_unbuilt, 8, 1, 0, 0},                   // do_not_here
     {253, "receive", do_unbuilt, 8, 1, 0, 0},                 // do_not_here
-    {254, "send", do_unbuilt, 4, 33, 0, 0},                   // do_send
+    {254, "send", do_send, 4, 33, 0, 0},                   // do_send
     {255, "holler", do_gen_com, 5, 0, SCMD_HOLLER, 0},        // do_gen_com
     {256, "vnum", do_vnum, 0, 31, 0, 0},
-    {257, "fill", do_unbuilt, 8, 0, SCMD_FILL, 0},            // do_pour
+    {257, "fill", do_pour, 8, 0, SCMD_FILL, 0},            // do_pour
     {258, "uptime", do_uptime, 0, 35, 0, 0},
     {259, "commands", do_unbuilt, 0, 0, SCMD_COMMANDS, 0},    // do_commands
     {260, "socials", do_unbuilt, 0, 0, SCMD_SOCIALS, 0},      // do_commands
@@ -420,7 +423,7 @@ const command_row main_command_rows[] = {
     {268, "greet", do_unbuilt, 5, 0, 0, 1},                   // do_action
     {269, "drool", do_unbuilt, 5, 0, 0, 1},                   // do_action
     {270, "date", do_date, 0, 10, 0, 0},
-    {271, "zreset", do_unbuilt, 0, 34, 0, 0},                 // do_zreset
+    {271, "zreset", do_zreset, 0, 34, 0, 0},                 // do_zreset
     {272, "color", do_unbuilt, 0, 0, 0, 0},                   // do_color
     {273, "show", do_show, 0, 32, 0, 0},
     {274, "prompt", do_unbuilt, 0, 0, 0, 0},                  // do_display
@@ -431,18 +434,18 @@ const command_row main_command_rows[] = {
     {279, "notrade", do_unbuilt, 0, 0, SCMD_NOTRADE, 0},      // do_gen_tog
     {280, "nograts", do_unbuilt, 0, 0, SCMD_NOGRATS, 0},      // do_gen_tog
     {281, "roomflags", do_unbuilt, 0, 31, SCMD_ROOMFLAGS, 0}, // do_gen_tog
-    {282, "mute", do_unbuilt, 0, 33, SCMD_MUTE, 0},           // do_wizutil
+    {282, "mute", do_wizutil, 0, 33, SCMD_MUTE, 0},           // do_wizutil
     {283, "nowiz", do_unbuilt, 0, 31, SCMD_NOWIZ, 0},         // do_gen_tog
-    {284, "notitle", do_unbuilt, 0, 32, SCMD_NOTITLE, 0},     // do_wizutil
-    {285, "thaw", do_unbuilt, 0, 33, SCMD_THAW, 0},           // do_wizutil
-    {286, "unaffect", do_unbuilt, 0, 34, SCMD_UNAFFECT, 0},   // do_wizutil
+    {284, "notitle", do_wizutil, 0, 32, SCMD_NOTITLE, 0},     // do_wizutil
+    {285, "thaw", do_wizutil, 0, 33, SCMD_THAW, 0},           // do_wizutil
+    {286, "unaffect", do_wizutil, 0, 34, SCMD_UNAFFECT, 0},   // do_wizutil
     {287, "cls", do_unbuilt, 0, 0, SCMD_CLS, 0},              // do_gen_ps
     {288, "clear", do_unbuilt, 0, 0, SCMD_CLEAR, 0},          // do_gen_ps
     {289, "version", do_unbuilt, 0, 0, SCMD_VERSION, 0},      // do_gen_ps
     {290, "gossip", do_gen_com, 4, 0, SCMD_GOSSIP, 0},        // do_gen_com
     {291, "trade", do_gen_com, 4, 0, SCMD_TRADE, 0},          // do_gen_com
     {292, "grats", do_gen_com, 4, 0, SCMD_GRATS, 0},          // do_gen_com
-    {293, "donate", do_unbuilt, 5, 0, SCMD_DONATE, 0},        // do_drop
+    {293, "donate", do_drop, 5, 0, SCMD_DONATE, 0},        // do_drop
     {294, "page", do_page, 0, 33, 0, 0},                   // do_page
     {295, "report", do_unbuilt, 4, 0, 0, 0},                  // do_report
     {296, "diagnose", do_unbuilt, 5, 0, 0, 0},                // do_diagnose
@@ -467,11 +470,11 @@ const command_row main_command_rows[] = {
     {315, "gain", do_unbuilt, 5, 0, 0, 0},                    // do_gain
     {316, "vote", do_unbuilt, 5, 0, 0, 0},                    // do_not_here
     {317, "tally", do_unbuilt, 0, 33, 0, 0},                  // do_tally
-    {318, "viewlog", do_unbuilt, 0, 32, 0, 0},                // do_newviewlog
+    {318, "viewlog", do_newviewlog, 0, 32, 0, 0},                // do_newviewlog
     {319, "vstat", do_vstat, 0, 31, 0, 0},
     {320, "conjure", do_unbuilt, 8, 15, 0, 0},                // do_build
     {321, "olv", do_unbuilt, 0, 34, 0, 0},                    // olv
-    {322, "force_idle", do_unbuilt, 0, 35, 0, 0},             // do_force_idle
+    {322, "force_idle", do_force_idle, 0, 35, 0, 0},             // do_force_idle
     {323, "innocent", do_unbuilt, 5, 0, 0, 1},                // do_action
     {324, "wedgie", do_unbuilt, 5, 0, 0, 1},                  // do_action
     {325, "noogie", do_unbuilt, 5, 0, 0, 1},                  // do_action
@@ -648,8 +651,8 @@ const command_row main_command_rows[] = {
     {496, "x_ear", do_unbuilt, 5, 0, 0, 1},                   // do_action
     {497, "x_hip", do_unbuilt, 5, 0, 0, 1},                   // do_action
     {498, "x_strip", do_unbuilt, 5, 0, 0, 1},                 // do_action
-    {499, "zcmdlist", do_unbuilt, 0, 35, 0, 0},               // do_zcmdlist
-    {500, "zclear", do_unbuilt, 0, 35, 0, 0},                 // do_zclear
+    {499, "zcmdlist", do_zcmdlist, 0, 35, 0, 0},               // do_zcmdlist
+    {500, "zclear", do_zclear, 0, 35, 0, 0},                 // do_zclear
     {501, "dieroll", do_unbuilt, 0, 1, 0, 0},                 // do_dieroll
     {502, "questoff", do_questoff, 0, 34, 0, 0},
     {503, "x_icepick", do_unbuilt, 5, 0, 0, 1},               // do_action
@@ -784,7 +787,7 @@ const command_row main_command_rows[] = {
     {632, "yank", do_unbuilt, 5, 0, 0, 1},                    // do_action
     {633, "fan", do_unbuilt, 5, 0, 0, 1},                     // do_action
     {634, "consent", do_unbuilt, 5, 0, 0, 0},                 // do_consent
-    {635, ",", do_unbuilt, 4, 1, 0, 0},                       // do_emote
+    {635, ",", do_emote, 4, 1, 0, 0},                       // do_emote
     {636, "berserk", do_unbuilt, 7, 17, 0, 0},                // do_berserk
     {637, "pound", do_unbuilt, 7, 4, SCMD_POUND, 0},          // do_gen_off
     {638, "pummel", do_unbuilt, 7, 6, SCMD_PUMMEL, 0},        // do_gen_off
@@ -816,8 +819,8 @@ const command_row main_command_rows[] = {
     {664, "csay", do_gen_com, 0, 1, SCMD_CSAY, 0},            // do_gen_com
     {665, "aggoff", do_agg, 0, 32, SCMD_AGGOFF, 0},
     {666, "aggon", do_agg, 0, 32, SCMD_AGGON, 0},
-    {667, "isay", do_unbuilt, 0, 36, 0, 0},                   // do_impsay
-    {668, "logbug", do_unbuilt, 0, 36, 0, 0},                 // do_logbug
+    {667, "isay", do_impsay, 0, 36, 0, 0},                   // do_impsay
+    {668, "logbug", do_logbug, 0, 36, 0, 0},                 // do_logbug
     {669, "battle", do_unbuilt, 0, 1, 0, 0},                  // do_battle
     {670, "autocond", do_unbuilt, 0, 0, SCMD_AUTOCOND, 0},    // do_gen_tog
     {671, "autoassist", do_unbuilt, 0, 0, 0, 0},              // do_autoassist
@@ -850,17 +853,17 @@ const command_row main_command_rows[] = {
     {698, "unlatch", do_exit_action, 8, 1, SCMD_UNLATCH, 0},      // do_exit_action
     {699, "break", do_exit_action, 8, 1, SCMD_BREAK, 0},          // do_exit_action
     {700, "changeleader", do_unbuilt, 8, 30, 0, 0},           // do_changeleader
-    {701, "assemble", do_unbuilt, 5, 1, 0, 0},                // do_assemble
+    {701, "assemble", do_assemble, 5, 1, 0, 0},                // do_assemble
     {702, "remort1", do_remort1, 8, 35, 0, 0},                // do_remort1
     {703, "ignore", do_unbuilt, 4, 1, 0, 0},                  // do_ignore
     {704, "reply", do_reply, 4, 1, 0, 0},                   // do_reply
-    {705, "showskill", do_unbuilt, 4, 34, SCMD_SHOWSKILL, 0}, // do_wizutil
+    {705, "showskill", do_wizutil, 4, 34, SCMD_SHOWSKILL, 0}, // do_wizutil
     {706, "distforce", do_forcedist, 4, 36, 0, 0},              // do_forcedist
     {707, "action", do_trigger, 4, 1, 0, 0},                  // do_trigger
     {708, "togaction", do_togaction, 4, 35, 0, 0},              // do_togaction
     {709, "ldflee", do_unbuilt, 4, 1, SCMD_LDFLEE, 0},        // do_gen_tog
     {710, "repair", do_unbuilt, 8, 1, 0, 0},                  // do_not_here
-    {711, "tickadd", do_unbuilt, 0, 36, 0, 0},                // do_tick
+    {711, "tickadd", do_tick, 0, 36, 0, 0},                // do_tick
     {712, "nowho", do_unbuilt, 0, 31, SCMD_NOWHO, 0},         // do_gen_tog
     {713, "affects", do_unbuilt, 0, 0, 0, 0},                 // do_affects
     {714, "cleansing", do_unbuilt, 8, 1, 0, 0},               // do_ritual_cleansing
@@ -883,12 +886,12 @@ const command_row main_command_rows[] = {
     {731, "qhandbook", do_unbuilt, 0, 31, SCMD_QHANDBOOK, 0}, // do_gen_ps
     {732, "autotick", do_unbuilt, 0, 1, SCMD_AUTOTICK, 0},    // do_gen_tog
     {733, "showme", do_showme, 0, 31, 0, 0},
-    {734, "qlog", do_unbuilt, 0, 36, 0, 0},                   // do_qlog
+    {734, "qlog", do_qlog, 0, 36, 0, 0},                   // do_qlog
     {735, "edit", do_unbuilt, 0, 36, 0, 0},                   // do_edit
     {736, "tradeb", do_unbuilt, 0, 0, SCMD_TRADEB, 0},        // do_gen_write
-    {737, "cimpsay", do_unbuilt, 0, 35, 0, 0},                // do_cimpsay
+    {737, "cimpsay", do_cimpsay, 0, 35, 0, 0},                // do_cimpsay
     {738, "qbuy", do_qbuy, 0, 34, 0, 0},
-    {739, "undeny", do_unbuilt, 0, 36, 0, 0},                 // do_undeny
+    {739, "undeny", do_undeny, 0, 36, 0, 0},                 // do_undeny
     {740, "remort2", do_remort2, 0, 35, 0, 0},                // do_remort2
 };
 

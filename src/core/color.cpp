@@ -70,6 +70,11 @@ int colour_level(const char_data *ch) {
 
 void proc_color(std::string &text, int on) {
     if (text.empty()) return;
+    // Most text has no codes at all: it stays as it is, but for the length limit.
+    if (text.find_first_of("&\\") == std::string::npos) {
+        if (text.size() > size_t(MAX_STRING_LENGTH)) text.resize(MAX_STRING_LENGTH);
+        return;
+    }
     std::string out;
     out.reserve(text.size() + 16);
     const size_t n = text.size();

@@ -31,7 +31,9 @@
 #include "core/nanny.h"
 #include "core/modify.h"
 #include "core/unbuilt.h"
+#include "immortal/viewlog.h"
 #include "core/utils.h"
+#include "immortal/act.wizard2.h"
 #include "world/constants.h"
 #include "world/db.h"
 #include "world/find.h"
@@ -379,7 +381,8 @@ void line_pass() {
 
             // The snooper's copy is made here, so the state that takes the line decides:
             // a line typed with echo off (a password) is never shown.
-            if (!echo_is_off(d->connected)) snoop_copy(d, "% " + comm + "\n\r");
+            if (!echo_is_off(d->connected))
+                snoop_copy(d, "% " + line_for_onlookers(comm, d->connected) + "\n\r");
             // A line cut in the game and taken by a password question is no "!" line.
             if (echo_is_off(d->connected) &&
                 !strncmp(d->last_input, comm.c_str(), sizeof d->last_input - 1))
@@ -521,31 +524,8 @@ void game_loop(int mother) {
 
         line_pass();
 
-        for (descriptor_data *d = descriptor_list; d; d = next_to_process) {
-            next_to_process = d->next;
-            if (!FD_ISSET(d->descriptor, &output_set)) continue;
-            if (!d->output.empty()) {
-                if (process_output(d) < 0)
-                    close_socket(d);
-                else
-                    d->prompt_mode = 1;
-            } else if (!d->pending_out.empty() && flush_pending(d) < 0) {
-                close_socket(d);
-            }
-        }
-
-        for (descriptor_data *d = descriptor_list; d; d = next_to_process) {
-            next_to_process = d->next;
-            if (d->connected == CON_CLOSE) close_socket(d);
-        }
+        output_pass(output_set);
         close_stuck_connections();
-
-        for (descriptor_data *d = descriptor_list; d; d = d->next) {
-            if (!d->prompt_mode) continue;
-            std::string prompt = make_prompt(d);
-            if (!prompt.empty()) write_to_connection(d, prompt);
-            d->prompt_mode = 0;
-        }
 
         pulse++;
         heartbeat(pulse);
@@ -894,29 +874,70 @@ int process_input(descriptor_data *d) {
 // ---------------------------------------------------------------------------
 // Output
 
-int process_output(descriptor_data *d) {
-    if (d->connected == CON_PLAYING && !d->prompt_mode)
-        if (write_to_connection(d, "\n\r") < 0) return -1;
+namespace {
+
+// Adds the queued output with its blank lines to what waits to be written.
+void gather_output(descriptor_data *d) {
+    std::string &out = d->pending_out;
+    if (d->connected == CON_PLAYING && !d->prompt_mode) out += "\n\r";
 
     std::string text;
     while (get_from_q(d->output, text, MAX_STRING_LENGTH + 1)) {
-        snoop_copy(d, "% " + text);
+        if (d->snoop.snoop_by) snoop_copy(d, "% " + text);
         if (char_data *ch = d->character) {
             if (text[0] != '{' && ACTIONS_ON && ch->actions)
                 Check_Actions(ch, text.c_str(), d->input);
             proc_color(text, PRF_FLAGGED(ch, PRF_COLOR_2) ? 1 : 0);
         }
-        if (write_to_connection(d, text) < 0) return -1;
+        out += text;
     }
     if (d->connected == CON_PLAYING && !(d->character && PRF_FLAGGED(d->character, PRF_COMPACT)))
-        if (write_to_connection(d, "\n\r") < 0) return -1;
-    return 1;
+        out += "\n\r";
+}
+
+} // namespace
+
+int process_output(descriptor_data *d) {
+    gather_output(d);
+    return flush_pending(d) < 0 ? -1 : 1;
+}
+
+// Output, closing and prompts of one pass. A connection's output, blank lines and
+// prompt go out in one write.
+void output_pass(const fd_set &output_set) {
+    for (descriptor_data *d = descriptor_list; d; d = d->next) {
+        if (!FD_ISSET(d->descriptor, &output_set) || d->output.empty()) continue;
+        gather_output(d);
+        d->prompt_mode = 1;
+    }
+
+    for (descriptor_data *d = descriptor_list; d; d = next_to_process) {
+        next_to_process = d->next;
+        if (d->connected != CON_CLOSE) continue;
+        if (FD_ISSET(d->descriptor, &output_set) && !d->pending_out.empty())
+            flush_pending(d); // its last words before it goes
+        close_socket(d);
+    }
+
+    for (descriptor_data *d = descriptor_list; d; d = next_to_process) {
+        next_to_process = d->next;
+        bool due = FD_ISSET(d->descriptor, &output_set);
+        if (d->prompt_mode) {
+            d->pending_out += make_prompt(d);
+            d->prompt_mode = 0;
+            due = true;
+        }
+        if (due && !d->pending_out.empty() && flush_pending(d) < 0) close_socket(d);
+    }
 }
 
 // ---------------------------------------------------------------------------
 // Closing
 
 void close_socket(descriptor_data *d) {
+    // A switched immortal's own body is the one that loses its link; the borrowed body
+    // keeps its own file untouched.
+    if (d->original && d->character) do_return(d->character, "", 0, 0);
     close(d->descriptor);
     flush_queues(d);
     d->pending_out.clear();
@@ -983,6 +1004,7 @@ void close_socket(descriptor_data *d) {
                 break;
             }
     }
+    viewlog_close(d); // a search never outlives its connection
     delete d;
 }
 

@@ -93,7 +93,11 @@ int init_socket(int port);
 int new_connection(int s);
 int new_descriptor(int s);
 int process_input(descriptor_data *d);
+// Writes the queued output with its blank lines: 1, or -1 on a failed write.
 int process_output(descriptor_data *d);
+// The pass's output step, closing of finished connections and prompts, given the
+// connections the poll found writable.
+void output_pass(const fd_set &output_set);
 void nonblock(int s);
 // Writes to a connection in order; what the socket cannot take now waits in pending_out.
 int write_to_connection(descriptor_data *d, const std::string &txt);

@@ -3,6 +3,7 @@
 #include "core/interpreter.h"
 #include "immortal/act.wizard.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/comm.h"
@@ -61,12 +62,30 @@ special_proc mob_proc(const char_data *k) {
     return mob_index[k->nr].func;
 }
 
+// The command names in byte order; rebuilt when the table is sorted at boot.
+name_index command_names;
+
 // The password given with quit must not reach the log.
 bool hides_argument(int cmd) {
     return cmd == CMD_QUIT || cmd == CMD_QUI;
 }
 
 } // namespace
+
+std::string line_for_onlookers(const std::string &line, int state) {
+    if (state != CON_PLAYING) return line;
+    size_t begin = 0;
+    while (begin < line.size() && line[begin] == ' ')
+        ++begin;
+    size_t look_at = 0;
+    std::string lowered = line;
+    while (begin + look_at < line.size() && above_blank(line[begin + look_at])) {
+        lowered[begin + look_at] = lower(line[begin + look_at]);
+        ++look_at;
+    }
+    const int cmd = old_search_block(lowered.c_str(), int(begin), int(look_at), command, 0);
+    return hides_argument(cmd) ? line.substr(0, begin + look_at) : line;
+}
 
 // ---------------------------------------------------------------------------
 // The table
@@ -100,6 +119,58 @@ void sort_commands() {
                 cmd_info[i].sort_pos = cmd_info[j].sort_pos;
                 cmd_info[j].sort_pos = t;
             }
+    command_names.build(command);
+}
+
+void name_index::build(const char *const list[]) {
+    source_ = list;
+    sorted_.clear();
+    lowest_.clear();
+    for (int i = 0; !is_end_marker(list[i]); ++i)
+        sorted_.push_back({list[i], std::strlen(list[i]), i});
+    // Byte order, as strncmp compares; equal names keep table order.
+    std::sort(sorted_.begin(), sorted_.end(), [](const entry &a, const entry &b) {
+        const int c = std::strcmp(a.name, b.name);
+        return c != 0 ? c < 0 : a.pos < b.pos;
+    });
+    const size_t n = sorted_.size();
+    if (n == 0) return;
+    lowest_.emplace_back(n);
+    for (size_t i = 0; i < n; ++i)
+        lowest_[0][i] = sorted_[i].pos;
+    for (size_t k = 1; (size_t(1) << k) <= n; ++k) {
+        const size_t half = size_t(1) << (k - 1);
+        const std::vector<int> &prev = lowest_[k - 1];
+        std::vector<int> row(n - 2 * half + 1);
+        for (size_t i = 0; i < row.size(); ++i)
+            row[i] = std::min(prev[i], prev[i + half]);
+        lowest_.push_back(std::move(row));
+    }
+}
+
+int name_index::find(const char *word, size_t length, bool exact) const {
+    if (length < 1 || sorted_.empty()) return -1;
+    // The names word abbreviates are one run of the sorted table.
+    auto below = [&](const entry &e) { return std::strncmp(e.name, word, length) < 0; };
+    auto within = [&](const entry &e) { return std::strncmp(e.name, word, length) <= 0; };
+    const auto first = std::partition_point(sorted_.begin(), sorted_.end(), below);
+    const auto last = std::partition_point(first, sorted_.end(), within);
+    if (first == last) return -1;
+    // The name equal to word, if any, sorts first in the run, the lowest position first.
+    if (exact) return first->length == length ? first->pos : -1;
+    const size_t lo = size_t(first - sorted_.begin());
+    const size_t count = size_t(last - first);
+    size_t k = 0;
+    while ((size_t(2) << k) <= count)
+        ++k;
+    return std::min(lowest_[k][lo], lowest_[k][lo + count - (size_t(1) << k)]);
+}
+
+int find_command(const char *word, int length) {
+    if (length < 1) return 0;
+    if (command_names.source() != command) command_names.build(command);
+    const int pos = command_names.find(word, size_t(length), false);
+    return pos < 0 ? -1 : pos + 1;
 }
 
 void do_unbuilt(char_data *ch, const char *, int, int) {
@@ -164,7 +235,7 @@ void command_interpreter(char_data *ch, const char *argument) {
         ++look_at;
     }
 
-    const int cmd = old_search_block(line.c_str(), int(begin), int(look_at), command, 0);
+    const int cmd = find_command(line.c_str() + begin, int(look_at));
     if (cmd == 0) return; // a blank line
 
     const bool player = !IS_NPC(ch);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "world/structs.h"
 
@@ -40,6 +41,8 @@ void sort_commands();
 
 void command_interpreter(char_data *ch, const char *argument);
 int special(char_data *ch, int cmd, const char *arg);
+// A typed line as a snooper may see it: the argument of quit (a password) left out.
+std::string line_for_onlookers(const std::string &line, int state);
 // The one placeholder for handlers not built yet: answers as an unknown word does.
 void do_unbuilt(char_data *ch, const char *argument, int cmd, int subcmd);
 
@@ -57,6 +60,29 @@ int search_block(const std::string &arg, const char *const list[], int exact);
 // Position plus one of the entry matching argument[begin, begin+length), -1 none, 0 length < 1.
 int old_search_block(const char *argument, int begin, int length, const char *const list[],
                      int mode);
+// The names of a table sorted once, so that a typed word is found by binary search
+// rather than by comparing it with every name. Answers as old_search_block does.
+class name_index {
+  public:
+    void build(const char *const list[]);
+    const char *const *source() const { return source_; }
+    // Position of the first name in table order that word[0, length) abbreviates (or
+    // equals, when exact); -1 when none does. length must be at least 1.
+    int find(const char *word, size_t length, bool exact) const;
+
+  private:
+    struct entry {
+        const char *name;
+        size_t length;
+        int pos;
+    };
+    const char *const *source_ = nullptr;
+    std::vector<entry> sorted_;
+    // lowest_[k][i]: the lowest table position among sorted_[i, i + 2^k).
+    std::vector<std::vector<int>> lowest_;
+};
+// The command number a typed word selects, as old_search_block on the command table.
+int find_command(const char *word, int length);
 int is_number(const char *str);
 const char *skip_spaces(const char *s);
 int fill_word(const char *argument);

@@ -14,6 +14,7 @@
 #include "core/modify.h"
 #include "core/password.h"
 #include "core/unbuilt.h"
+#include "immortal/viewlog.h"
 #include "core/utils.h"
 #include "immortal/start.h"
 #include "world/constants.h"

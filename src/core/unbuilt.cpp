@@ -4,10 +4,6 @@ void stop_fighting(char_data *) {}                     // combat not built yet
 void forget(char_data *, char_data *) {}               // mobile memory not built yet
 void clearMemory(char_data *) {}                       // mobile memory not built yet
 void death_cry(char_data *) {}                         // death not built yet
-void do_return(char_data *, const char *, int, int) {} // switch/return not built yet
-int perform_drop(char_data *, obj_data *, int, const char *, int) { return 0; } // drop not built yet
-void viewlog_progress(descriptor_data *) {}              // log viewer not built yet
-void viewlog_close(descriptor_data *) {}                 // log viewer not built yet
 int mail_check(const char *) { return 0; }               // mail not built yet
 int hp_crash_check(char_data *) { return 0; }            // death not built yet
 void perform_violence() {}                               // combat round not built yet
@@ -41,7 +37,6 @@ void set_fighting(char_data *, char_data *) {}             // combat not built y
 void quickdraw(char_data *, char_data *) {}                // combat not built yet
 int max_follow(char_data *) { return 0; }                  // followers' allowance not built yet
 int carry_weight_limit(const char_data *) { return 32767; } // strength table not built yet
-void do_emote(char_data *, const char *, int, int) {}      // emote not built yet
 void do_sneak(char_data *, const char *, int, int) {}      // sneak not built yet
 void do_hide(char_data *, const char *, int, int) {}       // hide not built yet
 int guild(char_data *, int, const char *) { return 0; } // guild masters not built yet

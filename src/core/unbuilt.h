@@ -10,11 +10,7 @@ void forget(char_data *ch, char_data *victim);
 void clearMemory(char_data *ch);
 void death_cry(char_data *ch);
 // Commands the object model calls.
-void do_return(char_data *ch, const char *argument, int cmd, int subcmd);
-int perform_drop(char_data *ch, obj_data *obj, int mode, const char *sname, int RDR);
 // Called by the server core (comm, act, utils).
-void viewlog_progress(descriptor_data *d);
-void viewlog_close(descriptor_data *d); // closes the search's file and frees pviewlog
 // Mail: whether the player has letters waiting.
 int mail_check(const char *name);
 int hp_crash_check(char_data *ch);
@@ -62,7 +58,6 @@ void quickdraw(char_data *ch, char_data *victim);
 int max_follow(char_data *ch);
 // The weight a character can carry: carry_w of its strength's row of str_app.
 int carry_weight_limit(const char_data *ch);
-void do_emote(char_data *ch, const char *argument, int cmd, int subcmd);
 void do_sneak(char_data *ch, const char *argument, int cmd, int subcmd);
 void do_hide(char_data *ch, const char *argument, int cmd, int subcmd);
 // The guild masters' procedure.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 #include <ctime>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -21,6 +22,7 @@
 #include "core/password.h"
 #include "core/unbuilt.h"
 #include "core/utils.h"
+#include "combat/guild.h"
 #include "magic/spells.h"
 #include "world/constants.h"
 #include "world/db.h"
@@ -142,15 +144,37 @@ bool wizard_name_ok(const std::string &name) {
     return legal_name(name) && Valid_Name(name.c_str());
 }
 
-int idnum_lock() {
+std::vector<std::string> operator_setting(const char *key) {
+    std::vector<std::string> words;
     FILE *fl = std::fopen("misc/rights", "r");
-    if (!fl) return -1;
-    int value = -1;
-    char key[32];
-    long v = 0;
-    while (std::fscanf(fl, "%31s %ld", key, &v) == 2)
-        if (!std::strcmp(key, "idnum_lock") && v > 0 && v <= INT_MAX) value = int(v);
+    if (!fl) return words;
+    char line[512];
+    while (std::fgets(line, sizeof line, fl)) {
+        char *save = nullptr;
+        char *k = strtok_r(line, " \t\r\n", &save);
+        if (!k || std::strcmp(k, key) != 0) continue;
+        while (char *w = strtok_r(nullptr, " \t\r\n", &save))
+            words.emplace_back(w);
+    }
     std::fclose(fl);
+    return words;
+}
+
+bool operator_may(const char_data *ch, const char *key) {
+    if (IS_NPC(ch)) return false;
+    for (const std::string &name : operator_setting(key))
+        if (name == ch->player.name) return true;
+    return false;
+}
+
+int idnum_lock() {
+    int value = -1;
+    for (const std::string &w : operator_setting("idnum_lock")) {
+        char *end = nullptr;
+        errno = 0;
+        long v = std::strtol(w.c_str(), &end, 10);
+        if (!*end && errno == 0 && v > 0 && v <= INT_MAX) value = int(v);
+    }
     return value;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "world/structs.h"
 
@@ -50,8 +51,12 @@ void do_qbuy(char_data *ch, const char *argument, int cmd, int subcmd);
 void do_bond(char_data *ch, const char *argument, int cmd, int subcmd);
 void do_agg(char_data *ch, const char *argument, int cmd, int subcmd);
 
-// Operator rights, read from misc/rights in the data directory ("idnum_lock N"
-// lines); the file ships empty, so nobody holds a right until the operator names one.
+// Operator rights, read from misc/rights in the data directory, one setting a
+// line: its key, then its words ("idnum_lock N", "wizlock_names Name Name").
+// The file ships empty, so nobody holds a right until the operator names one.
+std::vector<std::string> operator_setting(const char *key);
+// Whether ch's name is one of the words of the setting `key` (case counts).
+bool operator_may(const char_data *ch, const char *key);
 int idnum_lock();
 // A player name typed into an immortal command is used only when it passes the
 // login's name rules.

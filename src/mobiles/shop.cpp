@@ -8,6 +8,7 @@
 #include "core/unbuilt.h"
 #include "core/utils.h"
 #include "mobiles/mobact.h"
+#include "immortal/act.wizard2.h"
 #include "mobiles/spec_procs.h"
 #include "world/constants.h"
 #include "world/db.h"

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "commands/act.comm.h"
+#include "commands/act.obj.h"
 #include "core/comm.h"
 #include "core/unbuilt.h"
 #include "core/utils.h"

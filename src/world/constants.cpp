@@ -309,3 +309,36 @@ const title_type titles[NUM_LEVELS] = {
     {"Implementor", "Implementress", 55000000},
     {"Big Kahuna", "Big Kahuna", 55000000},
 };
+
+const str_app_type str_app[NUM_STR_APP] = {
+    {-5, -4, 0, 0},    {-5, -4, 3, 1},  {-3, -2, 3, 2},   {-3, -1, 10, 3},   {-2, -1, 25, 4},
+    {-2, -1, 55, 5},   {-1, 0, 80, 6},  {-1, 0, 90, 7},   {0, 0, 100, 8},    {0, 0, 100, 9},
+    {0, 0, 115, 10},   {0, 0, 115, 11}, {0, 0, 140, 12},  {0, 0, 140, 13},   {0, 0, 170, 14},
+    {0, 0, 170, 15},   {0, 1, 195, 16}, {1, 1, 220, 18},  {1, 2, 255, 20},   {3, 7, 640, 40},
+    {3, 8, 700, 40},   {4, 9, 810, 40}, {4, 10, 970, 40}, {5, 11, 1130, 40}, {6, 12, 1440, 40},
+    {7, 14, 1750, 40}, {1, 3, 280, 22}, {2, 3, 305, 24},  {2, 4, 330, 26},   {2, 5, 380, 28},
+    {3, 6, 480, 30},   {3, 6, 480, 30}, {3, 6, 480, 30},  {3, 6, 480, 30},   {3, 6, 480, 30},
+};
+
+int strength_apply_index(const char_data *ch) {
+    int str = ch->tmpabilities.str;
+    int add = ch->tmpabilities.str_add;
+    if (str == 18 && add > 0) {
+        if (add <= 50) return 26;
+        if (add <= 75) return 27;
+        if (add <= 90) return 28;
+        if (add <= 99) return 29;
+        return 30;
+    }
+    if (str < 0) return 0;
+    if (str > 25) return 25;
+    return str;
+}
+
+int can_carry_n(const char_data *ch) {
+    return ch->tmpabilities.dex / 2 + GET_LEVEL(ch) / 2 + 5;
+}
+
+int can_carry_w(const char_data *ch) {
+    return str_app[strength_apply_index(ch)].carry_w;
+}

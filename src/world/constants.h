@@ -546,3 +546,19 @@ struct title_type {
     int32_t exp;
 };
 extern const title_type titles[NUM_LEVELS];
+
+// Strength table: to-hit, damage, carrying weight and wielding weight by row.
+// Rows 0-25 are strength 0-25; strength 18 with a bonus uses rows 26-30.
+struct str_app_type {
+    sh_int tohit;
+    sh_int todam;
+    sh_int carry_w;
+    sh_int wield_w;
+};
+constexpr int NUM_STR_APP = 35;
+extern const str_app_type str_app[NUM_STR_APP];
+// The str_app row of a character's current strength.
+int strength_apply_index(const char_data *ch);
+// How many objects and how much weight a character may carry.
+int can_carry_n(const char_data *ch);
+int can_carry_w(const char_data *ch);

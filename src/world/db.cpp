@@ -10,7 +10,8 @@
 #include <cstring>
 #include <forward_list>
 #include <string_view>
-#include <unordered_map>
+#include <functional>
+#include <vector>
 #include <unistd.h>
 
 #include "core/comm.h"
@@ -69,11 +70,13 @@ void boot_format_error(const std::string &what) {
 // ---------------------------------------------------------------------------
 // Low-level readers shared by the world-file readers.
 
+// One thread reads the world files, so the reads below take no stream lock.
+
 bool fread_line(FILE *fl, std::string &line, bool *had_eol) {
     line.clear();
     int c;
     bool any = false;
-    while ((c = getc(fl)) != EOF) {
+    while ((c = getc_unlocked(fl)) != EOF) {
         any = true;
         if (c == '\n') {
             if (had_eol)
@@ -87,17 +90,24 @@ bool fread_line(FILE *fl, std::string &line, bool *had_eol) {
     return any;
 }
 
+namespace {
+// isspace in the "C" locale the server runs in, without the call.
+inline bool is_space(int c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+} // namespace
+
 bool fread_word(FILE *fl, std::string &word) {
     word.clear();
     int c;
     do
-        c = getc(fl);
-    while (c != EOF && isspace(c));
+        c = getc_unlocked(fl);
+    while (c != EOF && is_space(c));
     if (c == EOF)
         return false;
-    while (c != EOF && !isspace(c)) {
+    while (c != EOF && !is_space(c)) {
         word.push_back(char(c));
-        c = getc(fl);
+        c = getc_unlocked(fl);
     }
     if (c != EOF)
         ungetc(c, fl);
@@ -130,7 +140,7 @@ long fread_number(FILE *fl, const std::string &label, const char *field, long lo
 
 void fread_to_eol(FILE *fl) {
     int c;
-    while ((c = getc(fl)) != EOF && c != '\n') {
+    while ((c = getc_unlocked(fl)) != EOF && c != '\n') {
     }
 }
 
@@ -141,10 +151,71 @@ void fread_to_eol(FILE *fl) {
 namespace {
 constexpr int SHARE_BUCKETS = 20;
 std::forward_list<std::string> rdesc_hash[SHARE_BUCKETS];
-// The buckets are long lists in a big world; this index finds a text at once.
-std::unordered_map<std::string_view, const std::string *> share_index;
+// The buckets are long lists in a big world; this index finds a text at once. It is
+// open addressing over one array, so a look-up touches one slot and, on a match,
+// the text: the boot looks up every text it reads.
+class text_index {
+  public:
+    const std::string *find(std::string_view text, size_t hash) const {
+        if (slots_.empty()) return nullptr;
+        for (size_t i = hash & mask(); slots_[i].text; i = (i + 1) & mask())
+            if (slots_[i].hash == hash && *slots_[i].text == text) return slots_[i].text;
+        return nullptr;
+    }
+    void insert(const std::string *text, size_t hash) {
+        if ((used_ + 1) * 2 > slots_.size()) grow((used_ + 1) * 2);
+        place(text, hash);
+        ++used_;
+    }
+    // Room for this many texts in all without growing.
+    void reserve(size_t texts) {
+        if (texts * 2 > slots_.size()) grow(texts * 2);
+    }
+    size_t size() const { return used_; }
+    void clear() {
+        slots_.clear();
+        slots_.shrink_to_fit();
+        used_ = 0;
+    }
+
+  private:
+    struct slot {
+        size_t hash = 0;
+        const std::string *text = nullptr;
+    };
+    std::vector<slot> slots_;
+    size_t used_ = 0;
+
+    size_t mask() const { return slots_.size() - 1; }
+    void place(const std::string *text, size_t hash) {
+        size_t i = hash & mask();
+        while (slots_[i].text)
+            i = (i + 1) & mask();
+        slots_[i] = {hash, text};
+    }
+    void grow(size_t at_least) {
+        size_t n = 64;
+        while (n < at_least)
+            n *= 2;
+        std::vector<slot> old = std::move(slots_);
+        slots_.assign(n, slot{});
+        for (const slot &s : old)
+            if (s.text) place(s.text, s.hash);
+    }
+};
+
+text_index share_index;
 size_t share_count = 0;
 const std::string no_text;
+
+// Distinct texts a room, mobile or object brings, about: its names and descriptions
+// and a room's exits. The share table is sized from the record counts with it, so
+// that it does not grow and rehash through the boot.
+constexpr size_t TEXTS_PER_RECORD = 4;
+
+void expect_shared_texts(size_t more) {
+    share_index.reserve(share_index.size() + more);
+}
 
 int share_bucket(const std::string &s) {
     unsigned long sum = 0;
@@ -190,16 +261,16 @@ const std::string &fread_string(FILE *fl, const char *error) {
     }
     if (text.empty())
         return no_text;
-    auto found = share_index.find(text);
-    if (found != share_index.end()) {
+    const size_t hash = std::hash<std::string_view>{}(text);
+    if (const std::string *found = share_index.find(text, hash)) {
         bytes_saved += long(text.size());
-        return *found->second;
+        return *found;
     }
     auto &bucket = rdesc_hash[share_bucket(text)];
     bucket.push_front(std::move(text));
     ++share_count;
-    // Nodes never move, so the key may view the stored text itself.
-    share_index.emplace(std::string_view(bucket.front()), &bucket.front());
+    // Nodes never move, so the index may point at the stored text itself.
+    share_index.insert(&bucket.front(), hash);
     return bucket.front();
 }
 
@@ -214,7 +285,7 @@ int file_to_string(const char *name, std::string &buf) {
         return -1;
     }
     int c;
-    while ((c = getc(fl)) != EOF) {
+    while ((c = getc_unlocked(fl)) != EOF) {
         buf.push_back(char(c));
         if (c == '\n')
             buf.push_back('\r');
@@ -322,10 +393,11 @@ void vrell_verify() {
 int count_hash_records(FILE *fl) {
     // A "#" line directly followed by the '$' end string is the end record, not a
     // record, and a file may end in a bare '$'; either way the count is the records.
+    // The file is read in blocks: the boot reads every world file twice.
     int count = 0;
     bool pending = false;
     std::string line;
-    while (fread_line(fl, line, nullptr)) {
+    auto take = [&] {
         size_t p = line.find_first_not_of(" \t\r");
         if (pending && p != std::string::npos && line[p] == '$')
             --count;
@@ -334,7 +406,26 @@ int count_hash_records(FILE *fl) {
             ++count;
             pending = true;
         }
+        line.clear();
+    };
+    std::vector<char> block(65536);
+    bool open_line = false;
+    size_t n;
+    while ((n = fread(block.data(), 1, block.size(), fl)) > 0) {
+        const char *p = block.data(), *end = p + n;
+        while (p < end) {
+            const char *eol = static_cast<const char *>(memchr(p, '\n', size_t(end - p)));
+            line.append(p, eol ? eol : end);
+            if (!eol) {
+                open_line = true;
+                break;
+            }
+            take();
+            open_line = false;
+            p = eol + 1;
+        }
     }
+    if (open_line) take(); // a last line without its line end
     return count;
 }
 
@@ -363,16 +454,24 @@ void index_boot(int mode) {
         // The readers append, so the tables end up sized by what was read.
         size_t want = size_t(rec_count) + 1;
         switch (mode) {
-        case DB_BOOT_WLD: world.reserve(world.size() + want); break;
+        case DB_BOOT_WLD:
+            world.reserve(world.size() + want);
+            expect_shared_texts(want * TEXTS_PER_RECORD);
+            break;
         case DB_BOOT_MOB:
             mob_proto.reserve(mob_proto.size() + want);
             mob_index.reserve(mob_index.size() + want);
+            expect_shared_texts(want * TEXTS_PER_RECORD);
             break;
         case DB_BOOT_OBJ:
             obj_proto.reserve(obj_proto.size() + want);
             obj_index.reserve(obj_index.size() + want);
+            expect_shared_texts(want * TEXTS_PER_RECORD);
             break;
-        case DB_BOOT_ZON: zone_table.reserve(zone_table.size() + want); break;
+        case DB_BOOT_ZON:
+            zone_table.reserve(zone_table.size() + want);
+            expect_shared_texts(want);
+            break;
         case DB_BOOT_VRL: vrell_dat.reserve(vrell_dat.size() + want); break;
         default: break;
         }
@@ -634,7 +733,7 @@ void load_vrell(FILE *fl, const char *filename) {
         // " #%d": the room vnum.
         int c;
         do
-            c = getc(fl);
+            c = getc_unlocked(fl);
         while (c != EOF && isspace(c));
         if (c != '#')
             boot_format_error(sformat("vrell file %s: expected '#' line", filename));
@@ -654,7 +753,7 @@ void load_vrell(FILE *fl, const char *filename) {
         v.max_level = sh_int(fread_number(fl, label, "maximum level", SHRT_MIN, SHRT_MAX));
         fread_to_eol(fl);
         do
-            c = getc(fl);
+            c = getc_unlocked(fl);
         while (c != EOF && isspace(c));
         if (c != '#')
             boot_format_error(label + ": expected the second '#' line");

@@ -22,6 +22,7 @@
 #include "core/nanny.h"
 #include "core/unbuilt.h"
 #include "core/utils.h"
+#include "immortal/act.wizard2.h"
 #include "world/constants.h"
 #include "world/db.h"
 #include "world/objsave.h"

@@ -152,8 +152,10 @@ void SavePlayerV4(BinWriter &fl, char_data *ch, int location) {
     fl.put_i32(F_PLR_LEVEL);
     fl.put_i8(ch->player.level);
     fl.put_i32(F_PLR_HOST);
-    fl.put_string(ch->desc ? fixed_text(ch->desc->host, sizeof ch->desc->host)
-                           : fixed_text(ch->tmp_host, sizeof ch->tmp_host));
+    // A body driven by a switched immortal keeps its own host and hash.
+    const descriptor_data *own = ch->desc && !ch->desc->original ? ch->desc : nullptr;
+    fl.put_string(own ? fixed_text(own->host, sizeof own->host)
+                      : fixed_text(ch->tmp_host, sizeof ch->tmp_host));
     fl.put_i32(F_PLR_BIRTH);
     fl.put_i32(ch->player.time.birth);
     fl.put_i32(F_PLR_STR);
@@ -238,8 +240,8 @@ void SavePlayerV4(BinWriter &fl, char_data *ch, int location) {
     fl.put_i32(F_PLR_PLAY_TM);
     fl.put_i32(ch->player.time.played);
     fl.put_i32(F_PLR_PASSWD);
-    fl.put_string(ch->desc ? fixed_text(ch->desc->pwd, sizeof ch->desc->pwd)
-                           : fixed_text(ch->tmp_pwd, sizeof ch->tmp_pwd));
+    fl.put_string(own ? fixed_text(own->pwd, sizeof own->pwd)
+                      : fixed_text(ch->tmp_pwd, sizeof ch->tmp_pwd));
     fl.put_i32(F_PLR_REG_STS);
     fl.put_u16(ch->reg_status);
     fl.put_i32(F_PLR_REG_KEY);

@@ -34,6 +34,7 @@ TEST(ProcColor, ConvertsOrRemovesCodes) {
         {"produced text is not scanned again", "&&r", "&r", "&r"},
         {"upper and lower differ", "&R&r", "\x1b[1;31m\x1b[0;31m", ""},
         {"empty", "", "", ""},
+        {"text without codes", "Plain text.\n\r", "Plain text.\n\r", "Plain text.\n\r"},
     };
     for (const ColourCase &c : cases) {
         SCOPED_TRACE(c.name);

@@ -268,6 +268,95 @@ TEST(ProcessOutput, ColourByLevelAndSnoopSeesTheCodes) {
               (std::vector<std::string>{"% &rDanger&n", "% &rDanger&n"}));
 }
 
+// A packet socket pair: each write arrives as one record, so the records read are
+// the writes made.
+struct PacketPair {
+    int server = -1, peer = -1;
+    PacketPair() {
+        int sv[2];
+        EXPECT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, sv), 0);
+        server = sv[0];
+        peer = sv[1];
+        nonblock(server);
+        nonblock(peer);
+    }
+    ~PacketPair() {
+        if (server >= 0) close(server);
+        close(peer);
+    }
+    // The records waiting, then "<closed>" if the server's end is gone.
+    std::vector<std::string> records() {
+        std::vector<std::string> got;
+        char tmp[65536];
+        ssize_t n;
+        while ((n = read(peer, tmp, sizeof tmp)) > 0)
+            got.emplace_back(tmp, size_t(n));
+        if (n == 0) got.emplace_back("<closed>");
+        return got;
+    }
+};
+
+TEST(OutputPass, OutputBlankLinesAndPromptGoOutInOneWrite) {
+    PacketPair playing_end, login_end, closing_end, busy_end;
+    char_data ch;
+    ch.player.name = "Tester";
+    ch.player.level = 5;
+    ch.points.hit = ch.points.max_hit = 20;
+    ch.specials2.pref |= PRF_DISPHP;
+
+    descriptor_data playing, login, busy;
+    playing.descriptor = playing_end.server;
+    playing.character = &ch;
+    ch.desc = &playing;
+    playing.connected = CON_PLAYING;
+    playing.pending_out = "left over "; // what an earlier pass could not write goes first
+    write_to_q("Hello.\n\r", playing.output);
+    write_to_q("World.\n\r", playing.output);
+
+    login.descriptor = login_end.server;
+    login.connected = CON_SLCT;
+    write_to_q("Menu", login.output);
+
+    // The poll did not find this one writable: its output waits.
+    busy.descriptor = busy_end.server;
+    busy.connected = CON_SLCT;
+    write_to_q("Later", busy.output);
+
+    // A connection being closed still gets its last output.
+    auto *closing = new descriptor_data;
+    closing->descriptor = closing_end.server;
+    closing_end.server = -1; // closed with the connection
+    closing->connected = CON_CLOSE;
+    write_to_q("Bye.\n\r", closing->output);
+
+    playing.next = &login;
+    login.next = closing;
+    closing->next = &busy;
+    descriptor_list = &playing;
+
+    fd_set writable;
+    FD_ZERO(&writable);
+    for (int fd : {playing.descriptor, login.descriptor, closing->descriptor})
+        FD_SET(fd, &writable);
+    testing::internal::CaptureStderr();
+    output_pass(writable);
+    testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(playing_end.records(),
+              std::vector<std::string>{"left over \n\rHello.\n\rWorld.\n\r\n\r< 20H> "});
+    EXPECT_EQ(login_end.records(), std::vector<std::string>{"Menu"});
+    EXPECT_EQ(closing_end.records(), (std::vector<std::string>{"Bye.\n\r", "<closed>"}));
+    EXPECT_EQ(busy_end.records(), std::vector<std::string>{});
+    EXPECT_EQ(std::vector<std::string>(busy.output.begin(), busy.output.end()),
+              std::vector<std::string>{"Later"});
+    EXPECT_EQ(descriptor_list, &playing);
+    EXPECT_EQ(login.next, &busy);
+    EXPECT_TRUE(playing.pending_out.empty());
+
+    descriptor_list = nullptr;
+    playing.character = nullptr;
+}
+
 TEST(WriteToConnection, KeepsWhatTheSocketCannotTakeInOrder) {
     Player pl;
     int small = 4096;

@@ -112,6 +112,59 @@ TEST(CommandTable, AbbreviationsFollowTableOrder) {
             << c.word;
 }
 
+TEST(NameIndex, FirstMatchInTableOrder) {
+    // Names that are prefixes of others, in both orders, a repeat and empty rows.
+    const char *list[] = {"north", "no", "", "nod", "n", "look", "", "lo", "nod", "'", "\n"};
+    name_index index;
+    index.build(list);
+    struct Case {
+        const char *word;
+        int prefix; // first position the word abbreviates
+        int exact;  // first position equal to it
+    };
+    const Case cases[] = {
+        {"n", 0, 4},     {"no", 0, 1},   {"nod", 3, 3},  {"nor", 0, -1}, {"north", 0, 0},
+        {"northe", -1, -1}, {"l", 5, -1}, {"lo", 5, 7},  {"loo", 5, -1}, {"look", 5, 5},
+        {"looks", -1, -1}, {"'", 9, 9},  {"m", -1, -1},  {"z", -1, -1},  {"\x01", -1, -1},
+        {"\xe9", -1, -1}, {"a", -1, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.word);
+        const size_t len = std::strlen(c.word);
+        EXPECT_EQ(index.find(c.word, len, false), c.prefix);
+        EXPECT_EQ(index.find(c.word, len, true), c.exact);
+        // The same answers as the walk of the table.
+        EXPECT_EQ(old_search_block(c.word, 0, int(len), list, 0), c.prefix < 0 ? -1 : c.prefix + 1);
+        EXPECT_EQ(old_search_block(c.word, 0, int(len), list, 1), c.exact < 0 ? -1 : c.exact + 1);
+    }
+    // Only the length given counts: the rest of the line is not part of the word.
+    EXPECT_EQ(index.find("nod off", 3, true), 3);
+    EXPECT_EQ(index.find("n", 0, false), -1);
+
+    name_index none;
+    const char *empty[] = {"\n"};
+    none.build(empty);
+    EXPECT_EQ(none.find("n", 1, false), -1);
+}
+
+TEST(NameIndex, CommandLookupAgreesWithTheTableWalk) {
+    // Every prefix of every command name, and each with a letter more or changed.
+    std::vector<std::string> words = {"xyzzy", "~", "\x7f", "\xff"};
+    for (int i = 0; *command[i] != '\n'; ++i) {
+        const std::string name = command[i];
+        for (size_t l = 1; l <= name.size(); ++l) {
+            words.push_back(name.substr(0, l));
+            words.push_back(name.substr(0, l - 1) + char(name[l - 1] + 1));
+        }
+        words.push_back(name + "s");
+    }
+    for (const std::string &w : words) {
+        const int want = old_search_block(w.c_str(), 0, int(w.size()), command, 0);
+        ASSERT_EQ(find_command(w.c_str(), int(w.size())), want) << w;
+    }
+    EXPECT_EQ(find_command("", 0), 0); // a blank line
+}
+
 // ---------------------------------------------------------------------------
 // Dispatch
 

@@ -14,6 +14,7 @@
 
 #include "core/comm.h"
 #include "core/utils.h"
+#include "world/constants.h"
 #include "world/db.h"
 #include "world/weather.h"
 #include "world/zones.h"
@@ -115,6 +116,24 @@ TEST(FreadString, SharesEqualTexts) {
     fclose(fl);
 }
 
+TEST(FreadString, SharesAmongManyTexts) {
+    clear_share_table();
+    std::string file;
+    for (int i = 0; i < 3000; ++i)
+        file += "text " + std::to_string(i) + "~\n";
+    FILE *fl = text_file(file + file);
+    std::vector<const std::string *> first;
+    for (int i = 0; i < 3000; ++i)
+        first.push_back(&fread_string(fl, "t"));
+    for (int i = 0; i < 3000; ++i) {
+        const std::string &again = fread_string(fl, "t");
+        ASSERT_EQ(&again, first[size_t(i)]) << i;
+        ASSERT_EQ(again, "text " + std::to_string(i));
+    }
+    EXPECT_EQ(share_table_size(), 3000u);
+    fclose(fl);
+}
+
 TEST(FreadStringDeath, EndOfFileInsideAString) {
     EXPECT_DEATH(
         {
@@ -185,6 +204,16 @@ TEST(CountHashRecords, CountsRecordsNotTheEndRecord) {
     for (const Case &c : cases) {
         FILE *fl = text_file(c.file);
         EXPECT_EQ(count_hash_records(fl), c.count) << c.file;
+        fclose(fl);
+    }
+    // Far longer than one read: lines and the "#"-then-'$' pair cut by the reads'
+    // edges, and a last line without its line end.
+    std::string big;
+    for (int i = 0; i < 20000; ++i)
+        big += "#" + std::to_string(i) + "\nname " + std::string(size_t(i % 7), 'x') + "~\n";
+    for (const char *end : {"#99999\n$~\n", "#99999\n$~", "#99999\n  $", "#1"}) {
+        FILE *fl = text_file(big + end);
+        EXPECT_EQ(count_hash_records(fl), std::string(end) == "#1" ? 20001 : 20000) << end;
         fclose(fl);
     }
 }
@@ -295,8 +324,11 @@ TEST(BootDb, SampleWorldBootsCleanly) {
     // ITEMS has one line per object prototype.
     std::string items = slurp("ITEMS");
     EXPECT_EQ(size_t(std::count(items.begin(), items.end(), '\n')), obj_proto.size());
+    // Takeable objects rate 0 or more; a fixture like a fountain rates -1.
     for (const obj_data &o : obj_proto)
-        EXPECT_GE(o.damage, 99); // an object nobody can take rates -1
+        if (o.obj_flags.wear_flags & ITEM_WEAR_TAKE) {
+            EXPECT_GE(o.damage, 100) << o.name;
+        }
 }
 
 // After a reset the same process boots the world again into the same tables.
