@@ -163,4 +163,17 @@ TEST_F(PathSearch, AHunterFollowsItsPreyTwoRoomsAndStopsWhereItStands) {
     EXPECT_EQ(hound->in_room, 0);
 }
 
+TEST_F(PathSearch, APetSentAfterAPlayerDoesNotAttackWherePlayerKillingIsOff) {
+    char_data *p = player("Prey", 10, 1);
+    char_data *pet = place(new_mobile("pet", "a pet"), 0);
+    pet->nr = 0;
+    mob_index.assign(1, {});
+    connect(pet);
+    SET_AFFECT(pet, AFF_CHARM);
+    pet->specials.hunting = p;
+    mobile_hunt(); // one step east, where the prey stands
+    EXPECT_EQ(pet->in_room, 1);
+    EXPECT_NE(out(pet).find("You cannot perform acts of violence here!\n\r"), std::string::npos);
+}
+
 } // namespace
