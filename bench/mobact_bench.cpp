@@ -102,6 +102,7 @@ int main(int argc, char **argv) {
         m->specials2.idnum = -1;
         m->specials2.act = MOB_ISNPC | kinds[i % 5];
         m->tmpabilities.dex = 10;
+        m->tmpabilities.str = 16;
         if (i % 5 == 3) m->specials.memory = new memory_rec_struct{1000 + i % PLAYERS, nullptr};
         mobs.push_back(place(m, number(0, ROOMS - 1)));
     }

@@ -26,6 +26,27 @@ const char *find_ex_description(const char *word, const std::vector<extra_descr_
 // First two words of `argument`, lowered; missing words are empty.
 void argument_split_2(const char *argument, std::string &first_arg, std::string &second_arg);
 
+// Score, affects, time and weather (act.score).
+void do_score(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_affects(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_time(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_weather(char_data *ch, const char *argument, int cmd, int subcmd);
+
+// The smaller information commands (act.inform).
+extern const char *const dremmelmud_version;
+void do_gen_ps(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_levels(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_consider(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_toggle(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_commands(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_diagnose(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_search(char_data *ch, const char *argument, int cmd, int subcmd);
+void do_wizh(char_data *ch, const char *argument, int cmd, int subcmd);
+
+// Locating (act.where). GetObjEquip: the first character wearing obj, or none.
+char_data *GetObjEquip(const obj_data *obj);
+void do_where(char_data *ch, const char *argument, int cmd, int subcmd);
+
 void do_look(char_data *ch, const char *argument, int cmd, int subcmd);
 void do_read(char_data *ch, const char *argument, int cmd, int subcmd);
 void do_examine(char_data *ch, const char *argument, int cmd, int subcmd);

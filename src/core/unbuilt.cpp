@@ -4,6 +4,14 @@ void stop_fighting(char_data *) {}                     // combat not built yet
 void forget(char_data *, char_data *) {}               // mobile memory not built yet
 void clearMemory(char_data *) {}                       // mobile memory not built yet
 void death_cry(char_data *) {}                         // death not built yet
+void die(char_data *) {}                               // death not built yet
+void appear(char_data *) {}                            // combat not built yet
+void hit(char_data *, char_data *, int) {}             // combat not built yet
+void set_fighting(char_data *, char_data *) {}         // combat not built yet
+void quickdraw(char_data *, char_data *) {}            // combat not built yet
+int max_follow(char_data *) { return 0; }              // followers' allowance not built yet
+int guild(char_data *, int, const char *) { return 0; } // guild masters not built yet
+int gen_board(char_data *, int, const char *) { return 0; }   // boards not built yet
 int mail_check(const char *) { return 0; }               // mail not built yet
 int hp_crash_check(char_data *) { return 0; }            // death not built yet
 void perform_violence() {}                               // combat round not built yet
@@ -13,10 +21,8 @@ void SpecDistribute() {}                                 // special distribution
 int dist_counter = 0;                                    // special distribution not built yet
 void affect_update() {}                                  // affect countdown not built yet
 // Boot steps of parts not built yet.
-void load_quest(FILE *, const char *) {}            // room quests not built yet
 void init_vote() {}                                 // votes not built yet
 void load_messages() {}                             // combat messages not built yet
-void boot_social_messages() {}                      // socials not built yet
 void assign_mobiles() {}                            // special procedures not built yet
 void assign_objects() {}                            // special procedures not built yet
 void assign_rooms() {}                              // special procedures not built yet
@@ -25,18 +31,9 @@ void clear_clans() {}                               // clans not built yet
 void smartmob_defense_init(char_data *) {} // smart mobiles not built yet
 void damage(char_data *, char_data *, int, int, int) {}   // combat not built yet
 void update_pos(char_data *) {}                          // combat not built yet
-void do_action(char_data *, const char *, int, int) {}  // socials not built yet
 void learn_from_mistake(char_data *, int, int) {}          // learning not built yet
 int mail_write(const char *, const char *, const char *) { return 0; } // mail not built yet
 const char *clan_name_by_id(int) { return nullptr; }          // clans not built yet
 bool clan_id_by_name(const char *, int &) { return false; }   // clans not built yet
 void ChangeClanMemberName(char_data *, const char *, const char *) {} // clans not built yet
 int player_table_entries() { return 0; }                          // player table not built yet
-void hit(char_data *, char_data *, int) {}                 // combat not built yet
-void set_fighting(char_data *, char_data *) {}             // combat not built yet
-void quickdraw(char_data *, char_data *) {}                // combat not built yet
-int max_follow(char_data *) { return 0; }                  // followers' allowance not built yet
-int carry_weight_limit(const char_data *) { return 32767; } // strength table not built yet
-void do_sneak(char_data *, const char *, int, int) {}      // sneak not built yet
-void do_hide(char_data *, const char *, int, int) {}       // hide not built yet
-int guild(char_data *, int, const char *) { return 0; } // guild masters not built yet

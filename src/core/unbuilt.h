@@ -9,6 +9,16 @@ void stop_fighting(char_data *ch);
 void forget(char_data *ch, char_data *victim);
 void clearMemory(char_data *ch);
 void death_cry(char_data *ch);
+void die(char_data *ch);
+void appear(char_data *ch);
+void hit(char_data *ch, char_data *victim, int type);
+void set_fighting(char_data *ch, char_data *vict);
+void quickdraw(char_data *ch, char_data *victim);
+int max_follow(char_data *ch);
+// The guild masters' procedure.
+int guild(char_data *ch, int cmd, const char *arg);
+// The board procedure: 1 when it handled the command.
+int gen_board(char_data *ch, int cmd, const char *argument);
 // Commands the object model calls.
 // Called by the server core (comm, act, utils).
 // Mail: whether the player has letters waiting.
@@ -24,10 +34,8 @@ void affect_update();
 #include <cstdio>
 #include <string>
 #include <vector>
-void load_quest(FILE *fl, const char *filename);
 void init_vote();
 void load_messages();
-void boot_social_messages();
 void assign_mobiles();
 void assign_objects();
 void assign_rooms();
@@ -38,7 +46,6 @@ void smartmob_defense_init(char_data *ch);
 // Persistence and the tick call these.
 void damage(char_data *ch, char_data *victim, int dam, int attacktype, int hit_location);
 void update_pos(char_data *victim);
-void do_action(char_data *ch, const char *argument, int cmd, int subcmd); // socials
 // Learning from a failed skill (ch, skill number, sphere bit of the skill).
 void learn_from_mistake(char_data *ch, int skillnum, int sphere);
 // Mail: stores one letter; 1 when stored, 0 when any of the three is missing.
@@ -51,14 +58,3 @@ bool clan_id_by_name(const char *name, int &id);
 // player table.
 void ChangeClanMemberName(char_data *ch, const char *oldname, const char *newname);
 int player_table_entries();
-// Fights and skills the mobiles use.
-void hit(char_data *ch, char_data *victim, int type);
-void set_fighting(char_data *ch, char_data *vict);
-void quickdraw(char_data *ch, char_data *victim);
-int max_follow(char_data *ch);
-// The weight a character can carry: carry_w of its strength's row of str_app.
-int carry_weight_limit(const char_data *ch);
-void do_sneak(char_data *ch, const char *argument, int cmd, int subcmd);
-void do_hide(char_data *ch, const char *argument, int cmd, int subcmd);
-// The guild masters' procedure.
-int guild(char_data *ch, int cmd, const char *arg);

@@ -13,13 +13,9 @@
 #include "world/find.h"
 #include "world/handler.h"
 
-int carry_items_limit(const char_data *ch) {
-    return 5 + ch->tmpabilities.dex / 2 + GET_LEVEL(ch) / 2;
-}
-
 bool can_carry_obj(const char_data *ch, const obj_data *obj) {
-    return ch->specials.carry_weight + obj->obj_flags.weight <= carry_weight_limit(ch) &&
-           ch->specials.carry_items + 1 <= carry_items_limit(ch);
+    return ch->specials.carry_weight + obj->obj_flags.weight <= can_carry_w(ch) &&
+           ch->specials.carry_items + 1 <= can_carry_n(ch);
 }
 
 int skill_of(const char_data *ch, int skill) {

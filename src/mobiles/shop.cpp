@@ -8,6 +8,7 @@
 #include "core/unbuilt.h"
 #include "core/utils.h"
 #include "mobiles/mobact.h"
+#include "commands/act.social.h"
 #include "immortal/act.wizard2.h"
 #include "mobiles/spec_procs.h"
 #include "world/constants.h"
@@ -231,11 +232,11 @@ void shopping_buy(const char *arg, char_data *ch, char_data *keeper, int shop_nr
     }
     std::string first;
     one_argument(temp1->name.c_str(), first);
-    if (ch->specials.carry_items + 1 > carry_items_limit(ch)) {
+    if (ch->specials.carry_items + 1 > can_carry_n(ch)) {
         send_to_char(sformat("%s : You can't carry that many items.\n\r", first.c_str()), ch);
         return;
     }
-    if (ch->specials.carry_weight + temp1->obj_flags.weight > carry_weight_limit(ch)) {
+    if (ch->specials.carry_weight + temp1->obj_flags.weight > can_carry_w(ch)) {
         send_to_char(sformat("%s : You can't carry that much weight.\n\r", first.c_str()), ch);
         return;
     }

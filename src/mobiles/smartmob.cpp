@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "commands/act.comm.h"
+#include "commands/act.other.h"
 #include "core/comm.h"
 #include "core/interpreter.h"
 #include "core/unbuilt.h"

@@ -19,6 +19,8 @@
 #include "core/ban.h"
 #include "core/help.h"
 #include "core/unbuilt.h"
+#include "commands/act.social.h"
+#include "commands/quests.h"
 #include "core/utils.h"
 #include "magic/spells.h"
 #include "world/weather.h"
@@ -805,6 +807,7 @@ void reset_world_db() {
     reset_room_reader();
     vrell_dat.clear();
     top_of_vrell = -1;
+    quest_table.clear();
     clear_shops();
 
     for (const text_file &t : boot_texts)

@@ -7,6 +7,7 @@
 #include "commands/act.comm.h"
 #include "core/comm.h"
 #include "core/unbuilt.h"
+#include "commands/act.social.h"
 #include "core/utils.h"
 #include "world/constants.h"
 #include "world/db.h"

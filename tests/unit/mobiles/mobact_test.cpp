@@ -26,6 +26,7 @@ class Activity : public WorldTest {
         m->specials2.act |= flags;
         m->specials.last_direction = -1;
         m->tmpabilities.dex = 10;
+        m->tmpabilities.str = 16;
         return place(m, room);
     }
 };

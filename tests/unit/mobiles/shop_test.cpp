@@ -188,6 +188,7 @@ class ShopTrade : public WorldTest {
         log_in(ch);
         ch->points.exp = credits;
         ch->tmpabilities.dex = 10;
+        ch->tmpabilities.str = 16;
         return ch;
     }
     int say(char_data *ch, int cmd, const char *arg) { return shop_keeper(ch, cmd, arg); }
@@ -258,7 +259,7 @@ TEST_F(ShopTrade, TheBuyerMustAffordAndCarryIt) {
     // An immortal pays nothing, but the count limit holds.
     ch->player.level = LVL_IMMORT;
     ch->tmpabilities.dex = 0;
-    ch->specials.carry_items = carry_items_limit(ch);
+    ch->specials.carry_items = can_carry_n(ch);
     say(ch, 60, "shield");
     EXPECT_EQ(out(ch), "shield : You can't carry that many items.\n\r");
     ch->specials.carry_items = 0;

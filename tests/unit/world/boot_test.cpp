@@ -402,6 +402,7 @@ const std::vector<std::string> boot_head = {
     "Zone table load ok.",
     "Loading rooms.",
     "Loading Quest Data.",
+    "Loading quest room: 1205",
     "Renumbering rooms.",
 };
 
@@ -465,7 +466,7 @@ TEST(BootDb, SmallWorldGoldenLog) {
                                   "Reading Clan data.",
                                   "Boot db -- DONE.",
                                   // "Small square." and "door" twice, three end markers after the first.
-                                  "Saved 23 bytes due to string share hash.",
+                                  "Saved 30 bytes due to string share hash.",
                                   "",
                               }}));
     EXPECT_EQ(out, "reading 0.zon\n"
@@ -507,7 +508,7 @@ TEST(BootDb, SmallWorldMiniGoldenLog) {
                                   "Illegal door reset: D 1000 5 1",
                                   "Reading Clan data.",
                                   "Boot db -- DONE.",
-                                  "Saved 22 bytes due to string share hash.",
+                                  "Saved 29 bytes due to string share hash.",
                                   "",
                               }}));
     EXPECT_EQ(out, "reading 10.zon\n"
