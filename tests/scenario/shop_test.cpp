@@ -61,6 +61,10 @@ bool enter_as(Client &c, DataDir &data, Server &server, const std::string &name,
     if (!with_player_file(data.lib(), name, [&](char_data *ch) {
             ch->player.level = sbyte(level);
             ch->points.exp = credits;
+            // Promoted before the first entry: give it what the start would.
+            ch->abilities = {16, 0, 13, 13, 14, 15};
+            ch->tmpabilities = ch->abilities;
+            ch->points.hit = ch->points.max_hit = 100;
             return SaveCharV4(ch, 1, 0, -1) == 1;
         }))
         return false;
@@ -111,6 +115,22 @@ TEST(ShopScenario, BuyABreadRollAndSellItBack) {
     ASSERT_TRUE(shopper.send_line("buy roll"));
     shopper.drain(500);
     EXPECT_EQ(shopper.unread().find("tells you"), std::string::npos) << shopper.unread();
+}
+
+TEST(ShopScenario, WithoutSpecialProceduresThereIsNoShop) {
+    DataDir data;
+    Server server(data.lib(), "vrellmud", {"-s"});
+    ASSERT_TRUE(server.start()) << server.log();
+    Client c;
+    ASSERT_TRUE(create_character(c, server.port(), {"Visitor"})) << c.received();
+    ASSERT_TRUE(c.expect("The Newbie Hall")) << c.received();
+    ASSERT_TRUE(answers(c, "north", "The Town Square"));
+    ASSERT_TRUE(answers(c, "ne", "Market Street"));
+    ASSERT_TRUE(answers(c, "north", "Hobb the grocer leans on his counter"));
+    c.drain();
+    EXPECT_TRUE(answers(c, "list", "Sorry, but you can't do that here!\n\r"));
+    EXPECT_TRUE(answers(c, "buy roll", "Sorry, but you can't do that here!\n\r"));
+    EXPECT_EQ(server.log().find("Shopkeepers."), std::string::npos);
 }
 
 } // namespace
