@@ -22,6 +22,7 @@
 #include "core/unbuilt.h"
 #include "core/utils.h"
 #include "mobiles/shop.h"
+#include "world/boards.h"
 #include "world/constants.h"
 #include "world/db.h"
 #include "world/find.h"

@@ -9,6 +9,7 @@
 #include "core/comm.h"
 #include "core/interpreter.h"
 #include "core/unbuilt.h"
+#include "world/clans.h"
 #include "core/utils.h"
 #include "world/constants.h"
 #include "world/db.h"

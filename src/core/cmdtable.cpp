@@ -2,6 +2,8 @@
 // command. Handlers not built yet point to do_unbuilt; the comment names the one
 // that belongs there.
 #include "core/interpreter.h"
+#include "commands/act.obj2.h"
+#include "magic/spell_parser.h"
 #include "world/db.h"
 #include "commands/act.other.h"
 #include "commands/act.social.h"
@@ -23,6 +25,9 @@
 #include "commands/act.obj.h"
 #include "mobiles/graph.h"
 #include "mobiles/smartmob.h"
+#include "mobiles/spec_assign.h"
+#include "world/clans.h"
+#include "world/vote.h"
 
 // The number of a name is its index plus one. 174 and 305 are empty on purpose:
 // nothing typed can match them, and they keep the numbers behind them.
@@ -243,7 +248,7 @@ const command_row main_command_rows[] = {
     {85, "typo", do_gen_write, 4, 0, SCMD_TYPO, 0},             // do_gen_write
     {86, "bug", do_gen_write, 4, 0, SCMD_BUG, 0},               // do_gen_write
     {87, "whisper", do_whisper, 5, 0, 0, 0},                  // do_whisper
-    {88, "cast", do_unbuilt, 6, 1, 0, 0},                     // do_cast
+    {88, "cast", do_cast, 6, 1, 0, 0},
     {89, "at", do_at, 0, 32, 0, 0},                      // do_at
     {90, "ask", do_ask, 5, 0, 0, 0},                      // do_ask
     {91, "order", do_unbuilt, 5, 1, 0, 0},                    // do_order
@@ -331,7 +336,7 @@ const command_row main_command_rows[] = {
     {173, "'", do_say, 5, 0, 0, 0},                       // do_say
     {174, "", do_not_here, 5, 1, 0, 0},                        // do_not_here
     {175, "curse", do_action, 5, 0, 0, 1},                   // do_action
-    {176, "use", do_unbuilt, 6, 1, 0, 0},                     // do_use
+    {176, "use", do_use, 6, 1, 0, 0},
     {177, "where", do_where, 0, 1, 0, 0},                   // do_where
     {178, "levels", do_levels, 0, 0, 0, 0},                  // do_levels
     {179, "reroll", do_wizutil, 0, 35, SCMD_REROLL, 0},       // do_wizutil
@@ -365,8 +370,8 @@ const command_row main_command_rows[] = {
     {207, "restore", do_restore, 0, 32, 0, 0},                // do_restore
     {208, "return", do_return, 0, 0, 0, 0},                  // do_return
     {209, "switch", do_switch, 0, 31, 0, 0},                 // do_switch
-    {210, "quaff", do_unbuilt, 5, 0, 0, 0},                   // do_quaff
-    {211, "recite", do_unbuilt, 5, 0, 0, 0},                  // do_recite
+    {210, "quaff", do_quaff, 5, 0, 0, 0},
+    {211, "recite", do_recite, 5, 0, 0, 0},
     {212, "users", do_users, 0, 31, 0, 0},                  // do_users
     {213, "nymphstat", do_unbuilt, 0, 35, 0, 0},              // do_nymphstat
     {214, "noshout", do_gen_tog, 4, 1, SCMD_NOSHOUT, 0},      // do_gen_tog
@@ -472,11 +477,11 @@ const command_row main_command_rows[] = {
     {314, "checkdist", do_unbuilt, 0, 35, 0, 0},              // do_checkdist
     {315, "gain", do_gain, 5, 0, 0, 0},                    // do_gain
     {316, "vote", do_not_here, 5, 0, 0, 0},                    // do_not_here
-    {317, "tally", do_unbuilt, 0, 33, 0, 0},                  // do_tally
+    {317, "tally", do_tally, 0, 33, 0, 0},                    // do_tally
     {318, "viewlog", do_newviewlog, 0, 32, 0, 0},                // do_newviewlog
     {319, "vstat", do_vstat, 0, 31, 0, 0},
     {320, "conjure", do_unbuilt, 8, 15, 0, 0},                // do_build
-    {321, "olv", do_unbuilt, 0, 34, 0, 0},                    // olv
+    {321, "olv", olv, 0, 34, 0, 0},                           // olv
     {322, "force_idle", do_force_idle, 0, 35, 0, 0},             // do_force_idle
     {323, "innocent", do_action, 5, 0, 0, 1},                // do_action
     {324, "wedgie", do_action, 5, 0, 0, 1},                  // do_action
@@ -810,15 +815,15 @@ const command_row main_command_rows[] = {
     {652, "newbie", do_gen_com, 4, 1, SCMD_NEWBIE, 0},        // do_gen_com
     {653, "focus", do_unbuilt, 5, 1, 0, 0},                   // do_focus
     {654, "handbook2", do_gen_ps, 0, 31, SCMD_HANDBOOK2, 0}, // do_gen_ps
-    {655, "addclan", do_unbuilt, 0, 34, 0, 0},                // do_addclan
-    {656, "accept", do_unbuilt, 0, 1, 0, 0},                  // do_accept
-    {657, "relinquish", do_unbuilt, 0, 30, 0, 0},             // do_relinquish
-    {658, "separate", do_unbuilt, 0, 1, 0, 0},                // do_separate
-    {659, "roster", do_unbuilt, 0, 1, 0, 0},                  // do_roster
+    {655, "addclan", do_addclan, 0, 34, 0, 0},                // do_addclan
+    {656, "accept", do_accept, 0, 1, 0, 0},                   // do_accept
+    {657, "relinquish", do_relinquish, 0, 30, 0, 0},          // do_relinquish
+    {658, "separate", do_separate, 0, 1, 0, 0},               // do_separate
+    {659, "roster", do_roster, 0, 1, 0, 0},                   // do_roster
     {660, "namechange", do_namechange, 5, 34, 0, 0},
-    {661, "disband", do_unbuilt, 0, 34, 0, 0},                // do_disband
+    {661, "disband", do_disband, 0, 34, 0, 0},                // do_disband
     {662, "nonewbie", do_gen_tog, 0, 0, SCMD_NONEWBIE, 0},    // do_gen_tog
-    {663, "clanname", do_unbuilt, 0, 34, 0, 0},               // do_clanname
+    {663, "clanname", do_clanname, 0, 34, 0, 0},              // do_clanname
     {664, "csay", do_gen_com, 0, 1, SCMD_CSAY, 0},            // do_gen_com
     {665, "aggoff", do_agg, 0, 32, SCMD_AGGOFF, 0},
     {666, "aggon", do_agg, 0, 32, SCMD_AGGON, 0},
@@ -842,7 +847,7 @@ const command_row main_command_rows[] = {
     {684, "noasay", do_gen_tog, 0, 0, SCMD_NOASAY, 0},        // do_gen_tog
     {685, "nocsay", do_gen_tog, 0, 0, SCMD_NOCSAY, 0},        // do_gen_tog
     {686, "join", do_not_here, 8, 30, 0, 0},                   // do_not_here
-    {687, "clanlist", do_unbuilt, 0, 0, 0, 0},                // do_clanlist
+    {687, "clanlist", do_clanlist, 0, 0, 0, 0},               // do_clanlist
     {688, "search", do_search, 8, 1, 0, 0},                  // do_search
     {689, "pull", do_exit_action, 8, 1, SCMD_PULL, 0},            // do_exit_action
     {690, "rotate", do_exit_action, 8, 1, SCMD_ROTATE, 0},        // do_exit_action
@@ -855,7 +860,7 @@ const command_row main_command_rows[] = {
     {697, "latch", do_exit_action, 8, 1, SCMD_LATCH, 0},          // do_exit_action
     {698, "unlatch", do_exit_action, 8, 1, SCMD_UNLATCH, 0},      // do_exit_action
     {699, "break", do_exit_action, 8, 1, SCMD_BREAK, 0},          // do_exit_action
-    {700, "changeleader", do_unbuilt, 8, 30, 0, 0},           // do_changeleader
+    {700, "changeleader", do_changeleader, 8, 30, 0, 0},      // do_changeleader
     {701, "assemble", do_assemble, 5, 1, 0, 0},                // do_assemble
     {702, "remort1", do_remort1, 8, 35, 0, 0},                // do_remort1
     {703, "ignore", do_ignore, 4, 1, 0, 0},                  // do_ignore

@@ -34,6 +34,7 @@
 #include "immortal/viewlog.h"
 #include "core/utils.h"
 #include "immortal/act.wizard2.h"
+#include "magic/saves.h"
 #include "world/constants.h"
 #include "world/db.h"
 #include "world/find.h"

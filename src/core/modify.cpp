@@ -6,6 +6,7 @@
 #include "core/interpreter.h"
 #include "core/nanny.h"
 #include "core/unbuilt.h"
+#include "world/mail.h"
 #include "core/utils.h"
 #include "world/constants.h"
 #include "world/db.h"
@@ -88,8 +89,8 @@ void string_add(descriptor_data *d, const char *str) {
 
     char_data *ch = d->character;
     if (d->connected == CON_PLAYING && ch && !IS_NPC(ch) && PLR_FLAGGED(ch, PLR_MAILING)) {
-        if (!d->name.empty() && !text.empty()) {
-            mail_write(GET_NAME(ch), d->name.c_str(), text.c_str());
+        if (!d->name.empty() && !text.empty() &&
+            mail_write(GET_NAME(ch), d->name.c_str(), text.c_str())) {
             write_to_q("Message sent!\n\r", d->output);
         } else {
             write_to_q("Whoops!  Had an error mailing, sorry!  Try again.\n\r", d->output);

@@ -15,6 +15,7 @@
 #include "core/password.h"
 #include "core/unbuilt.h"
 #include "immortal/viewlog.h"
+#include "world/mail.h"
 #include "core/utils.h"
 #include "immortal/start.h"
 #include "world/constants.h"

@@ -11,29 +11,17 @@ void set_fighting(char_data *, char_data *) {}         // combat not built yet
 void quickdraw(char_data *, char_data *) {}            // combat not built yet
 int max_follow(char_data *) { return 0; }              // followers' allowance not built yet
 int guild(char_data *, int, const char *) { return 0; } // guild masters not built yet
-int gen_board(char_data *, int, const char *) { return 0; }   // boards not built yet
-int mail_check(const char *) { return 0; }               // mail not built yet
 int hp_crash_check(char_data *) { return 0; }            // death not built yet
 void perform_violence() {}                               // combat round not built yet
 void mobile_smartmob() {}                                // smart mobiles not built yet
 void ComponentDistribute() {}                            // component distribution not built yet
 void SpecDistribute() {}                                 // special distribution not built yet
 int dist_counter = 0;                                    // special distribution not built yet
-void affect_update() {}                                  // affect countdown not built yet
 // Boot steps of parts not built yet.
-void init_vote() {}                                 // votes not built yet
 void load_messages() {}                             // combat messages not built yet
-void assign_mobiles() {}                            // special procedures not built yet
-void assign_objects() {}                            // special procedures not built yet
-void assign_rooms() {}                              // special procedures not built yet
-void LoadClans() {}                                 // clans not built yet
-void clear_clans() {}                               // clans not built yet
 void smartmob_defense_init(char_data *) {} // smart mobiles not built yet
 void damage(char_data *, char_data *, int, int, int) {}   // combat not built yet
 void update_pos(char_data *) {}                          // combat not built yet
 void learn_from_mistake(char_data *, int, int) {}          // learning not built yet
-int mail_write(const char *, const char *, const char *) { return 0; } // mail not built yet
-const char *clan_name_by_id(int) { return nullptr; }          // clans not built yet
-bool clan_id_by_name(const char *, int &) { return false; }   // clans not built yet
-void ChangeClanMemberName(char_data *, const char *, const char *) {} // clans not built yet
 int player_table_entries() { return 0; }                          // player table not built yet
+void assign_kings_castle() {} // castle procedures not built yet

@@ -17,30 +17,19 @@ void quickdraw(char_data *ch, char_data *victim);
 int max_follow(char_data *ch);
 // The guild masters' procedure.
 int guild(char_data *ch, int cmd, const char *arg);
-// The board procedure: 1 when it handled the command.
-int gen_board(char_data *ch, int cmd, const char *argument);
 // Commands the object model calls.
 // Called by the server core (comm, act, utils).
-// Mail: whether the player has letters waiting.
-int mail_check(const char *name);
 int hp_crash_check(char_data *ch);
 void perform_violence();
 void mobile_smartmob();
 void ComponentDistribute();
 void SpecDistribute();
 extern int dist_counter;
-void affect_update();
 // Boot steps of parts not built yet (called by boot_db in this order).
 #include <cstdio>
 #include <string>
 #include <vector>
-void init_vote();
 void load_messages();
-void assign_mobiles();
-void assign_objects();
-void assign_rooms();
-void LoadClans();
-void clear_clans();
 // Smart mobiles: the defences of a remort-sphere mobile.
 void smartmob_defense_init(char_data *ch);
 // Persistence and the tick call these.
@@ -48,13 +37,7 @@ void damage(char_data *ch, char_data *victim, int dam, int attacktype, int hit_l
 void update_pos(char_data *victim);
 // Learning from a failed skill (ch, skill number, sphere bit of the skill).
 void learn_from_mistake(char_data *ch, int skillnum, int sphere);
-// Mail: stores one letter; 1 when stored, 0 when any of the three is missing.
-int mail_write(const char *from, const char *to, const char *text);
-// Clans, as the who list reads them: the name of clan `id` (nullptr: none), and the
-// number of the clan called `name`, case ignored (false: none).
-const char *clan_name_by_id(int id);
-bool clan_id_by_name(const char *name, int &id);
-// Immortal commands: the clan roster rename and the number of entries of the
-// player table.
-void ChangeClanMemberName(char_data *ch, const char *oldname, const char *newname);
+// Immortal commands: the number of entries of the player table.
 int player_table_entries();
+// The castle's binder, which the mobile binder calls first.
+void assign_kings_castle();

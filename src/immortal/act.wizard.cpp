@@ -21,6 +21,7 @@
 #include "core/nanny.h"
 #include "core/password.h"
 #include "core/unbuilt.h"
+#include "world/clans.h"
 #include "core/utils.h"
 #include "combat/guild.h"
 #include "magic/spells.h"

@@ -22,6 +22,7 @@
 #include "core/utils.h"
 #include "immortal/act.wizard.h"
 #include "immortal/start.h"
+#include "magic/saves.h"
 #include "magic/spells.h"
 #include "world/constants.h"
 #include "world/db.h"

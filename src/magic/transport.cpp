@@ -5,6 +5,8 @@
 #include "core/comm.h"
 #include "core/unbuilt.h"
 #include "core/utils.h"
+#include "magic/spell_parser.h"
+#include "magic/spells.h"
 #include "world/constants.h"
 #include "world/db.h"
 #include "world/handler.h"
@@ -45,4 +47,14 @@ void spell_word_of_recall(sbyte, char_data *, char_data *victim, obj_data *) {
     char_to_room(victim, to);
     act("$n appears in the middle of the room.", TRUE, victim, nullptr, nullptr, TO_ROOM);
     do_look(victim, "", 0, 0);
+}
+
+void spell_haste(sbyte level, char_data *ch, char_data *victim, obj_data *) {
+    if (!victim || affected_by_spell(victim, SPELL_HASTE)) return;
+    affected_type af;
+    af.type = SPELL_HASTE;
+    af.duration = sh_int(MAX(0, SmallBonus(ch, SPELL_HASTE) + level / 5));
+    af.bitvector = AFF_HASTE;
+    affect_to_char(victim, &af);
+    send_to_char("You feel yourself moving much faster!\n\r", victim);
 }

@@ -158,12 +158,6 @@ void clear_shops() {
     number_of_shops = 0;
 }
 
-void assign_the_shopkeepers() {
-    for (const shop_data &shop : shop_index)
-        if (shop.keeper >= 0 && shop.keeper < int(mob_index.size()))
-            mob_index[shop.keeper].func = shop_keeper;
-}
-
 int is_ok(char_data *keeper, char_data *ch, int shop_nr) {
     const shop_data &s = shop_index[shop_nr];
     const int h = time_info.hours;

@@ -28,7 +28,6 @@ extern std::vector<shop_data> shop_index;
 extern int number_of_shops;
 
 void boot_the_shops(FILE *shop_f, const char *filename);
-void assign_the_shopkeepers();
 int shop_keeper(char_data *ch, int cmd, const char *arg);
 
 void shopping_buy(const char *arg, char_data *ch, char_data *keeper, int shop_nr);

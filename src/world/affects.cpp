@@ -250,8 +250,10 @@ void affect_join(char_data *ch, affected_type *af, bool avg_dur, bool avg_mod) {
     for (affected_type *old = ch->affected; old; old = old->next) {
         if (old->type != af->type) continue;
         if (af->duration == -1) return; // a permanent affect never joins
-        af->duration = sh_int(af->duration + old->duration);
-        if (avg_dur) af->duration = sh_int(af->duration / 2);
+        // Held within the field, so a long sum never wraps round to -1 (permanent).
+        int sum = af->duration + old->duration;
+        if (avg_dur) sum /= 2;
+        af->duration = sh_int(MAX(0, MIN(32767, sum)));
         af->modifier += old->modifier;
         if (avg_mod) af->modifier /= 2;
         affect_remove(ch, old);

@@ -21,6 +21,7 @@
 #include "core/comm.h"
 #include "core/nanny.h"
 #include "core/unbuilt.h"
+#include "world/mail.h"
 #include "core/utils.h"
 #include "immortal/act.wizard2.h"
 #include "world/constants.h"
@@ -654,6 +655,8 @@ void DeleteChar(char_data *ch) {
         std::string msg = sformat("SYSERR: deleting player file %s (2)", path.c_str());
         perror(msg.c_str());
     }
+    // A new character of the same name must not find the old letters.
+    delete_mail_file(GET_NAME(ch));
 }
 
 void release_extracted() {

@@ -8,6 +8,7 @@
 #include "core/comm.h"
 #include "core/unbuilt.h"
 #include "commands/act.social.h"
+#include "world/clans.h"
 #include "core/utils.h"
 #include "world/constants.h"
 #include "world/db.h"
@@ -274,6 +275,7 @@ void point_update() {
     for (obj_data *j = object_list; j; j = next_obj) {
         next_obj = j->next;
         if (j->extracted) continue;
+        if (in_clan_locker(j)) continue; // a locker keeps exactly what was put in
         if (j->obj_flags.type_flag != ITEM_CONTAINER &&
             (j->obj_flags.extra_flags & ITEM_CONJURED)) {
             if (j->in_room == 0) continue; // kept as a store: nothing fades there

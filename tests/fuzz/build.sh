@@ -45,7 +45,7 @@ done
 # Seeds: a few realistic inputs for each harness (the first byte of a lines seed is the level
 # pick: 0 a level 1 mortal, 9 the implementor).
 S=$OUT/seeds
-mkdir -p "$S/lines" "$S/input" "$S/pf" "$S/nanny" "$OUT/corpus" "$OUT/art"
+mkdir -p "$S/lines" "$S/input" "$S/pf" "$S/nanny" "$S/community" "$OUT/corpus" "$OUT/art"
 seed() { printf "$2" > "$S/$1"; }
 seed lines/look '\x00look\nnorth\nsay hi\nlook bob\nexits'
 seed lines/alias '\x09alias x look\nx\nx foo\nalias y say %%1\ny there\nalias'
@@ -64,6 +64,11 @@ seed lines/board '\x04write board hello\ntext\n@\nread 1\nexamine board\nenter p
 seed input/a '\x00look\r\nsay hi\n\r\x08\x08ab$c\r\n!\n'
 seed input/b '\x00\xff\xfb\x01hi\nthere\r\r\n\n'
 head -c 600 /dev/zero | tr '\0' x | { printf '\x01'; cat; printf '\r\n'; } > "$S/input/long"
+# Community files: byte 0 picks board (0), mail (1), clan.dat (2) or vote issue (3).
+seed community/board '\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x05\x00\x00\x00\x03\x00\x00\x00\x03\x00\x00\x00hi\x00a\x00'
+seed community/mail '\x01\x02\x00\x00\x00Al\nBo\nhi\x05\x00\x00\x00\x01\x00\x00\x00Al\nBo\nx\x06\x00\x00\x00'
+seed community/clans '\x02# wolves 101 Alice 2\nBob\nCarol\n# owls 102 Dan 0\n'
+seed community/issue '\x03#3 5\nShall we?\n\r\n~\n'
 seed nanny/new 'Newbie\ny\nsecret1\nsecret1\nm\nh\n\n1\nlook\n'
 seed nanny/bad 'Bob\nn\nbad name\n\n'
 seed nanny/old 'Oldie\nsecret1\n\n1\nlook\n'
@@ -91,9 +96,9 @@ fi
 (( RUN > 0 )) || exit 0
 # One process for each harness (the harnesses change into their own temporary directory,
 # so every path given to libFuzzer is absolute); bounded by RUN seconds each.
-declare -A SEEDS=([lines]=lines [input]=input [playerfile]=pf [nanny]=nanny)
+declare -A SEEDS=([lines]=lines [input]=input [playerfile]=pf [nanny]=nanny [community]=community)
 pids=()
-for n in lines input playerfile nanny; do
+for n in lines input playerfile nanny community; do
     mkdir -p "$OUT/corpus/$n"
     extra=()
     [[ $n == lines || $n == nanny ]] && extra=(-dict="$OUT/lines.dict")

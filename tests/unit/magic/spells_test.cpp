@@ -159,8 +159,9 @@ TEST_F(SpellTable, ExactRows) {
         {33, 12, 8, SPHERE_OFFMAGIC, 8, 10, 1218, "poison"},
         {141, 12, 5, SPHERE_REMORT, 31, 40, 2, "mute"},
         {228, 12, 5, SPHERE_REMORT, 31, 75, 32, "wild remort"},
-        // Cast, identify needs an object to work on.
-        {53, 1, 8, SPHERE_UTILITY, 31, 100, TARGET_OBJ_CARRIED | TARGET_OBJ_HERE, "identify"},
+        // Cast, identify reports an object at hand or a character in the room.
+        {53, 1, 8, SPHERE_UTILITY, 31, 100, TARGET_CHAR_HERE | TARGET_OBJ_CARRIED | TARGET_OBJ_HERE,
+         "identify"},
     };
     for (const auto &r : rows) {
         const spell_info_type *s = spell_info[r.nr];

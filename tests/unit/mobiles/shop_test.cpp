@@ -7,6 +7,7 @@
 
 #include "mobiles/mobact.h"
 #include "mobiles/shop.h"
+#include "mobiles/spec_assign.h"
 #include "world_fixture.h"
 
 using namespace vrell_test;

@@ -306,7 +306,7 @@ TEST(BootDb, SampleWorldBootsCleanly) {
     EXPECT_EQ(r_newbie_mortal_start_room, real_room(1150));
     EXPECT_EQ(r_immort_start_room, real_room(1204));
     EXPECT_EQ(r_frozen_start_room, real_room(1202));
-    EXPECT_EQ(top_of_zone_table, 3);
+    EXPECT_EQ(top_of_zone_table, 5); // zones 0, 10, 12, 13, 14 and 30
     EXPECT_EQ(zone_table[0].version, 1);
     EXPECT_EQ(zone_table[1].version, 0);
     EXPECT_EQ(zone_table[1].real_beg, real_room(1000));
@@ -423,6 +423,9 @@ const std::vector<std::string> boot_middle = {
     "   Shopkeepers.",
     "   Mobiles.",
     "   Objects.",
+    "Boards without their object, disabled: 3099 3098 3097 3096 3095 3094 3092 3077 3078 "
+    "3079 3087 3088 3089 3093 3084 3083 21200 21201 21202 21203 21204 21205 21206 21207 "
+    "21208 21209",
     "   Rooms.",
     "   Commands.",
     "   Spells.",
@@ -452,6 +455,7 @@ TEST(BootDb, SmallWorldGoldenLog) {
                                   "Loading mobs and generating index.",
                                   "Loading objs and generating index.",
                                   "Initializing voting booths.",
+                                  "No vote_results file found, re-initializing.",
                                   "Renumbering zone table.",
                                   "Invalid vnum in zone reset cmd: zone #0, cmd 2-M 99 1 1 .. "
                                   "command disabled.",
@@ -464,6 +468,7 @@ TEST(BootDb, SmallWorldGoldenLog) {
                                   "Resetting Small Town (rooms 1000-1199).",
                                   "Illegal door reset: D 1000 5 1",
                                   "Reading Clan data.",
+                                  "No clan data",
                                   "Boot db -- DONE.",
                                   // "Small square." and "door" twice, three end markers after the first.
                                   "Saved 30 bytes due to string share hash.",
@@ -498,6 +503,7 @@ TEST(BootDb, SmallWorldMiniGoldenLog) {
                                   "Loading mobs and generating index.",
                                   "Loading objs and generating index.",
                                   "Initializing voting booths.",
+                                  "No vote_results file found, re-initializing.",
                                   "Renumbering zone table.",
                                   "SYSERR: zone #10, line 9: door state out of range (cmd 12 0 0 "
                                   "7) .. command disabled.",
@@ -507,6 +513,7 @@ TEST(BootDb, SmallWorldMiniGoldenLog) {
                                   "Resetting Small Town (rooms 0-1199).",
                                   "Illegal door reset: D 1000 5 1",
                                   "Reading Clan data.",
+                                  "No clan data",
                                   "Boot db -- DONE.",
                                   "Saved 29 bytes due to string share hash.",
                                   "",

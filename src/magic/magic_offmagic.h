@@ -1,0 +1,21 @@
+// The engine of the single-target damage spells and its two helpers, which the
+// area and wild spells share.
+#pragma once
+
+#include "world/structs.h"
+
+void generic_offensive(int level, char_data *ch, char_data *victim, int type);
+
+// Everything generic_offensive does between the crime check and damage(): the
+// roll, shields, immunity, side effects, save, counterspell and enhanced offense.
+// `lands` is false when nothing reaches damage() (absorbed, unknown spell).
+struct offensive_blow {
+    bool lands;
+    char_data *victim; // dispel evil and good may turn on the caster
+    int dam;
+};
+offensive_blow offensive_roll(int level, char_data *ch, char_data *victim, int type);
+// Tells the victim which of its shields answers the element (42-47); returns dam.
+int xshield(char_data *victim, int spell_type, int dam);
+// 1 when a counterspell on victim absorbs ch's spell (spending one charge).
+int checkcounterspell(char_data *ch, char_data *victim);

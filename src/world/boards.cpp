@@ -1,0 +1,419 @@
+#include "world/boards.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <unistd.h>
+
+#include "core/comm.h"
+#include "core/interpreter.h"
+#include "core/modify.h"
+#include "core/utils.h"
+#include "world/constants.h"
+#include "world/db.h"
+#include "world/find.h"
+
+namespace {
+
+constexpr int CMD_LOOK = 19, CMD_READ = 67, CMD_REMOVE = 70, CMD_WRITE = 153;
+// A heading is a date, a name and one typed line; a text is one editor's worth.
+constexpr int32_t MAX_STORED_HEADING = 1024;
+constexpr int32_t MAX_STORED_TEXT = MAX_STRING_LENGTH;
+
+bool boards_initialised = false;
+
+bool valid_slot(int slot) {
+    return slot >= 0 && slot < INDEX_SIZE;
+}
+
+void clear_entry(board_msginfo &m) {
+    m = board_msginfo();
+}
+
+// Keeps a file the reader refused, so nobody loses it to the next save.
+void keep_aside(const char *path) {
+    std::string bad = std::string(path) + ".bad";
+    if (std::rename(path, bad.c_str()) != 0 && errno != ENOENT)
+        perror(sformat("SYSERR: keeping %s aside", path).c_str());
+}
+
+// The number rule of read and remove: the first word starts with a digit and is not 0.
+int message_number(const char *arg) {
+    std::string word;
+    one_argument(arg, word);
+    if (word.empty() || !std::isdigit(static_cast<unsigned char>(word[0]))) return 0;
+    return std::atoi(word.c_str());
+}
+
+void release_message(board_msginfo &m) {
+    if (valid_slot(m.slot_num)) {
+        msg_storage[m.slot_num].clear();
+        msg_storage_taken[m.slot_num] = false;
+    }
+    clear_entry(m);
+}
+
+// The board's messages are dropped from memory; its file is kept aside when the
+// drop came from a refused file.
+void empty_board(int board_type) {
+    for (int i = 0; i < MAX_BOARD_MESSAGES; ++i)
+        release_message(msg_index[board_type][i]);
+    num_of_msgs[board_type] = 0;
+}
+
+} // namespace
+
+board_info_type board_info[NUM_OF_BOARDS] = {
+    {3099, 0, 0, 33, "boards/Board.mort", -1},      {3098, 31, 31, 34, "boards/Board.immort", -1},
+    {3097, 31, 33, 36, "boards/Board.freeze", -1},  {3096, 0, 0, 31, "boards/Board.social", -1},
+    {3095, 0, 0, 31, "boards/Board.bug", -1},       {3094, 0, 0, 31, "boards/Board.idea", -1},
+    {3092, 35, 35, 35, "boards/Board.god", -1},     {3077, 0, 36, 36, "boards/Board.announce", -1},
+    {3078, 0, 0, 31, "boards/Board.trade", -1},     {3079, 36, 0, 36, "boards/Board.concern", -1},
+    {3087, 31, 31, 31, "boards/Board.qstgrp", -1},  {3088, 31, 31, 31, "boards/Board.btgrp", -1},
+    {3089, 31, 31, 31, "boards/Board.ideagrp", -1}, {3093, 0, 0, 31, "boards/Board.typo", -1},
+    {3084, 0, 0, 36, "boards/Board.areagrp", -1},   {3083, 31, 31, 31, "boards/Board.infogrp", -1},
+    {21200, 0, 0, 30, "boards/Board.clan0", -1},    {21201, 0, 0, 30, "boards/Board.clan1", -1},
+    {21202, 0, 0, 30, "boards/Board.clan2", -1},    {21203, 0, 0, 30, "boards/Board.clan3", -1},
+    {21204, 0, 0, 30, "boards/Board.clan4", -1},    {21205, 0, 0, 30, "boards/Board.clan5", -1},
+    {21206, 0, 0, 30, "boards/Board.clan6", -1},    {21207, 0, 0, 30, "boards/Board.clan7", -1},
+    {21208, 0, 0, 30, "boards/Board.clan8", -1},    {21209, 0, 0, 30, "boards/Board.clan9", -1},
+};
+board_msginfo msg_index[NUM_OF_BOARDS][MAX_BOARD_MESSAGES];
+int num_of_msgs[NUM_OF_BOARDS] = {};
+std::string msg_storage[INDEX_SIZE];
+bool msg_storage_taken[INDEX_SIZE] = {};
+
+int find_slot() {
+    for (int i = 0; i < INDEX_SIZE; ++i)
+        if (!msg_storage_taken[i]) {
+            msg_storage_taken[i] = true;
+            return i;
+        }
+    return -1;
+}
+
+bool boards_ready() {
+    return boards_initialised;
+}
+
+void forget_boards() {
+    for (int b = 0; b < NUM_OF_BOARDS; ++b) {
+        empty_board(b);
+        board_info[b].rnum = -1;
+    }
+    for (int i = 0; i < INDEX_SIZE; ++i) {
+        msg_storage[i].clear();
+        msg_storage_taken[i] = false;
+    }
+    boards_initialised = false;
+}
+
+void init_boards() {
+    for (int i = 0; i < INDEX_SIZE; ++i) {
+        msg_storage[i].clear();
+        msg_storage_taken[i] = false;
+    }
+    std::string missing;
+    for (int b = 0; b < NUM_OF_BOARDS; ++b) {
+        board_info[b].rnum = real_object(board_info[b].vnum);
+        // A missing board object disables that board alone; the game goes on.
+        if (board_info[b].rnum < 0) missing += sformat(" %d", board_info[b].vnum);
+        for (int i = 0; i < MAX_BOARD_MESSAGES; ++i)
+            clear_entry(msg_index[b][i]);
+        num_of_msgs[b] = 0;
+        if (board_info[b].rnum >= 0) Board_load_board(b);
+    }
+    if (!missing.empty()) log("Boards without their object, disabled:" + missing);
+    boards_initialised = true;
+}
+
+int find_board(char_data *ch) {
+    if (ch->in_room < 0 || ch->in_room >= int(world.size())) return -1;
+    for (obj_data *obj = world[ch->in_room].contents; obj; obj = obj->next_content) {
+        if (obj->extracted || obj->item_number < 0) continue;
+        for (int b = 0; b < NUM_OF_BOARDS; ++b)
+            if (board_info[b].rnum >= 0 && board_info[b].rnum == obj->item_number) return b;
+    }
+    return -1;
+}
+
+int gen_board(char_data *ch, int cmd, const char *argument) {
+    if (!ch->desc) return 0;
+    if (cmd != CMD_LOOK && cmd != CMD_READ && cmd != CMD_REMOVE && cmd != CMD_WRITE) return 0;
+    if (!boards_initialised) init_boards();
+    const int board_type = find_board(ch);
+    if (board_type < 0) return 0;
+    switch (cmd) {
+    case CMD_WRITE:
+        Board_write_message(board_type, ch, argument);
+        return 1;
+    case CMD_LOOK:
+        Board_save_board(board_type);
+        return Board_show_board(board_type, ch, argument);
+    case CMD_READ:
+        return Board_display_msg(board_type, ch, argument);
+    default:
+        return Board_remove_msg(board_type, ch, argument);
+    }
+}
+
+void Board_write_message(int board_type, char_data *ch, const char *arg) {
+    const board_info_type &bi = board_info[board_type];
+    if (GET_LEVEL(ch) < bi.write_lvl) {
+        send_to_char("You are not holy enough to write on this board.\n\r", ch);
+        return;
+    }
+    if (num_of_msgs[board_type] >= MAX_BOARD_MESSAGES) {
+        send_to_char("The board is full.\n\r", ch);
+        return;
+    }
+    const int slot = find_slot();
+    if (slot < 0) {
+        send_to_char("The board is malfunctioning - sorry.\n\r", ch);
+        log("SYSERR: Board: failed to find empty slot on write.");
+        return;
+    }
+    const char *headline = skip_spaces(arg ? arg : "");
+    if (!*headline) {
+        send_to_char("We must have a headline!\n\r", ch);
+        msg_storage_taken[slot] = false;
+        return;
+    }
+    const time_t now = time(nullptr);
+    char when[32] = {};
+    std::snprintf(when, sizeof when, "%s", ctime(&now));
+    const std::string author = sformat("(%s)", GET_NAME(ch));
+    board_msginfo &m = msg_index[board_type][num_of_msgs[board_type]];
+    clear_entry(m);
+    m.slot_num = slot;
+    m.heading = sformat("%6.10s %-12s :: %s", when, author.c_str(), headline);
+    m.level = GET_LEVEL(ch);
+    msg_storage[slot].clear();
+
+    send_to_char("Write your message.  Terminate with a @.\n\r\n\r", ch);
+    act("$n starts to write a message.", TRUE, ch, nullptr, nullptr, TO_ROOM);
+    if (!IS_NPC(ch)) SET_BIT(ch->specials2.act, PLR_WRITING);
+    ch->desc->str = &msg_storage[slot];
+    ch->desc->max_str = MAX_MESSAGE_LENGTH;
+    ch->desc->str_one_line = false;
+    ++num_of_msgs[board_type];
+}
+
+int Board_show_board(int board_type, char_data *ch, const char *arg) {
+    std::string word;
+    one_argument(arg ? arg : "", word);
+    if (word.empty() || !isname(word.c_str(), "board bulletin")) return 0;
+    if (GET_LEVEL(ch) < board_info[board_type].read_lvl) {
+        send_to_char("You try but fail to understand the holy words.\n\r", ch);
+        return 1;
+    }
+    act("$n studies the board.", TRUE, ch, nullptr, nullptr, TO_ROOM);
+    std::string text =
+        "This is a bulletin board.  Usage: READ/REMOVE <messg #>, WRITE <header>.\n\r"
+        "You will need to look at the board to save your message.\n\r";
+    const int n = num_of_msgs[board_type];
+    if (!n) {
+        text += "The board is empty.\n\r";
+    } else {
+        text += sformat("There are %d messages on the board.\n\r", n);
+        for (int i = 0; i < n; ++i) {
+            const board_msginfo &m = msg_index[board_type][i];
+            if (m.heading.empty()) {
+                log("SYSERR: The board is fubar'd.");
+                send_to_char("Sorry, the board isn't working.\n\r", ch);
+                return 1;
+            }
+            text += sformat("%-2d : %s\n\r", i + 1, m.heading.c_str());
+        }
+    }
+    page_string(ch->desc, text, 1);
+    return 1;
+}
+
+int Board_display_msg(int board_type, char_data *ch, const char *arg) {
+    const int msg = message_number(arg);
+    if (!msg) return 0;
+    if (GET_LEVEL(ch) < board_info[board_type].read_lvl) {
+        send_to_char("You try but fail to understand the holy words.\n\r", ch);
+        return 1;
+    }
+    if (!num_of_msgs[board_type]) {
+        send_to_char("The board is empty!\n\r", ch);
+        return 1;
+    }
+    if (msg < 1 || msg > num_of_msgs[board_type]) {
+        send_to_char("That message exists only in your imagination..\n\r", ch);
+        return 1;
+    }
+    const board_msginfo &m = msg_index[board_type][msg - 1];
+    if (!valid_slot(m.slot_num)) {
+        send_to_char("Sorry, the board is not working.\n\r", ch);
+        log("SYSERR: Board is screwed up.");
+        return 1;
+    }
+    if (m.heading.empty()) {
+        send_to_char("That message appears to be screwed up.\n\r", ch);
+        return 1;
+    }
+    if (msg_storage[m.slot_num].empty()) {
+        send_to_char("That message seems to be empty.\n\r", ch);
+        return 1;
+    }
+    page_string(ch->desc,
+                sformat("Message %d : %s\n\r\n\r%s\n\r", msg, m.heading.c_str(),
+                        msg_storage[m.slot_num].c_str()),
+                1);
+    return 1;
+}
+
+int Board_remove_msg(int board_type, char_data *ch, const char *arg) {
+    const int msg = message_number(arg);
+    if (!msg) return 0;
+    const int n = num_of_msgs[board_type];
+    if (!n) {
+        send_to_char("The board is empty!\n\r", ch);
+        return 1;
+    }
+    if (msg < 1 || msg > n) {
+        send_to_char("That message exists only in your imagination..\n\r", ch);
+        return 1;
+    }
+    board_msginfo &m = msg_index[board_type][msg - 1];
+    if (m.heading.empty()) {
+        send_to_char("That message appears to be screwed up.\n\r", ch);
+        return 1;
+    }
+    // The author's right rests on the name in parentheses anywhere in the heading.
+    const std::string author = sformat("(%s)", GET_NAME(ch));
+    if (GET_LEVEL(ch) < board_info[board_type].remove_lvl &&
+        m.heading.find(author) == std::string::npos) {
+        send_to_char("You are not holy enough to remove other people's messages.\n\r", ch);
+        return 1;
+    }
+    if (GET_LEVEL(ch) < m.level && GET_LEVEL(ch) < 36) {
+        send_to_char("You can't remove a message holier than yourself.\n\r", ch);
+        return 1;
+    }
+    if (!valid_slot(m.slot_num)) {
+        log("SYSERR: The board is seriously screwed up.");
+        send_to_char("That message is majorly screwed up.\n\r", ch);
+        return 1;
+    }
+    for (descriptor_data *d = descriptor_list; d; d = d->next)
+        if (d->connected == CON_PLAYING && d->str == &msg_storage[m.slot_num]) {
+            send_to_char("At least wait until the author is finished before removing it!\n\r", ch);
+            return 1;
+        }
+    release_message(m);
+    for (int i = msg - 1; i < n - 1; ++i)
+        msg_index[board_type][i] = std::move(msg_index[board_type][i + 1]);
+    clear_entry(msg_index[board_type][n - 1]);
+    --num_of_msgs[board_type];
+    send_to_char("Message removed.\n\r", ch);
+    act(sformat("$n just removed message %d.", msg).c_str(), FALSE, ch, nullptr, nullptr, TO_ROOM);
+    Board_save_board(board_type);
+    return 1;
+}
+
+std::string board_file_bytes(int board_type) {
+    BinWriter fl;
+    const int n = num_of_msgs[board_type];
+    fl.put_i32(n);
+    for (int i = 0; i < n; ++i) {
+        board_msginfo &m = msg_index[board_type][i];
+        m.heading_len = m.heading.empty() ? 0 : int(m.heading.size()) + 1;
+        const bool has_text = valid_slot(m.slot_num) && !msg_storage[m.slot_num].empty();
+        m.message_len = has_text ? int(msg_storage[m.slot_num].size()) + 1 : 0;
+        // The slot and the heading reference mean nothing on disk.
+        fl.put_i32(0);
+        fl.put_i32(0);
+        fl.put_i32(m.level);
+        fl.put_i32(m.heading_len);
+        fl.put_i32(m.message_len);
+        if (m.heading_len) fl.put_bytes(m.heading.c_str(), size_t(m.heading_len));
+        if (m.message_len) fl.put_bytes(msg_storage[m.slot_num].c_str(), size_t(m.message_len));
+    }
+    return fl.data();
+}
+
+void Board_save_board(int board_type) {
+    const char *path = board_info[board_type].filename;
+    if (!num_of_msgs[board_type]) {
+        unlink(path);
+        return;
+    }
+    if (!write_file_atomic(path, board_file_bytes(board_type))) perror("Error writing board");
+}
+
+bool board_read_bytes(int board_type, const std::string &bytes) {
+    empty_board(board_type);
+    BinReader fl(bytes);
+    int32_t count = 0;
+    if (!fl.get_i32(count) || count < 1 || count > MAX_BOARD_MESSAGES) {
+        log("SYSERR: Board file corrupt.  Resetting.");
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        int32_t slot_ref, heading_ref, level, hlen, tlen;
+        if (!fl.get_i32(slot_ref) || !fl.get_i32(heading_ref) || !fl.get_i32(level) ||
+            !fl.get_i32(hlen) || !fl.get_i32(tlen) || hlen <= 0 || hlen > MAX_STORED_HEADING ||
+            tlen < 0 || tlen > MAX_STORED_TEXT) {
+            log("SYSERR: Board file corrupt!  Resetting.");
+            empty_board(board_type);
+            return false;
+        }
+        std::string heading(size_t(hlen), '\0');
+        if (!fl.get_bytes(heading.data(), size_t(hlen))) {
+            log("SYSERR: Board file corrupt!  Resetting.");
+            empty_board(board_type);
+            return false;
+        }
+        heading.resize(std::strlen(heading.c_str()));
+        if (heading.empty()) { // a heading of NULs alone is no heading
+            log("SYSERR: Board file corrupt!  Resetting.");
+            empty_board(board_type);
+            return false;
+        }
+        const int slot = find_slot();
+        if (slot < 0) {
+            log("SYSERR: Out of slots booting board!  Resetting..");
+            empty_board(board_type);
+            return false;
+        }
+        board_msginfo &m = msg_index[board_type][i];
+        m.slot_num = slot;
+        m.heading = heading;
+        m.level = level;
+        m.heading_len = hlen;
+        m.message_len = tlen;
+        num_of_msgs[board_type] = i + 1;
+        if (tlen) {
+            std::string text(size_t(tlen), '\0');
+            if (!fl.get_bytes(text.data(), size_t(tlen))) {
+                log("SYSERR: Board file corrupt!  Resetting.");
+                empty_board(board_type);
+                return false;
+            }
+            text.resize(std::strlen(text.c_str()));
+            msg_storage[slot] = text;
+        }
+    }
+    return true;
+}
+
+void Board_load_board(int board_type) {
+    std::string bytes;
+    if (!read_whole_file(board_info[board_type].filename, bytes)) {
+        perror("Error reading board");
+        return;
+    }
+    if (!board_read_bytes(board_type, bytes)) Board_reset_board(board_type);
+}
+
+void Board_reset_board(int board_type) {
+    empty_board(board_type);
+    keep_aside(board_info[board_type].filename);
+}

@@ -1,0 +1,204 @@
+// Players leave word for each other on the real server: a board message read by
+// another player after a restart, a letter announced at login and handed over at
+// the post office, and a clan founded, joined and shown in the who list.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "test_support.h"
+#include "world/db.h"
+#include "world/filefmt.h"
+#include "world/playerfile.h"
+
+using namespace vrell_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string PRESS_RETURN = "\n\r\n*** PRESS RETURN: ";
+const std::string MENU_CHOICE = "   Make your choice: ";
+
+// Changes the player section of a saved character, in the data directory.
+template <typename F> bool with_player_file(const std::string &lib, const std::string &name, F f) {
+    fs::path old = fs::current_path();
+    fs::current_path(lib);
+    descriptor_data scratch;
+    auto *ch = new char_data;
+    clear_char(ch);
+    ch->desc = &scratch;
+    bool ok = LoadCharV4(name.c_str(), ch, LOAD_PLAYER) == 0 && !ch->player.name.empty();
+    if (ok) ok = f(ch);
+    ch->desc = nullptr;
+    free_char(ch);
+    fs::current_path(old);
+    return ok;
+}
+
+bool make_and_leave(int port, const std::string &name) {
+    Client c;
+    return create_character(c, port, {.name = name, .enter = false}) && c.send_line("0") &&
+           c.wait_closed();
+}
+
+bool log_in(Client &c, int port, const std::string &name) {
+    return c.connect(port) && c.expect("By what name do you wish to be known? ") &&
+           c.send_line(name) && c.expect("Password: ") && c.send_line("secret1") &&
+           c.expect(PRESS_RETURN) && c.send_line("") && c.expect(MENU_CHOICE) && c.send_line("1");
+}
+
+::testing::AssertionResult answers(Client &c, const std::string &line, const std::string &text) {
+    if (!c.send_line(line)) return ::testing::AssertionFailure() << "send failed: " << line;
+    if (c.expect(text, 4000)) return ::testing::AssertionSuccess();
+    if (c.unread().find("Huh?!?") != std::string::npos)
+        return ::testing::AssertionFailure() << "'" << line << "' answered Huh?!?";
+    return ::testing::AssertionFailure() << "'" << line << "' gave: " << c.unread();
+}
+
+// From the Newbie Hall up to the Town Hall.
+::testing::AssertionResult to_town_hall(Client &c) {
+    if (auto r = answers(c, "north", "The Town Square"); !r) return r;
+    return answers(c, "up", "The Town Hall");
+}
+
+TEST(CommunityScenario, BoardMessageAndVoteSurviveARestart) {
+    DataDir data;
+    {
+        std::ofstream(data.lib() + "/misc/vote_issue") << "#2 0\nMore lamps in the square?\n~\n";
+        Server server(data.lib());
+        ASSERT_TRUE(server.start()) << server.log();
+        Client a;
+        ASSERT_TRUE(create_and_enter(a, server.port(), "Scribe"));
+        ASSERT_TRUE(a.expect("The Newbie Hall"));
+        ASSERT_TRUE(to_town_hall(a));
+        EXPECT_TRUE(answers(a, "look board", "The board is empty.\n\r"));
+        EXPECT_TRUE(answers(a, "write   ", "We must have a headline!\n\r"));
+        EXPECT_TRUE(answers(a, "write Lost cat", "Write your message.  Terminate with a @.\n\r"));
+        ASSERT_TRUE(a.send_line("Grey, answers to Mop."));
+        ASSERT_TRUE(a.send_line("@"));
+        EXPECT_TRUE(answers(a, "look board", "1  : "));
+        EXPECT_TRUE(a.expect(" (Scribe)     :: Lost cat\n\r"));
+        EXPECT_TRUE(answers(a, "read 2", "That message exists only in your imagination..\n\r"));
+        EXPECT_TRUE(answers(a, "vote", "More lamps in the square?\n\r"));
+        EXPECT_TRUE(answers(a, "vote 3", "You may only choose choices 1 through 2.\n\r"));
+        EXPECT_TRUE(answers(a, "vote 1", "Your vote has been recorded!\n\r"));
+        EXPECT_EQ(server.stop(), 0);
+    }
+    ASSERT_TRUE(fs::exists(data.lib() + "/boards/Board.mort"));
+    Server again(data.lib());
+    ASSERT_TRUE(again.start()) << again.log();
+    Client b;
+    ASSERT_TRUE(create_and_enter(b, again.port(), "Reader"));
+    ASSERT_TRUE(b.expect("The Newbie Hall"));
+    ASSERT_TRUE(to_town_hall(b));
+    EXPECT_TRUE(answers(b, "read 1", "Message 1 : "));
+    EXPECT_TRUE(b.expect(":: Lost cat\n\r\n\rGrey, answers to Mop.\n\r"));
+    EXPECT_TRUE(
+        answers(b, "remove 1", "You are not holy enough to remove other people's messages.\n\r"));
+    EXPECT_TRUE(answers(b, "vote 2", "Your vote has been recorded!\n\r"));
+    Client a;
+    ASSERT_TRUE(log_in(a, again.port(), "Scribe"));
+    ASSERT_TRUE(a.expect("The Newbie Hall")) << a.unread();
+    ASSERT_TRUE(to_town_hall(a));
+    EXPECT_TRUE(answers(a, "vote 2", "You have already voted! Take a hike!\n\r"));
+}
+
+TEST(CommunityScenario, LetterAnnouncedAtLoginAndReceivedAtThePostOffice) {
+    DataDir data;
+    Server server(data.lib());
+    ASSERT_TRUE(server.start()) << server.log();
+    ASSERT_TRUE(make_and_leave(server.port(), "Bobby"));
+    Client a;
+    ASSERT_TRUE(create_and_enter(a, server.port(), "Alice"));
+    ASSERT_TRUE(a.expect("The Newbie Hall"));
+    EXPECT_TRUE(answers(a, "mail bobby", "Sorry, but you can't do that here!\n\r"));
+    ASSERT_TRUE(to_town_hall(a));
+    ASSERT_TRUE(answers(a, "north", "The Post Office"));
+    EXPECT_TRUE(answers(a, "mail ../etc", "Nobody plays here by that name, sorry!"));
+    EXPECT_TRUE(answers(a, "mail bOBBY", "Write your message and type @ when done."));
+    ASSERT_TRUE(a.send_line("Meet me at the fountain."));
+    EXPECT_TRUE(answers(a, "@", "Message sent!\n\r"));
+    EXPECT_TRUE(answers(a, "check", "Sorry, you have no mail waiting.\n\r"));
+    // A second letter is cut short: another connection takes the body mid-letter.
+    EXPECT_TRUE(answers(a, "mail bobby", "Write your message and type @ when done."));
+    ASSERT_TRUE(a.send_line("This one never arrives."));
+    Client a2;
+    ASSERT_TRUE(a2.connect(server.port()) && a2.expect("By what name do you wish to be known? "));
+    ASSERT_TRUE(a2.send_line("Alice") && a2.expect("Password: ") && a2.send_line("secret1"));
+    ASSERT_TRUE(a2.expect("You take over your own body, already in use!\n\r")) << a2.unread();
+    EXPECT_TRUE(a.wait_closed());
+    a2.drain();
+    EXPECT_TRUE(answers(a2, "check", "Sorry, you have no mail waiting.\n\r"));
+    std::string waiting;
+    ASSERT_TRUE(read_whole_file(data.lib() + "/plrobjs/a-b/bobby.mail", waiting));
+    EXPECT_NE(waiting.find("Meet me at the fountain."), std::string::npos);
+    EXPECT_EQ(waiting.find("never arrives"), std::string::npos);
+
+    Client b;
+    ASSERT_TRUE(log_in(b, server.port(), "Bobby"));
+    ASSERT_TRUE(b.expect("The Newbie Hall"));
+    ASSERT_TRUE(b.expect("You have mail waiting.\n\r")) << b.unread();
+    ASSERT_TRUE(to_town_hall(b));
+    ASSERT_TRUE(answers(b, "north", "The Post Office"));
+    EXPECT_TRUE(answers(b, "check", "You have mail waiting!\n\r"));
+    EXPECT_TRUE(answers(b, "receive", "The postmaster hands you a piece of mail.\n\r"));
+    EXPECT_TRUE(a2.expect("The postmaster hands Bobby a piece of mail.")) << a2.unread();
+    EXPECT_TRUE(answers(b, "receive", "Sorry, you have no mail waiting.\n\r"));
+    EXPECT_TRUE(answers(b, "read mail", "From: Alice\n"));
+    EXPECT_TRUE(b.expect("To: bOBBY\n"));
+    EXPECT_TRUE(b.expect("Meet me at the fountain.\n\r"));
+    EXPECT_FALSE(fs::exists(data.lib() + "/plrobjs/a-b/bobby.mail"));
+}
+
+TEST(CommunityScenario, ClanFoundedJoinedAndShownInWho) {
+    DataDir data;
+    Server server(data.lib());
+    ASSERT_TRUE(server.start()) << server.log();
+    struct Who {
+        const char *name;
+        int level;
+        int32_t exp;
+    };
+    for (const Who &w :
+         {Who{"Warden", 34, 0}, Who{"Leader", 30, 25000000}, Who{"Joiner", 10, 10000000}}) {
+        ASSERT_TRUE(make_and_leave(server.port(), w.name));
+        ASSERT_TRUE(with_player_file(data.lib(), w.name, [&](char_data *ch) {
+            ch->player.level = sbyte(w.level);
+            ch->points.exp = w.exp;
+            return SaveCharV4(ch, 1, 0, -1) == 1;
+        }));
+    }
+    Client imm, lead, join;
+    ASSERT_TRUE(log_in(imm, server.port(), "Warden"));
+    ASSERT_TRUE(log_in(lead, server.port(), "Leader"));
+    ASSERT_TRUE(log_in(join, server.port(), "Joiner"));
+    for (Client *c : {&imm, &lead, &join})
+        c->drain();
+
+    EXPECT_TRUE(answers(imm, "addclan Leader Wolves", "Leader is now leader of clan wolves\n"));
+    EXPECT_TRUE(lead.expect("You are now the leader of clan wolves\n"));
+    // The leader cannot make anyone pay who did not ask.
+    EXPECT_TRUE(answers(lead, "accept Joiner", "That person has not asked to join your clan.\n\r"));
+    EXPECT_TRUE(answers(join, "accept Leader", "You ask to join the wolves clan.\n\r"));
+    EXPECT_TRUE(lead.expect("Joiner asks to join your clan.\n\r"));
+    EXPECT_TRUE(answers(lead, "accept Joiner", "You have initiated Joiner into your clan.\n\r"));
+    EXPECT_TRUE(join.expect("You have now joined the wolves clan.\n\r"));
+    EXPECT_TRUE(answers(join, "roster wolves", "LEADER: Leader\n"));
+    EXPECT_TRUE(join.expect("Joiner"));
+    EXPECT_TRUE(answers(join, "who", "Leader"));
+    EXPECT_TRUE(join.expect(" <Wolves>"));
+    EXPECT_TRUE(answers(imm, "who", "Joiner"));
+    EXPECT_TRUE(imm.expect(" <Wolves>"));
+
+    // At the lockers, a member stores what it carries.
+    EXPECT_TRUE(answers(join, "browse", "Sorry, but you can't do that here!\n\r"));
+    EXPECT_TRUE(answers(join, "up", "The Town Hall"));
+    EXPECT_TRUE(answers(join, "east", "The Clan Hall"));
+    EXPECT_TRUE(answers(join, "browse", "Your locker contains:\n\r Nothing.\n\r"));
+    EXPECT_TRUE(answers(join, "deposit nothing", "You don't have that!\n\r"));
+    EXPECT_TRUE(answers(imm, "separate", "You don't have a clan!\n\r"));
+}
+
+} // namespace

@@ -1,0 +1,325 @@
+#include <gtest/gtest.h>
+
+#include "community_fixture.h"
+#include "world/constants.h"
+#include "world/limits.h"
+
+using namespace community_fixture;
+
+namespace {
+
+constexpr int BROWSE = 237, DEPOSIT = 238, WITHDRAW = 239;
+
+class Clans : public CommunityWorld {
+  protected:
+    // Objects at the top of the player's saved inventory.
+    int saved_objects(const char *name) {
+        char_data *back = make_player("", true, -1);
+        if (LoadCharV4(name, back, LOAD_OBJECTS | LOAD_PLAYER) != 0) return -1;
+        int n = 0;
+        for (obj_data *o = back->carrying; o; o = o->next_content)
+            ++n;
+        return n;
+    }
+    char_data *imm = nullptr;
+    void SetUp() override {
+        CommunityWorld::SetUp();
+        imm = player_at("Imm", 34);
+    }
+    // A level 30 player with the founding fee, made leader of `name`.
+    char_data *leader_of(const char *who, const char *name) {
+        char_data *ch = player_at(who, 30);
+        ch->points.exp = CLAN_FOUND_COST;
+        do_addclan(imm, (std::string(who) + " " + name).c_str(), 0, 0);
+        take(imm);
+        take(ch);
+        return ch;
+    }
+    // A player who asked `leader` to take it in.
+    char_data *applicant(const char *who, char_data *leader, int32_t exp = CLAN_JOIN_COST) {
+        char_data *ch = player_at(who, 10);
+        ch->points.exp = exp;
+        do_accept(ch, GET_NAME(leader), 0, 0);
+        take(ch);
+        take(leader);
+        return ch;
+    }
+};
+
+TEST_F(Clans, FileOrderReversesWithEveryLoadAndSave) {
+    const std::string file = "# Wolves 101 Alice 2\nBob\nCarol\n# Owls 102 Dan 0\n";
+    put_file("clan.dat", file);
+    testing::internal::CaptureStderr();
+    LoadClans();
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(pclan_list);
+    EXPECT_EQ(pclan_list->name, "Owls");
+    SaveClans();
+    EXPECT_EQ(file_bytes("clan.dat"), "# Owls 102 Dan 0\n# Wolves 101 Alice 2\nBob\nCarol\n");
+    clear_clans();
+    testing::internal::CaptureStderr();
+    LoadClans();
+    testing::internal::GetCapturedStderr();
+    SaveClans();
+    EXPECT_EQ(file_bytes("clan.dat"), file);
+    EXPECT_STREQ(clan_name_by_id(101), "Wolves");
+    int id = 0;
+    EXPECT_TRUE(clan_id_by_name("wOLVES", id));
+    EXPECT_EQ(id, 101);
+    EXPECT_EQ(clan_name_by_id(0), nullptr);
+}
+
+TEST_F(Clans, CorruptFileLoadsNothingAndIsKeptAside) {
+    const std::string cases[] = {
+        "# Wolves 101 Alice 41\n",                 // more members than a clan holds
+        "# Wolves 101 Alice 2\nBob\n",             // a member line missing
+        "Wolves 101 Alice 0\n",                    // no header mark
+        "# Wolves x Alice 0\n",                    // no number
+        "# Wolves 101 Alice 1\nBob Carol\n",       // two names on a member line
+        std::string("# Wolves 101\0Alice 0\n", 21) // a NUL inside a line
+    };
+    for (const std::string &c : cases) {
+        SCOPED_TRACE(c);
+        clear_clans();
+        put_file("clan.dat", c);
+        testing::internal::CaptureStderr();
+        LoadClans();
+        std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(pclan_list, nullptr);
+        EXPECT_NE(log.find("clan.dat is corrupt"), std::string::npos);
+        EXPECT_EQ(file_bytes("clan.dat.bad"), c);
+        EXPECT_FALSE(std::filesystem::exists("clan.dat"));
+    }
+}
+
+// The clan name is taken as a command word: in lower case.
+TEST_F(Clans, FoundingNeedsLevel30AndTheFullFee) {
+    struct Case {
+        int level;
+        int32_t exp;
+        const char *answer;
+    };
+    const Case cases[] = {{29, CLAN_FOUND_COST, "That player can't be a clanleader!\n\r"},
+                          {31, CLAN_FOUND_COST, "That player can't be a clanleader!\n\r"},
+                          {30, CLAN_FOUND_COST - 1, "That player can't be a clanleader!\n\r"},
+                          {30, CLAN_FOUND_COST, "Founder is now leader of clan wolves\n"}};
+    char_data *f = player_at("Founder", 30);
+    for (const Case &c : cases) {
+        f->player.level = sbyte(c.level);
+        f->points.exp = c.exp;
+        do_addclan(imm, "Founder Wolves", 0, 0);
+        EXPECT_EQ(take(imm), c.answer) << c.level << " " << c.exp;
+    }
+    EXPECT_EQ(f->points.exp, 0);
+    EXPECT_TRUE(PLR_FLAGGED(f, PLR_CLANLEADER));
+    EXPECT_EQ(f->specials2.clannum, sh_int(f->specials2.idnum));
+    EXPECT_EQ(take(f), "You are now the leader of clan wolves\n");
+    EXPECT_EQ(file_bytes("clan.dat"),
+              "# wolves " + std::to_string(f->specials2.idnum) + " Founder 0\n");
+    f->points.exp = CLAN_FOUND_COST;
+    do_addclan(imm, "Founder Owls", 0, 0);
+    EXPECT_EQ(take(imm), "The PC must first quit his clan\n\r");
+    // A founder whose id has the same 16 bits as a clan's number would share it.
+    char_data *twin = player_at("Twin", 30);
+    twin->points.exp = CLAN_FOUND_COST;
+    twin->specials2.idnum = f->specials2.idnum + 65536;
+    do_addclan(imm, "Twin Owls", 0, 0);
+    EXPECT_EQ(take(imm), "That player can't be a clanleader!\n\r");
+    EXPECT_EQ(twin->points.exp, CLAN_FOUND_COST);
+    do_addclan(imm, "Nobody Owls", 0, 0);
+    EXPECT_EQ(take(imm), "No one by that name\n\r");
+}
+
+TEST_F(Clans, JoiningTakesTheFeeOnlyFromOneWhoAsked) {
+    char_data *lead = leader_of("Alice", "Wolves");
+    clan *c = FindClan(lead->specials2.clannum);
+    ASSERT_TRUE(c);
+    char_data *bystander = player_at("Bystander", 10);
+    bystander->points.exp = CLAN_JOIN_COST;
+    do_accept(lead, "Bystander", 0, 0);
+    EXPECT_EQ(take(lead), "That person has not asked to join your clan.\n\r");
+    EXPECT_EQ(bystander->points.exp, CLAN_JOIN_COST);
+
+    char_data *poor = applicant("Poor", lead, CLAN_JOIN_COST - 1);
+    do_accept(lead, "Poor", 0, 0);
+    EXPECT_EQ(take(lead), "That person doesn't have enough credits to join your clan\n\r");
+    EXPECT_EQ(poor->points.exp, CLAN_JOIN_COST - 1);
+    // Asking can be taken back.
+    do_separate(poor, "", 0, 0);
+    EXPECT_EQ(take(poor), "You withdraw your request to join the wolves clan.\n\r");
+    poor->points.exp = CLAN_JOIN_COST;
+    do_accept(lead, "Poor", 0, 0);
+    EXPECT_EQ(take(lead), "That person has not asked to join your clan.\n\r");
+
+    char_data *bob = player_at("Bob", 10);
+    bob->points.exp = CLAN_JOIN_COST;
+    do_accept(bob, "Alice", 0, 0);
+    EXPECT_EQ(take(bob), "You ask to join the wolves clan.\n\r");
+    EXPECT_EQ(take(lead), "Bob asks to join your clan.\n\r");
+    do_accept(lead, "Bob", 0, 0);
+    EXPECT_EQ(take(lead), "You have initiated Bob into your clan.\n\r");
+    EXPECT_EQ(take(bob), "You have now joined the wolves clan.\n\r");
+    EXPECT_EQ(bob->points.exp, 0);
+    EXPECT_EQ(bob->specials2.clannum, c->id);
+    do_accept(lead, "Bob", 0, 0);
+    EXPECT_EQ(take(lead), "That person is already a clan member.\n\r");
+
+    // Forty members beyond the leader; the 41st is refused and keeps its credits.
+    while (c->members.size() < size_t(MAX_CLAN_MEMBERS))
+        c->members.push_back("Filler");
+    c->num_members = MAX_CLAN_MEMBERS;
+    char_data *late = applicant("Late", lead);
+    do_accept(lead, "Late", 0, 0);
+    EXPECT_EQ(take(lead), "You already have your max number of members.\n\r");
+    EXPECT_EQ(late->points.exp, CLAN_JOIN_COST);
+    EXPECT_EQ(late->specials2.clannum, 0);
+
+    do_accept(bob, "Late", 0, 0);
+    EXPECT_EQ(take(bob), "You aren't a clanleader!\n\r");
+}
+
+TEST_F(Clans, RelinquishAndSeparateByClanNumber) {
+    char_data *lead = leader_of("Alice", "Wolves");
+    clan *c = FindClan(lead->specials2.clannum);
+    char_data *bob = applicant("Bob", lead);
+    do_accept(lead, "Bob", 0, 0);
+    char_data *carol = applicant("Carol", lead);
+    do_accept(lead, "Carol", 0, 0);
+    take(lead);
+    take(carol);
+    // The leader's own id no longer matches the clan: the clan is still found by number.
+    lead->specials2.idnum += 7;
+    do_relinquish(lead, "Bob", 0, 0);
+    EXPECT_EQ(take(lead), "You have kicked them out of the clan.\n\r");
+    EXPECT_EQ(bob->specials2.clannum, 0);
+    EXPECT_EQ(c->members, std::vector<std::string>{"Carol"});
+    do_relinquish(lead, "Bob", 0, 0);
+    EXPECT_EQ(take(lead), "That person is not a member of your clan.\n\r");
+    do_relinquish(lead, "Alice", 0, 0);
+    EXPECT_EQ(take(lead), "You can't kick yourself out!\n\r");
+    do_separate(lead, "", 0, 0);
+    EXPECT_EQ(take(lead), "You're the clan leader have an IMP disband your clan\n\r");
+    do_separate(carol, "", 0, 0);
+    EXPECT_EQ(take(carol), "You have left the clan.\n\r");
+    EXPECT_EQ(c->num_members, 0);
+    EXPECT_EQ(file_bytes("clan.dat"), sformat("# wolves %d Alice 0\n", c->id));
+    do_separate(carol, "", 0, 0);
+    EXPECT_EQ(take(carol), "You don't have a clan!\n\r");
+}
+
+TEST_F(Clans, DisbandReachesOfflineMembersAndEmptiesTheFile) {
+    char_data *lead = leader_of("Alice", "Wolves");
+    const int id = lead->specials2.clannum;
+    char_data *bob = applicant("Bob", lead);
+    do_accept(lead, "Bob", 0, 0);
+    take(lead);
+    // Bob leaves the game with his clan on file.
+    ASSERT_EQ(SaveCharV4(bob, 3, 0, -1), 1);
+    const std::string before = file_bytes("plrobjs/a-b/bob");
+    char_from_room(bob);
+    char_from_charlist(bob);
+    for (descriptor_data **d = &descriptor_list; *d; d = &(*d)->next)
+        if (*d == bob->desc) {
+            *d = bob->desc->next;
+            break;
+        }
+    delete bob->desc;
+    bob->desc = nullptr;
+    free_char(bob);
+
+    testing::internal::CaptureStderr();
+    do_disband(imm, std::to_string(id).c_str(), 0, 0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(take(imm), "done\n\r");
+    EXPECT_EQ(take(lead), "Your clan has been disbanded\n\r");
+    EXPECT_EQ(lead->specials2.clannum, 0);
+    EXPECT_FALSE(PLR_FLAGGED(lead, PLR_CLANLEADER));
+    EXPECT_EQ(pclan_list, nullptr);
+    EXPECT_EQ(file_bytes("clan.dat"), "");
+
+    descriptor_data d;
+    char_data *back = new char_data;
+    clear_char(back);
+    back->desc = &d;
+    ASSERT_EQ(LoadCharV4("Bob", back, LOAD_PLAYER), 0);
+    EXPECT_EQ(back->specials2.clannum, 0);
+    EXPECT_STREQ(d.pwd, "ab12cd34ef");
+    back->desc = nullptr;
+    free_char(back);
+    EXPECT_EQ(file_bytes("plrobjs/a-b/bob").size(), before.size());
+
+    do_disband(imm, "12345", 0, 0);
+    EXPECT_EQ(take(imm), "done\n\r");
+}
+
+TEST_F(Clans, LockerRulesOrderAndFile) {
+    char_data *lead = leader_of("Alice", "Wolves");
+    clan *c = FindClan(lead->specials2.clannum);
+    const std::string path = clan_locker_path(c->id);
+    char_data *stranger = player_at("Stranger", 10);
+    EXPECT_EQ(locker(stranger, BROWSE, ""), 1);
+    EXPECT_EQ(take(stranger), "You're not in a clan!\n\r");
+    EXPECT_EQ(locker(lead, 19, ""), 0);
+
+    obj_data *full = load(BAG);
+    obj_to_obj(load(GEM), full);
+    obj_to_char(full, lead);
+    obj_data *empty = load(BAG);
+    obj_to_char(empty, lead);
+    obj_to_char(load(LANTERN), lead);
+    obj_data *old_sword = load(SWORD);
+    obj_to_char(old_sword, lead);
+    take(lead);
+    EXPECT_EQ(locker(lead, DEPOSIT, "lantern"), 1);
+    EXPECT_EQ(take(lead), "You can't put that in the locker\n\r");
+    EXPECT_EQ(locker(lead, DEPOSIT, "nothing"), 1);
+    EXPECT_EQ(take(lead), "You don't have that!\n\r");
+    EXPECT_EQ(locker(lead, DEPOSIT, "bag"), 1); // the empty one is first in the inventory
+    EXPECT_EQ(take(lead), "You put a canvas bag in the clan locker.\n\r");
+    EXPECT_EQ(saved_objects("Alice"), 2); // the file follows the locker at once: full bag, sword
+    EXPECT_EQ(locker(lead, DEPOSIT, "bag"), 1);
+    EXPECT_EQ(take(lead), "You can't store full containers\n\r");
+    EXPECT_EQ(locker(lead, DEPOSIT, "sword"), 1);
+    obj_data *new_sword = load(SWORD);
+    new_sword->obj_flags.extra_flags |= ITEM_CONJURED;
+    new_sword->obj_flags.timer = 1;
+    obj_to_char(new_sword, lead);
+    EXPECT_EQ(locker(lead, DEPOSIT, "sword"), 1);
+    take(lead);
+    EXPECT_EQ(c->numitems, 3);
+    EXPECT_TRUE(in_clan_locker(new_sword));
+    EXPECT_FALSE(in_clan_locker(full));
+
+    // The tick passes the locker by: nothing fades out of it.
+    point_update();
+    EXPECT_FALSE(new_sword->extracted);
+    EXPECT_EQ(c->plocker, new_sword);
+
+    EXPECT_EQ(locker(lead, BROWSE, ""), 1);
+    EXPECT_NE(take(lead).find("Your locker contains:\n\r"), std::string::npos);
+    EXPECT_EQ(locker(lead, WITHDRAW, "sword"), 1);
+    EXPECT_EQ(take(lead), "You get a short sword from the clan locker.\n\r");
+    EXPECT_EQ(lead->carrying, new_sword);
+    EXPECT_EQ(saved_objects("Alice"), 2); // the full bag and the sword taken back
+
+    // Reloaded from its file, the locker holds the same, in the reverse order.
+    clear_clans();
+    release_extracted();
+    testing::internal::CaptureStderr();
+    LoadClans();
+    testing::internal::GetCapturedStderr();
+    c = FindClan(lead->specials2.clannum);
+    ASSERT_TRUE(c);
+    ASSERT_EQ(c->numitems, 2);
+    EXPECT_EQ(c->plocker->obj_flags.type_flag, ITEM_CONTAINER);
+    EXPECT_EQ(c->plocker->next_content->obj_flags.type_flag, ITEM_WEAPON);
+    EXPECT_EQ(locker(lead, WITHDRAW, "sword"), 1);
+    EXPECT_EQ(locker(lead, WITHDRAW, "sword"), 1);
+    EXPECT_NE(take(lead).find("That object is not in your locker\n\r"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(locker(lead, WITHDRAW, "bag"), 1);
+    EXPECT_FALSE(std::filesystem::exists(path)); // the last one out deletes the file
+    EXPECT_EQ(c->numitems, 0);
+}
+
+} // namespace

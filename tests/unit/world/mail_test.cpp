@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include "community_fixture.h"
+#include "core/modify.h"
+#include "world/constants.h"
+
+using namespace community_fixture;
+
+namespace {
+
+constexpr int MAIL = 251, CHECK = 252, RECEIVE = 253;
+
+// One letter record by hand.
+std::string letter(const std::string &from, const std::string &to, const std::string &text,
+                   int32_t date) {
+    Bytes b;
+    b.i32(int32_t(text.size()));
+    b.s += from + "\n" + to + "\n" + text;
+    b.i32(date);
+    return b.s;
+}
+
+class Mail : public CommunityWorld {
+  protected:
+    char_data *mailman = nullptr;
+
+    void SetUp() override {
+        CommunityWorld::SetUp();
+        mob_proto.clear();
+        mob_index.clear();
+        mob_index.emplace_back();
+        mob_index[0].virtual_nr = 10491;
+        mob_index[0].func = postmaster;
+        mailman = new char_data;
+        clear_char(mailman);
+        mailman->nr = 0;
+        mailman->player.name = "postmaster";
+        mailman->player.short_descr = "the postmaster";
+        mailman->player.level = 10;
+        mailman->specials2.act = MOB_ISNPC;
+        mailman->specials.position = POS_STANDING;
+        char_to_room(mailman, HALL);
+        mailman->next = character_list;
+        character_list = mailman;
+    }
+    void TearDown() override {
+        mob_index.clear();
+        CommunityWorld::TearDown();
+    }
+    // A player with a save file.
+    char_data *saved_player(const char *name, int level = 5) {
+        char_data *ch = player_at(name, level);
+        EXPECT_EQ(SaveCharV4(ch, 3, 0, -1), 1);
+        return ch;
+    }
+};
+
+TEST_F(Mail, LettersOnFileByTheLayoutOldestFirst) {
+    // The text is shorter than the recipient's name: nothing of the name line follows it.
+    ASSERT_EQ(mail_write("Alice", "bOBBY", "hi"), 1);
+    ASSERT_EQ(mail_write("Carol", "bobby", "Second letter\n\r"), 1);
+    const std::string want = letter("Alice", "bOBBY", "hi", int32_t(FIXED_NOW)) +
+                             letter("Carol", "bobby", "Second letter\n\r", int32_t(FIXED_NOW));
+    EXPECT_EQ(file_bytes("plrobjs/a-b/bobby.mail"), want);
+    EXPECT_EQ(mail_check("Bobby"), 1);
+
+    auto first = mail_read("Bobby");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->from, "Alice\n");
+    EXPECT_EQ(first->to, "bOBBY\n");
+    EXPECT_EQ(first->text, "hi");
+    EXPECT_EQ(first->date, int32_t(FIXED_NOW));
+    EXPECT_EQ(file_bytes("plrobjs/a-b/bobby.mail"),
+              letter("Carol", "bobby", "Second letter\n\r", int32_t(FIXED_NOW)));
+    auto second = mail_read("Bobby");
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->text, "Second letter\n\r");
+    EXPECT_FALSE(std::filesystem::exists("plrobjs/a-b/bobby.mail"));
+    EXPECT_FALSE(mail_read("Bobby"));
+    EXPECT_EQ(mail_check("Bobby"), 0);
+
+    auto shown = mail_read_to_string(first.get());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->rfind("* * * * * * * * * *VrellMUD Mail System* * * * * * * * * *\n\r\n\r"
+                           "From: Alice\nTo: bOBBY\nDate: ",
+                           0),
+              0u);
+    EXPECT_EQ(shown->substr(shown->size() - 6), "hi\n\r\n\r");
+    EXPECT_EQ(mail_write(nullptr, "Bobby", "x"), 0);
+    EXPECT_EQ(mail_write("Alice", "no such/name", "x"), 0);
+}
+
+TEST_F(Mail, DamagedFileKeepsItsGoodLettersAndIsKeptAside) {
+    const std::string good = letter("Alice", "Bobby", "one", 5);
+    std::string bad_tail = letter("Carol", "Bobby", "two", 6);
+    bad_tail.resize(bad_tail.size() - 3);
+    put_file("plrobjs/a-b/bobby.mail", good + good + bad_tail);
+    testing::internal::CaptureStderr();
+    auto m = mail_read("Bobby");
+    std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->text, "one");
+    EXPECT_NE(log.find("Mail error in file plrobjs/a-b/bobby.mail!"), std::string::npos);
+    EXPECT_EQ(file_bytes("plrobjs/a-b/bobby.mail.bad"), good + good + bad_tail);
+    EXPECT_EQ(file_bytes("plrobjs/a-b/bobby.mail"), good);
+
+    // A lone damaged letter: nothing handed over, nothing lost.
+    put_file("plrobjs/a-b/bobby.mail", bad_tail);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(mail_read("Bobby"));
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(std::filesystem::exists("plrobjs/a-b/bobby.mail"));
+    EXPECT_EQ(file_bytes("plrobjs/a-b/bobby.mail.bad"), bad_tail);
+}
+
+TEST_F(Mail, PostmasterRefusalsAndALetterWritten) {
+    saved_player("Bobby");
+    char_data *alice = player_at("Alice", 5);
+    char_data *newbie = player_at("Newbie", 0);
+    take(alice);
+    EXPECT_EQ(postmaster(newbie, MAIL, "Bobby"), 1);
+    EXPECT_NE(take(newbie).find("Sorry, you have to be at least level 1 to send mail!"),
+              std::string::npos);
+    EXPECT_EQ(postmaster(alice, MAIL, ""), 1);
+    EXPECT_NE(take(alice).find("You can't mail anyone without an address!"), std::string::npos);
+    for (const char *to : {"Nobody", "B0bby", "../etc"}) {
+        EXPECT_EQ(postmaster(alice, MAIL, to), 1);
+        EXPECT_NE(take(alice).find("Nobody plays here by that name, sorry!"), std::string::npos)
+            << to;
+        EXPECT_FALSE(PLR_FLAGGED(alice, PLR_WRITING));
+        EXPECT_EQ(alice->desc->str, nullptr);
+    }
+    EXPECT_EQ(postmaster(alice, 0, ""), 0);
+    EXPECT_EQ(postmaster(alice, 19, ""), 0);
+
+    EXPECT_EQ(postmaster(alice, MAIL, "bOBBY"), 1);
+    EXPECT_NE(take(alice).find("Write your message and type @ when done."), std::string::npos);
+    EXPECT_TRUE(PLR_FLAGGED(alice, PLR_MAILING));
+    string_add(alice->desc, "Meet me at the fountain.");
+    string_add(alice->desc, "@");
+    EXPECT_EQ(take(alice), "Message sent!\n\r");
+    EXPECT_FALSE(PLR_FLAGGED(alice, PLR_MAILING | PLR_WRITING));
+    auto m = mail_read("Bobby");
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->to, "bOBBY\n");
+    EXPECT_EQ(m->text, "Meet me at the fountain.\n\r");
+
+    // A letter that cannot be stored is not reported as sent.
+    EXPECT_EQ(postmaster(alice, MAIL, "Bobby"), 1);
+    take(alice);
+    std::filesystem::remove_all("plrobjs/a-b");
+    string_add(alice->desc, "Lost?");
+    string_add(alice->desc, "@");
+    EXPECT_EQ(take(alice), "Whoops!  Had an error mailing, sorry!  Try again.\n\r");
+}
+
+TEST_F(Mail, ReceiveHandsOverEveryLetterOldestFirst) {
+    char_data *bob = saved_player("Bobby");
+    char_data *watcher = player_at("Watcher", 5);
+    EXPECT_EQ(postmaster(bob, RECEIVE, ""), 1);
+    EXPECT_EQ(take(bob), "Sorry, you have no mail waiting.\n\r");
+    mail_write("Alice", "Bobby", "first");
+    mail_write("Carol", "Bobby", "second");
+    EXPECT_EQ(postmaster(bob, CHECK, ""), 1);
+    EXPECT_EQ(take(bob), "You have mail waiting!\n\r");
+    take(watcher);
+    EXPECT_EQ(postmaster(bob, RECEIVE, ""), 1);
+    EXPECT_EQ(take(bob), "The postmaster hands you a piece of mail.\n\r"
+                         "The postmaster hands you a piece of mail.\n\r");
+    EXPECT_EQ(take(watcher), "The postmaster hands Bobby a piece of mail.\n\r"
+                             "The postmaster hands Bobby a piece of mail.\n\r");
+    // Each at the head of the inventory: the newest first, the oldest under it.
+    ASSERT_TRUE(bob->carrying && bob->carrying->next_content);
+    obj_data *top = bob->carrying;
+    EXPECT_EQ(top->name, "mail paper letter");
+    EXPECT_EQ(top->obj_flags.type_flag, ITEM_NOTE);
+    EXPECT_EQ(top->item_number, NOTHING);
+    EXPECT_FALSE(IsRentable(top));
+    EXPECT_NE(top->action_description.find("From: Carol\n"), std::string::npos);
+    EXPECT_NE(top->next_content->action_description.find("first\n\r\n\r"), std::string::npos);
+    EXPECT_EQ(postmaster(bob, CHECK, ""), 1);
+    EXPECT_EQ(take(bob), "Sorry, you have no mail waiting.\n\r");
+}
+
+TEST_F(Mail, DeletedCharacterTakesItsLetters) {
+    char_data *bob = saved_player("Bobby");
+    mail_write("Alice", "Bobby", "old news");
+    DeleteChar(bob);
+    EXPECT_FALSE(std::filesystem::exists("plrobjs/a-b/bobby"));
+    EXPECT_EQ(mail_check("Bobby"), 0);
+}
+
+} // namespace
