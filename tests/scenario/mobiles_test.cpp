@@ -1,5 +1,5 @@
 // Mobiles at work on the real server, with short passes: the ragpicker on Market
-// Street picks up the costlier of two things first. And a group's trip through the
+// Street picks up the costlier of two things dropped before her first. And a group's trip through the
 // vrellbooth in the booth hall above the street.
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ struct ShortPasses {
     ~ShortPasses() { unsetenv("VRELL_TEST_PULSE_USEC"); }
 };
 
-TEST(MobilesScenario, TheRagpickerTakesTheSpoonBeforeTheCup) {
+TEST(MobilesScenario, TheRagpickerTakesTheCostlierThingFirst) {
     DataDir data;
     std::unique_ptr<Server> server;
     {
@@ -29,16 +29,25 @@ TEST(MobilesScenario, TheRagpickerTakesTheSpoonBeforeTheCup) {
     Client c;
     ASSERT_TRUE(create_character(c, server->port(), {"Idler"})) << c.received();
     ASSERT_TRUE(c.expect("The Newbie Hall")) << c.received();
-    ASSERT_TRUE(c.send_line("north"));
-    ASSERT_TRUE(c.expect("The Town Square")) << c.unread();
-    ASSERT_TRUE(c.send_line("ne"));
-    ASSERT_TRUE(c.expect("Market Street")) << c.unread();
-    const bool spoon = c.expect("An old ragpicker gets a silver spoon.\n\r", 30000);
-    EXPECT_TRUE(spoon) << c.unread();
-    if (spoon) {
-        EXPECT_EQ(c.received().find("An old ragpicker gets a tin cup."), std::string::npos);
-        EXPECT_TRUE(c.expect("An old ragpicker gets a tin cup.\n\r", 30000)) << c.unread();
+    // A leather bag (cost 30) and the waterskin in it (cost 15), from the donation room.
+    const std::pair<const char *, const char *> steps[] = {
+        {"north", "The Town Square"},          {"east", "The Donation Room"},
+        {"get bag", "You get a leather bag."}, {"get waterskin bag", "a waterskin"},
+        {"west", "The Town Square"},           {"ne", "Market Street"}};
+    for (const auto &[line, text] : steps) {
+        ASSERT_TRUE(c.send_line(line));
+        ASSERT_TRUE(c.expect(text)) << line << ": " << c.unread();
     }
+    // The waterskin lies on top of the bag, yet the bag goes first.
+    ASSERT_TRUE(c.send_line("drop bag"));
+    ASSERT_TRUE(c.expect("You drop a leather bag.")) << c.unread();
+    const size_t dropped = c.received().rfind("You drop a leather bag.");
+    ASSERT_TRUE(c.send_line("drop waterskin"));
+    ASSERT_TRUE(c.expect("You drop a waterskin.")) << c.unread();
+    ASSERT_TRUE(c.expect("An old ragpicker gets a waterskin.\n\r", 60000)) << c.unread();
+    const size_t bag = c.received().find("An old ragpicker gets a leather bag.", dropped);
+    EXPECT_NE(bag, std::string::npos);
+    EXPECT_LT(bag, c.received().find("An old ragpicker gets a waterskin.", dropped));
 }
 
 bool walk_to_the_booth(Client &c) {
