@@ -1,8 +1,6 @@
 #include "core/unbuilt.h"
 #include "core/comm.h"
 void stop_fighting(char_data *) {}                     // combat not built yet
-void forget(char_data *, char_data *) {}               // mobile memory not built yet
-void clearMemory(char_data *) {}                       // mobile memory not built yet
 void death_cry(char_data *) {}                         // death not built yet
 void die(char_data *) {}                               // death not built yet
 void appear(char_data *) {}                            // combat not built yet

@@ -4,10 +4,8 @@
 #pragma once
 
 #include "world/structs.h"
-// Combat, mobile memory, death.
+// Combat, death.
 void stop_fighting(char_data *ch);
-void forget(char_data *ch, char_data *victim);
-void clearMemory(char_data *ch);
 void death_cry(char_data *ch);
 void die(char_data *ch);
 void appear(char_data *ch);

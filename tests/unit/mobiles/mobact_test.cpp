@@ -198,6 +198,33 @@ TEST_F(Activity, AHunterKillerWithNobodyToHuntGoesHome) {
     guard->specials.memory = nullptr;
 }
 
+TEST_F(Activity, MemoryRemembersPlayersOnceAndForgetsThem) {
+    char_data *rat = mob("rat", MOB_MEMORY | MOB_SENTINEL, 0);
+    char_data *cat = mob("cat", 0, 0);
+    char_data *a = player("Ann", 10, 0);
+    char_data *b = player("Bob", 10, 0);
+    a->specials2.idnum = 1;
+    b->specials2.idnum = 2;
+    remember(rat, a);
+    remember(rat, b);
+    remember(rat, a);   // already there
+    remember(rat, cat); // mobiles are not remembered
+    remember(a, b);     // nor do players remember
+    ASSERT_NE(rat->specials.memory, nullptr);
+    EXPECT_EQ(rat->specials.memory->id, 2); // newest first
+    ASSERT_NE(rat->specials.memory->next, nullptr);
+    EXPECT_EQ(rat->specials.memory->next->id, 1);
+    EXPECT_EQ(rat->specials.memory->next->next, nullptr);
+    EXPECT_EQ(a->specials.memory, nullptr);
+    forget(rat, a);
+    EXPECT_EQ(rat->specials.memory->id, 2);
+    EXPECT_EQ(rat->specials.memory->next, nullptr);
+    forget(rat, a); // not there: nothing changes
+    remember(rat, a);
+    clearMemory(rat);
+    EXPECT_EQ(rat->specials.memory, nullptr);
+}
+
 // A procedure that purges the mobile whose turn it is and the one after it.
 char_data *victim_of_purge = nullptr;
 int purging_proc(char_data *ch, int cmd, const char *) {
