@@ -51,15 +51,20 @@ int usable_edge(int room, int dir) {
 
 const char *pronoun(const char_data *ch) {
     switch (ch->player.sex) {
-    case SEX_MALE: return "him";
-    case SEX_FEMALE: return "her";
-    default: return "it";
+    case SEX_MALE:
+        return "him";
+    case SEX_FEMALE:
+        return "her";
+    default:
+        return "it";
     }
 }
 
 } // namespace
 
-void bfs_enqueue(int room, int dir) { queue.push_back({sh_int(room), sbyte(dir)}); }
+void bfs_enqueue(int room, int dir) {
+    queue.push_back({sh_int(room), sbyte(dir)});
+}
 
 void bfs_dequeue() {
     if (queue_head < queue.size()) ++queue_head;
@@ -131,12 +136,18 @@ void do_track(char_data *ch, const char *argument, int, int) {
     }
     const int dir = find_first_step(ch->in_room, vict->in_room);
     switch (dir) {
-    case BFS_ERROR: send_to_char("Hmm.. something seems to be wrong.\n\r", ch); break;
-    case BFS_ALREADY_THERE: send_to_char("You're already in the same room!!\n\r", ch); break;
+    case BFS_ERROR:
+        send_to_char("Hmm.. something seems to be wrong.\n\r", ch);
+        break;
+    case BFS_ALREADY_THERE:
+        send_to_char("You're already in the same room!!\n\r", ch);
+        break;
     case BFS_NO_PATH:
         send_to_char(sformat("You can't sense a trail to %s from here.\n\r", pronoun(vict)), ch);
         break;
-    default: send_to_char(sformat("You sense a trail %s from here!\n\r", dirs[dir]), ch); break;
+    default:
+        send_to_char(sformat("You sense a trail %s from here!\n\r", dirs[dir]), ch);
+        break;
     }
 }
 

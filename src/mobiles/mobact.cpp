@@ -85,8 +85,7 @@ void wander(char_data *ch) {
     if (!ex || ex->to_room == NOWHERE || IS_SET(ex->exit_info, EX_CLOSED)) return;
     const int to = ex->to_room;
     if (to < 0 || to > top_of_world) return;
-    if (world[to].tele_targ != 0 || IS_SET(world[to].room_flags, ROOM_NO_MOB | ROOM_DEATH))
-        return;
+    if (world[to].tele_targ != 0 || IS_SET(world[to].room_flags, ROOM_NO_MOB | ROOM_DEATH)) return;
     if (ch->specials.last_direction == door) {
         ch->specials.last_direction = -1;
         return;
@@ -110,8 +109,7 @@ bool protected_from(const char_data *ch, const char_data *vict) {
     const bool higher = GET_LEVEL(vict) >= GET_LEVEL(ch);
     if (affected_by_spell(vict, SPELL_PROTECTION_FROM_EVIL) && ma <= -350 && va >= 350 && higher)
         return true;
-    return affected_by_spell(vict, SPELL_PROTECTION_FROM_GOOD) && ma >= 350 && va <= -350 &&
-           higher;
+    return affected_by_spell(vict, SPELL_PROTECTION_FROM_GOOD) && ma >= 350 && va <= -350 && higher;
 }
 
 bool aggression_target(const char_data *ch, const char_data *vict) {
@@ -192,8 +190,7 @@ void mobile_turn(char_data *ch) {
         if (ch->extracted || ch->in_room == NOWHERE) return;
     }
     if (MOB_FLAGGED(ch, MOB_SPEC) && !no_specials) {
-        special_proc proc =
-            ch->nr < int(mob_index.size()) ? mob_index[ch->nr].func : nullptr;
+        special_proc proc = ch->nr < int(mob_index.size()) ? mob_index[ch->nr].func : nullptr;
         if (!proc) {
             REMOVE_BIT(ch->specials2.act, MOB_SPEC);
         } else if (proc(ch, 0, "")) {
@@ -220,8 +217,7 @@ void mobile_turn(char_data *ch) {
 
 void mobile_activity() {
     for (char_data *ch = character_list; ch;) {
-        if (!ch->extracted && IS_NPC(ch) && ch->nr >= 0 && ch->in_room != NOWHERE)
-            mobile_turn(ch);
+        if (!ch->extracted && IS_NPC(ch) && ch->nr >= 0 && ch->in_room != NOWHERE) mobile_turn(ch);
         // The successor is read after the turn; an extracted record keeps its link
         // until the end of the pass.
         ch = ch->next;
@@ -232,8 +228,7 @@ void mobile_activity() {
 
 void mobile_hunt() {
     for (char_data *ch = character_list; ch; ch = ch->next)
-        if (!ch->extracted && IS_NPC(ch) && ch->nr >= 0 && ch->specials.hunting)
-            hunt_victim(ch);
+        if (!ch->extracted && IS_NPC(ch) && ch->nr >= 0 && ch->specials.hunting) hunt_victim(ch);
 }
 
 void mob_hunt_kill(char_data *ch) {
@@ -243,8 +238,8 @@ void mob_hunt_kill(char_data *ch) {
     if (ch->specials.memory) {
         if (ch->specials.fighting) return;
         ch->specials.hunting = nullptr;
-        REMOVE_BIT(ch->specials2.act, MOB_AGGR | MOB_AGGRESSIVE_EVIL | MOB_AGGRESSIVE_GOOD |
-                                          MOB_AGGRESSIVE_NEUTRAL);
+        REMOVE_BIT(ch->specials2.act,
+                   MOB_AGGR | MOB_AGGRESSIVE_EVIL | MOB_AGGRESSIVE_GOOD | MOB_AGGRESSIVE_NEUTRAL);
         if (ch->specials.hunt_kill_homeroom == 0)
             ch->specials.hunt_kill_homeroom = world[ch->in_room].number;
         if (!IS_AFFECTED(ch, AFF_CHARM)) {

@@ -22,8 +22,8 @@ int number_of_shops = 0;
 namespace {
 
 constexpr int CMD_BUY = 60, CMD_SELL = 61, CMD_VALUE = 62, CMD_LIST = 63, CMD_KILL = 29,
-              CMD_HIT = 74, CMD_USE = 176, CMD_RECITE = 211, CMD_TELL = 23,
-              CMD_CACKLE = 30, CMD_EMOTE = 44;
+              CMD_HIT = 74, CMD_USE = 176, CMD_RECITE = 211, CMD_TELL = 23, CMD_CACKLE = 30,
+              CMD_EMOTE = 44;
 
 // A shop text is told, never used as a format: it starts with "%s " for the
 // customer's name, and the sale texts may carry one "%d" for the price.
@@ -74,7 +74,9 @@ void keeper_tells(char_data *keeper, const std::string &line) {
     do_tell(keeper, line.c_str(), CMD_TELL, 0);
 }
 
-void keeper_says(char_data *keeper, const char *line) { do_say(keeper, line, 0, 0); }
+void keeper_says(char_data *keeper, const char *line) {
+    do_say(keeper, line, 0, 0);
+}
 
 bool in_shop_room(const char_data *ch, int shop_nr) {
     return ch->in_room >= 0 && ch->in_room == real_room(shop_index[shop_nr].in_room);
@@ -126,16 +128,15 @@ void boot_the_shops(FILE *shop_f, const char *filename) {
         for (sbyte &t : shop.type)
             t = sbyte(fread_number(shop_f, label, "an item type", -128, 127));
         fread_to_eol(shop_f);
-        std::string *const texts[] = {&shop.no_such_item1, &shop.no_such_item2,
-                                      &shop.do_not_buy,    &shop.missing_cash1,
-                                      &shop.missing_cash2, &shop.message_buy,
+        std::string *const texts[] = {&shop.no_such_item1, &shop.no_such_item2, &shop.do_not_buy,
+                                      &shop.missing_cash1, &shop.missing_cash2, &shop.message_buy,
                                       &shop.message_sell};
         for (std::string *t : texts) {
             *t = fread_string(shop_f, context.c_str());
             const bool price = t == &shop.message_buy || t == &shop.message_sell;
             if (!shop_text_ok(*t, price))
-                boot_format_error(sformat("%s: the text \"%s\" must begin with \"%%s \"%s", label.c_str(),
-                                          t->c_str(),
+                boot_format_error(sformat("%s: the text \"%s\" must begin with \"%%s \"%s",
+                                          label.c_str(), t->c_str(),
                                           price ? " and hold at most one %d" : " and hold no %"));
         }
         shop.temper1 = int(fread_number(shop_f, label, "temper1", INT32_MIN, INT32_MAX));
@@ -275,8 +276,7 @@ void shopping_sell(const char *arg, char_data *ch, char_data *keeper, int shop_n
     send_to_char(sformat("The shopkeeper now has %s.\n\r", temp1->short_description.c_str()), ch);
     ch->points.exp += price;
     obj_from_char(temp1);
-    if (get_obj_in_list(name.c_str(), keeper->carrying) ||
-        temp1->obj_flags.type_flag == ITEM_TRASH)
+    if (get_obj_in_list(name.c_str(), keeper->carrying) || temp1->obj_flags.type_flag == ITEM_TRASH)
         extract_obj(temp1);
     else
         obj_to_char(temp1, keeper);
@@ -332,8 +332,11 @@ void shopping_kill(const char *, char_data *ch, char_data *keeper, int shop_nr) 
     case 0:
         keeper_tells(keeper, sformat("%s Don't ever try that again!", GET_NAME(ch)));
         break;
-    case 1: keeper_tells(keeper, sformat("%s Scram - midget!", GET_NAME(ch))); break;
-    default: break;
+    case 1:
+        keeper_tells(keeper, sformat("%s Scram - midget!", GET_NAME(ch)));
+        break;
+    default:
+        break;
     }
 }
 
@@ -349,10 +352,18 @@ int shop_keeper(char_data *ch, int cmd, const char *arg) {
     if (cmd >= CMD_BUY && cmd <= CMD_LIST) {
         if (!in_shop_room(ch, shop_nr)) return 0;
         switch (cmd) {
-        case CMD_BUY: shopping_buy(arg, ch, keeper, shop_nr); break;
-        case CMD_SELL: shopping_sell(arg, ch, keeper, shop_nr); break;
-        case CMD_VALUE: shopping_value(arg, ch, keeper, shop_nr); break;
-        default: shopping_list(arg, ch, keeper, shop_nr); break;
+        case CMD_BUY:
+            shopping_buy(arg, ch, keeper, shop_nr);
+            break;
+        case CMD_SELL:
+            shopping_sell(arg, ch, keeper, shop_nr);
+            break;
+        case CMD_VALUE:
+            shopping_value(arg, ch, keeper, shop_nr);
+            break;
+        default:
+            shopping_list(arg, ch, keeper, shop_nr);
+            break;
         }
         return 1;
     }

@@ -14,8 +14,8 @@ struct shop_data {
     float profit_buy = 1.0f;
     float profit_sell = 1.0f;
     sbyte type[MAX_TRADE] = {};
-    std::string no_such_item1, no_such_item2, missing_cash1, missing_cash2, do_not_buy,
-        message_buy, message_sell;
+    std::string no_such_item1, no_such_item2, missing_cash1, missing_cash2, do_not_buy, message_buy,
+        message_sell;
     int temper1 = 0, temper2 = 0;
     int keeper = -1;
     int with_who = 0;

@@ -65,8 +65,8 @@ void smartmob_sphere_thief(char_data *ch) {
         if (!ch->extracted && !IS_AFFECTED(ch, AFF_HIDE)) do_hide(ch, "", 0, 0);
         return;
     }
-    char_data *victim = victims.size() == 1 ? victims[0]
-                                            : victims[size_t(number(0, int(victims.size()) - 1))];
+    char_data *victim =
+        victims.size() == 1 ? victims[0] : victims[size_t(number(0, int(victims.size()) - 1))];
     if (MOB_FLAGGED(ch, MOB_AGGR) && number(0, 2) != 0)
         npc_mug(ch, victim);
     else

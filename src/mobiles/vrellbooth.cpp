@@ -80,8 +80,8 @@ void run_simulation(char_data *ch, const char *arg) {
         return;
     }
     const int zone = world[room].zone;
-    const bool single = zone >= 0 && zone <= top_of_zone_table &&
-                        IS_SET(zone_table[zone].zone_type, ZONE_CPC);
+    const bool single =
+        zone >= 0 && zone <= top_of_zone_table && IS_SET(zone_table[zone].zone_type, ZONE_CPC);
     if (single && !is_empty(zone)) {
         send_to_char("That simulation is already in use, try again later.\n\r", ch);
         return;

@@ -1,6 +1,6 @@
 // Mobiles at work on the real server, with short passes: the ragpicker on Market
-// Street picks up the costlier of two things dropped before her first. And a group's trip through the
-// vrellbooth in the booth hall above the street.
+// Street picks up the costlier of two things dropped before her first. And a group's trip through
+// the vrellbooth in the booth hall above the street.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -39,10 +39,14 @@ TEST_F(Activity, AggressionByTheAlignmentTable) {
         int alignment;
         bool attacked;
     } rows[] = {
-        {0, 1000, true},          {0, -1000, true},
-        {MOB_AGGRESSIVE_GOOD, 349, false}, {MOB_AGGRESSIVE_GOOD, 350, true},
-        {MOB_AGGRESSIVE_EVIL, -349, false}, {MOB_AGGRESSIVE_EVIL, -350, true},
-        {MOB_AGGRESSIVE_NEUTRAL, 349, true}, {MOB_AGGRESSIVE_NEUTRAL, -349, true},
+        {0, 1000, true},
+        {0, -1000, true},
+        {MOB_AGGRESSIVE_GOOD, 349, false},
+        {MOB_AGGRESSIVE_GOOD, 350, true},
+        {MOB_AGGRESSIVE_EVIL, -349, false},
+        {MOB_AGGRESSIVE_EVIL, -350, true},
+        {MOB_AGGRESSIVE_NEUTRAL, 349, true},
+        {MOB_AGGRESSIVE_NEUTRAL, -349, true},
         {MOB_AGGRESSIVE_NEUTRAL, 350, false},
         {MOB_AGGRESSIVE_GOOD | MOB_AGGRESSIVE_EVIL, 0, false},
         {MOB_AGGRESSIVE_GOOD | MOB_AGGRESSIVE_EVIL, -500, true},
@@ -178,10 +182,11 @@ TEST_F(Activity, AHunterKillerWithNobodyToHuntGoesHome) {
     EXPECT_EQ(guard->in_room, 1);
     EXPECT_TRUE(MOB_FLAGGED(guard, MOB_MEMORY));
     EXPECT_EQ(out(p), "Guard mutters a few arcand phrases and disappears!\n\r");
-    EXPECT_EQ(out(guard).rfind("You mutter an arcane phrase and disappear!\n\rYou arrive suddenly at "
-                               "home!\n\r",
-                               0),
-              0u);
+    EXPECT_EQ(
+        out(guard).rfind("You mutter an arcane phrase and disappear!\n\rYou arrive suddenly at "
+                         "home!\n\r",
+                         0),
+        0u);
 
     // With a remembered player in its zone it hunts instead.
     exit(1, 0, 2);

@@ -110,9 +110,9 @@ TEST_F(ShopFile, ATextThatIsNoPlainTellIsRefusedNamingTheShop) {
     // Texts of the second record: "%s a~" takes no price, "%s f %d~" one.
     const struct {
         const char *target, *replacement;
-    } bad[] = {{"%s a~", "Hello %s there.~"}, {"%s a~", "%sNo blank.~"},
+    } bad[] = {{"%s a~", "Hello %s there.~"},    {"%s a~", "%sNo blank.~"},
                {"%s a~", "%s Hello %s there.~"}, {"%s a~", "%s Price %d.~"},
-               {"%s f %d~", "%s Two %d %d.~"},  {"%s f %d~", "%s Long %ld.~"},
+               {"%s f %d~", "%s Two %d %d.~"},   {"%s f %d~", "%s Long %ld.~"},
                {"%s f %d~", "%s Hex %x.~"}};
     for (const auto &row : bad) {
         std::string text = TWO_SHOPS;
@@ -242,7 +242,8 @@ TEST_F(ShopTrade, BuyingPaysTheSellingPriceAndProducedStockStays) {
     obj_data *junk = stock("junk", 0);
     obj_to_char(junk, keeper);
     EXPECT_EQ(say(ch, 63, ""), 1);
-    EXPECT_EQ(out(ch), "You can buy when you're level 10 or above:\n\rA bread roll for 15 credits.\n\r");
+    EXPECT_EQ(out(ch),
+              "You can buy when you're level 10 or above:\n\rA bread roll for 15 credits.\n\r");
     // Asking for the cost-0 object destroys it.
     EXPECT_EQ(say(ch, 60, " junk"), 1);
     EXPECT_EQ(out(ch), "Hobb tells you, 'None here.'\n\r");
@@ -297,7 +298,8 @@ TEST_F(ShopTrade, SellingIsLimitedByTheKeepersFundsAndDuplicatesAreDestroyed) {
     obj_data *second = stock("shield", 100);
     obj_to_char(first, ch);
     say(ch, 61, "shield");
-    EXPECT_EQ(out(ch), "Hobb tells you, 'Here, 16 credits.'\n\rThe shopkeeper now has a shield.\n\r");
+    EXPECT_EQ(out(ch),
+              "Hobb tells you, 'Here, 16 credits.'\n\rThe shopkeeper now has a shield.\n\r");
     EXPECT_EQ(keeper->carrying, first);
     obj_to_char(second, ch);
     say(ch, 61, "shield");
@@ -311,7 +313,8 @@ TEST_F(ShopTrade, SellingIsLimitedByTheKeepersFundsAndDuplicatesAreDestroyed) {
     say(ch, 61, "wand");
     EXPECT_EQ(out(ch), "Hobb tells you, 'Not my trade.'\n\r");
     say(ch, 61, "");
-    EXPECT_EQ(out(ch), "Hobb tells you, 'What do you want to sell?" "?'\n\r");
+    EXPECT_EQ(out(ch), "Hobb tells you, 'What do you want to sell?"
+                       "?'\n\r");
     say(ch, 61, "ghost");
     EXPECT_EQ(out(ch), "Hobb tells you, 'You lack that.'\n\r");
 }

@@ -39,7 +39,7 @@ class Theft : public WorldTest {
 };
 
 TEST_F(Theft, ASureThiefTakesTheFullBagAndLogsWhatIsInIt) {
-    thief->player.level = 100; // every roll succeeds and none is noticed
+    thief->player.level = 100;                      // every roll succeeds and none is noticed
     carried("key brass", ITEM_WEAR_TAKE, ITEM_KEY); // rates 1000
     obj_data *bag = carried("bag", ITEM_WEAR_TAKE, ITEM_CONTAINER);
     obj_data *a = new_object("coin");
@@ -62,7 +62,8 @@ TEST_F(Theft, ASureThiefTakesTheFullBagAndLogsWhatIsInIt) {
     const std::string bag_log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(thief->carrying, bag);
     size_t lines = 0;
-    for (size_t p = bag_log.find("[MOB] "); p != std::string::npos; p = bag_log.find("[MOB] ", p + 1))
+    for (size_t p = bag_log.find("[MOB] "); p != std::string::npos;
+         p = bag_log.find("[MOB] ", p + 1))
         ++lines;
     EXPECT_EQ(lines, 3u);
 }
@@ -161,7 +162,8 @@ TEST_F(Theft, ACharmedFollowerRescuesItsMaster) {
     victim->specials.fighting = thief;
     clear_out();
     handle_charmed_followers(thief);
-    EXPECT_EQ(out(witness), "A shifty youth says, 'Save me!'\n\rA brute heroically rescues a shifty youth.\n\r");
+    EXPECT_EQ(out(witness),
+              "A shifty youth says, 'Save me!'\n\rA brute heroically rescues a shifty youth.\n\r");
     EXPECT_EQ(out(thief).rfind("You request assistance!\n\rYou are rescued by a brute, your loyal "
                                "friend!\n\r",
                                0),

@@ -73,8 +73,9 @@ TEST_F(Booth, TheNameMatchAndItsRefusals) {
     } rows[] = {{"   ", "What simulation do you want to play?!\n\r", 0},
                 {"castles", "That simulation is not available.\n\r", 0},
                 {"moon", "That simulation is not available.\n\r", 0},
-                {"ghost", "I'm sorry, that vrellprogram is malfunctioning, please notify an immortal "
-                          "for corrective action.\n\r",
+                {"ghost",
+                 "I'm sorry, that vrellprogram is malfunctioning, please notify an immortal "
+                 "for corrective action.\n\r",
                  0},
                 {" CA", "You enter the simulation.\n\r", 1}};
     for (const auto &row : rows) {
