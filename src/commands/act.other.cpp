@@ -23,6 +23,7 @@
 #include "core/password.h"
 #include "core/unbuilt.h"
 #include "core/utils.h"
+#include "mobiles/shop.h"
 #include "world/boards.h"
 #include "world/constants.h"
 #include "world/db.h"

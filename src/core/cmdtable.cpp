@@ -24,6 +24,8 @@
 #include "immortal/viewlog.h"
 #include "commands/act.obj.h"
 #include "combat/act.offensive.h"
+#include "mobiles/graph.h"
+#include "mobiles/smartmob.h"
 #include "mobiles/spec_assign.h"
 #include "world/clans.h"
 #include "world/vote.h"
@@ -461,7 +463,7 @@ const command_row main_command_rows[] = {
     {299, "syslog", do_syslog, 0, 32, 0, 0},                 // do_syslog
     {300, "last", do_last, 0, 31, 0, 0},
     {301, "slowns", do_gen_tog, 0, 36, SCMD_SLOWNS, 0},       // do_gen_tog
-    {302, "track", do_unbuilt, 8, 0, 0, 0},                   // do_track
+    {302, "track", do_track, 8, 0, 0, 0},
     {303, "alias", do_alias, 0, 0, 0, 0},                   // do_alias
     {304, "autoloot", do_gen_tog, 0, 0, SCMD_AUTOLOOT, 0},    // do_gen_tog
     {305, "", do_not_here, 0, 0, 0, 0},                        // do_not_here
@@ -545,7 +547,7 @@ const command_row main_command_rows[] = {
     {383, "gawk", do_action, 5, 0, 0, 1},                    // do_action
     {384, "yuppie", do_action, 5, 0, 0, 1},                  // do_action
     {385, "indecision", do_action, 5, 0, 0, 1},              // do_action
-    {386, "npc_hunt", do_unbuilt, 8, 0, 0, 0},                // npc_hunt
+    {386, "npc_hunt", npc_hunt, 8, 0, 0, 0},
     {387, "beam", do_action, 5, 0, 0, 1},                    // do_action
     {388, "kleenex", do_action, 5, 0, 0, 1},                 // do_action
     {389, "waddle", do_action, 5, 0, 0, 1},                  // do_action
@@ -838,7 +840,7 @@ const command_row main_command_rows[] = {
     {676, "immortb", do_gen_write, 0, 31, SCMD_IMMORTB, 0},     // do_gen_write
     {677, "freezeb", do_gen_write, 0, 31, SCMD_FREEZEB, 0},     // do_gen_write
     {678, "qstat", do_qstat, 0, 32, 0, 0},
-    {679, "npc_charm", do_unbuilt, 0, 33, 0, 0},              // do_charm_steal
+    {679, "npc_charm", do_charm_steal, 0, 33, 0, 0},
     {680, "divebomb", do_divebomb, 7, 1, 0, 0},               // do_divebomb
     {681, "nymphon", do_unbuilt, 0, 35, 0, 0},                // nymph_hunt
     {682, "afk", do_afk, 0, 1, 0, 0},                     // do_afk

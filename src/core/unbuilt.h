@@ -7,13 +7,11 @@
 // Game hooks of a death: the taunt of a killer mobile, the nymph put back to rest.
 void morvane_taunt_pc(char_data *ch, char_data *victim);
 void ResetNymph();
-// The shop keepers' special procedure (theft compares against it).
-int shop_keeper(char_data *ch, int cmd, const char *arg);
-// Commands the object model calls.
-// Called by the server core (comm, act, utils).
-void mobile_activity();
+// An aggressive mobile's first strike.
+void quickdraw(char_data *ch, char_data *victim);
+// The guild masters' procedure.
+int guild(char_data *ch, int cmd, const char *arg);
 void mobile_smartmob();
-void mobile_hunt();
 void ComponentDistribute();
 void SpecDistribute();
 extern int dist_counter;
@@ -21,9 +19,9 @@ extern int dist_counter;
 #include <cstdio>
 #include <string>
 #include <vector>
-void boot_the_shops(FILE *fl, const char *filename);
-void assign_the_shopkeepers();
 // Smart mobiles: the defences of a remort-sphere mobile.
 void smartmob_defense_init(char_data *ch);
 // Immortal commands: the number of entries of the player table.
 int player_table_entries();
+// The castle's binder, which the mobile binder calls first.
+void assign_kings_castle();

@@ -30,6 +30,7 @@
 #include "magic/spells.h"
 #include "world/weather.h"
 #include "mobiles/rating.h"
+#include "mobiles/shop.h"
 #include "world/zone_reset.h"
 #include "world/zones.h"
 #include "world/handler.h"
@@ -814,6 +815,7 @@ void reset_world_db() {
     vrell_dat.clear();
     top_of_vrell = -1;
     quest_table.clear();
+    clear_shops();
 
     for (const text_file &t : boot_texts)
         t.text->clear();

@@ -23,6 +23,7 @@
 #include "core/comm.h"
 #include "core/nanny.h"
 #include "core/unbuilt.h"
+#include "mobiles/mobact.h"
 #include "world/mail.h"
 #include "core/utils.h"
 #include "immortal/act.wizard2.h"

@@ -8,6 +8,7 @@
 #include "core/comm.h"
 #include "core/nanny.h"
 #include "core/unbuilt.h"
+#include "mobiles/mobact.h"
 #include "core/utils.h"
 #include "world/constants.h"
 #include "world/db.h"
