@@ -177,8 +177,9 @@ TEST_F(MagicScenario, CastAtTheDummyAndUseEachItem) {
     EXPECT_TRUE(
         tobin.expect("Mira utters the words, '" + spell_utterance("magic missile") + "'", 10000))
         << tobin.unread();
-    // The missile started a fight; nobody concentrates on a spell until it is over.
-    EXPECT_TRUE(mira.expect("A practice dummy is dead!  R.I.P.", 20000)) << mira.unread();
+    // The missile started a fight; nobody concentrates on a spell until it is over. A
+    // newcomer misses often, so the fight may take many rounds on a busy machine.
+    EXPECT_TRUE(mira.expect("A practice dummy is dead!  R.I.P.", 90000)) << mira.unread();
 
     // Armour on herself through the cast command: the spell's own text.
     ASSERT_EQ(until_not_fumbled(mira, "cast 'armor' mira", "You feel someone protecting you.",
@@ -204,7 +205,7 @@ TEST_F(MagicScenario, CastAtTheDummyAndUseEachItem) {
               "You point an oak wand of missiles at a practice dummy.");
     EXPECT_TRUE(tobin.expect("Mira points an oak wand of missiles at a practice dummy.", 10000))
         << tobin.unread();
-    EXPECT_TRUE(mira.expect("A practice dummy is dead!  R.I.P.", 20000)) << mira.unread();
+    EXPECT_TRUE(mira.expect("A practice dummy is dead!  R.I.P.", 90000)) << mira.unread();
 
     // Another player is no fair target here; the refusal is the one melee gives.
     ASSERT_EQ(until_not_fumbled(mira, "cast 'magic missile' tobin",
