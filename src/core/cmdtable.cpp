@@ -26,6 +26,7 @@
 #include "mobiles/spec_assign.h"
 #include "world/clans.h"
 #include "world/vote.h"
+#include "combat/guild.h"
 
 // The number of a name is its index plus one. 174 and 305 are empty on purpose:
 // nothing typed can match them, and they keep the numbers behind them.
@@ -804,8 +805,8 @@ const command_row main_command_rows[] = {
     {643, "ironfist", do_unbuilt, 7, 16, SCMD_IRONFIST, 0},   // do_gen_off
     {644, "block", do_unbuilt, 7, 24, SCMD_BLOCK, 0},         // do_gen_off
     {645, "circle", do_unbuilt, 7, 14, 0, 0},                 // do_circle
-    {646, "spheres", do_unbuilt, 4, 1, 0, 0},                 // do_spheres
-    {647, "spells", do_unbuilt, 4, 1, 0, 0},                  // do_spells
+    {646, "spheres", do_spheres, 4, 1, 0, 0},                 // do_spheres
+    {647, "spells", do_spells, 4, 1, 0, 0},                   // do_spells
     {648, "paintouch", do_unbuilt, 7, 1, 0, 0},               // do_pain_touch
     {649, "protect", do_unbuilt, 8, 1, 0, 0},                 // do_protect
     {650, "estimate", do_not_here, 8, 1, 0, 0},                // do_not_here

@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "combat/guild.h"
+#include "combat/repair.h"
 #include "core/comm.h"
 #include "world/boards.h"
 #include "world/clans.h"
@@ -14,8 +16,11 @@ namespace {
 
 // Rows are applied in order; a later row for the same number wins.
 const spec_binding mobile_bindings[] = {
-    {1010, postmaster},
-    {10491, postmaster},
+    {600, guild},           {601, guild},          {1009, brainwipe},  {1010, postmaster},
+    {1011, guild},          {1012, guild},         {1013, guild},      {1014, guild},
+    {1015, guild},          {1016, guild},         {1017, guild},      {1018, guild},
+    {1019, guild},          {1020, guild},         {1021, guild},      {1022, guild},
+    {1023, phrenologist},   {1043, repairman},     {10491, postmaster}, {22009, phrenologist},
 };
 
 const spec_binding object_bindings[] = {
