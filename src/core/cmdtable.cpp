@@ -27,6 +27,7 @@
 #include "world/clans.h"
 #include "world/vote.h"
 #include "combat/guild.h"
+#include "combat/rituals.h"
 
 // The number of a name is its index plus one. 174 and 305 are empty on purpose:
 // nothing typed can match them, and they keep the numbers behind them.
@@ -471,7 +472,7 @@ const command_row main_command_rows[] = {
     {309, "/", do_recall, 7, 1, 0, 0},                       // do_recall
     {310, "train", do_not_here, 8, 0, 0, 0},                   // do_not_here
     {311, "analysis", do_not_here, 8, 0, 0, 0},                // do_not_here
-    {312, "meditate", do_unbuilt, 5, 0, 0, 0},                // do_meditate
+    {312, "meditate", do_meditate, 5, 0, 0, 0},               // do_meditate
     {313, "run", do_not_here, 8, 0, 0, 0},                     // do_not_here
     {314, "checkdist", do_unbuilt, 0, 35, 0, 0},              // do_checkdist
     {315, "gain", do_gain, 5, 0, 0, 0},                    // do_gain
@@ -812,7 +813,7 @@ const command_row main_command_rows[] = {
     {650, "estimate", do_not_here, 8, 1, 0, 0},                // do_not_here
     {651, "brainwipe", do_not_here, 8, 0, 0, 0},               // do_not_here
     {652, "newbie", do_gen_com, 4, 1, SCMD_NEWBIE, 0},        // do_gen_com
-    {653, "focus", do_unbuilt, 5, 1, 0, 0},                   // do_focus
+    {653, "focus", do_focus, 5, 1, 0, 0},                     // do_focus
     {654, "handbook2", do_gen_ps, 0, 31, SCMD_HANDBOOK2, 0}, // do_gen_ps
     {655, "addclan", do_addclan, 0, 34, 0, 0},                // do_addclan
     {656, "accept", do_accept, 0, 1, 0, 0},                   // do_accept
@@ -873,9 +874,9 @@ const command_row main_command_rows[] = {
     {711, "tickadd", do_tick, 0, 36, 0, 0},                // do_tick
     {712, "nowho", do_gen_tog, 0, 31, SCMD_NOWHO, 0},         // do_gen_tog
     {713, "affects", do_affects, 0, 0, 0, 0},                 // do_affects
-    {714, "cleansing", do_unbuilt, 8, 1, 0, 0},               // do_ritual_cleansing
-    {715, "bitterrose", do_unbuilt, 8, 1, 0, 0},              // do_ritual_bitter_rose
-    {716, "channel", do_unbuilt, 8, 1, 0, 0},                 // do_channel
+    {714, "cleansing", do_ritual_cleansing, 8, 1, 0, 0},      // do_ritual_cleansing
+    {715, "bitterrose", do_ritual_bitter_rose, 8, 1, 0, 0},   // do_ritual_bitter_rose
+    {716, "channel", do_channel, 8, 1, 0, 0},                 // do_channel
     {717, "bond", do_bond, 0, 33, 0, 0},
     {718, "deadchicken", do_action, 5, 0, 0, 1},             // do_action
     {719, "jump", do_action, 8, 0, 0, 1},                    // do_action
