@@ -28,6 +28,7 @@
 #include "world/vote.h"
 #include "combat/guild.h"
 #include "combat/rituals.h"
+#include "combat/conjure.h"
 
 // The number of a name is its index plus one. 174 and 305 are empty on purpose:
 // nothing typed can match them, and they keep the numbers behind them.
@@ -480,7 +481,7 @@ const command_row main_command_rows[] = {
     {317, "tally", do_tally, 0, 33, 0, 0},                    // do_tally
     {318, "viewlog", do_newviewlog, 0, 32, 0, 0},                // do_newviewlog
     {319, "vstat", do_vstat, 0, 31, 0, 0},
-    {320, "conjure", do_unbuilt, 8, 15, 0, 0},                // do_build
+    {320, "conjure", do_build, 8, 15, 0, 0},                  // do_build
     {321, "olv", olv, 0, 34, 0, 0},                           // olv
     {322, "force_idle", do_force_idle, 0, 35, 0, 0},             // do_force_idle
     {323, "innocent", do_action, 5, 0, 0, 1},                // do_action
@@ -885,7 +886,7 @@ const command_row main_command_rows[] = {
     {722, "chicken", do_action, 5, 0, 0, 1},                 // do_action
     {723, "beep", do_action, 5, 0, 0, 1},                    // do_action
     {724, "duh", do_action, 5, 0, 0, 1},                     // do_action
-    {725, "gate", do_unbuilt, 0, 32, 0, 0},                   // do_gateway
+    {725, "gate", do_gateway, 0, 32, 0, 0},                   // do_gateway
     {726, "nsay", do_nsay, 0, 31, 0, 0},                   // do_nsay
     {727, "nfo", do_gen_tog, 0, 1, SCMD_NFO, 0},              // do_gen_tog
     {728, "handbook3", do_gen_ps, 0, 31, SCMD_HANDBOOK3, 0}, // do_gen_ps

@@ -71,6 +71,7 @@ class GuildScenario : public ::testing::Test {
             ch->abilities = {12, 0, 18, 12, 12, 12};
             ch->tmpabilities = ch->abilities;
             ch->points.max_mana = ch->points.mana = 500;
+            ch->skills[94] = 102; // meditate: above every roll
             return SaveCharV4(ch, 1, 0, -1) == 1;
         }));
     }
@@ -141,6 +142,12 @@ TEST_F(GuildScenario, LearnCastTrainReadAndRepair) {
     EXPECT_TRUE(answers(c, "repair sword", "That doesn't need repairing.\n\r"));
     EXPECT_TRUE(answers(c, "repair all", "There, everything is as good as new! 0 credits please.\n\r"));
     EXPECT_TRUE(answers(c, "repair cloak", "You don't have that!\n\r"));
+
+    EXPECT_TRUE(answers(c, "meditate", "You can only meditate while resting.\n\r"));
+    EXPECT_TRUE(answers(c, "rest", "You sit down and rest your tired bones."));
+    EXPECT_TRUE(answers(c, "meditate", "You begin meditating.\n\r"));
+    EXPECT_TRUE(answers(c, "stand", "You stop meditating.\n\r"));
+    c.drain();
 
     // Out of the hall the services are not here.
     EXPECT_TRUE(answers(c, "south", "The Practice Yard"));
