@@ -29,6 +29,7 @@
 #include "combat/guild.h"
 #include "combat/rituals.h"
 #include "combat/conjure.h"
+#include "combat/skills.h"
 
 // The number of a name is its index plus one. 174 and 305 are empty on purpose:
 // nothing typed can match them, and they keep the numbers behind them.
@@ -797,20 +798,20 @@ const command_row main_command_rows[] = {
     {633, "fan", do_action, 5, 0, 0, 1},                     // do_action
     {634, "consent", do_consent, 5, 0, 0, 0},                 // do_consent
     {635, ",", do_emote, 4, 1, 0, 0},                       // do_emote
-    {636, "berserk", do_unbuilt, 7, 17, 0, 0},                // do_berserk
-    {637, "pound", do_unbuilt, 7, 4, SCMD_POUND, 0},          // do_gen_off
-    {638, "pummel", do_unbuilt, 7, 6, SCMD_PUMMEL, 0},        // do_gen_off
-    {639, "grapple", do_unbuilt, 7, 12, SCMD_GRAPPLE, 0},     // do_gen_off
-    {640, "hurl", do_unbuilt, 7, 17, SCMD_HURL, 0},           // do_gen_off
-    {641, "stun", do_unbuilt, 7, 19, SCMD_STUN, 0},           // do_gen_off
-    {642, "eagleclaw", do_unbuilt, 7, 13, SCMD_EAGLECLAW, 0}, // do_gen_off
-    {643, "ironfist", do_unbuilt, 7, 16, SCMD_IRONFIST, 0},   // do_gen_off
-    {644, "block", do_unbuilt, 7, 24, SCMD_BLOCK, 0},         // do_gen_off
-    {645, "circle", do_unbuilt, 7, 14, 0, 0},                 // do_circle
+    {636, "berserk", do_berserk, 7, 17, 0, 0},                // do_berserk
+    {637, "pound", do_gen_off, 7, 4, SCMD_POUND, 0},          // do_gen_off
+    {638, "pummel", do_gen_off, 7, 6, SCMD_PUMMEL, 0},        // do_gen_off
+    {639, "grapple", do_gen_off, 7, 12, SCMD_GRAPPLE, 0},     // do_gen_off
+    {640, "hurl", do_gen_off, 7, 17, SCMD_HURL, 0},           // do_gen_off
+    {641, "stun", do_gen_off, 7, 19, SCMD_STUN, 0},           // do_gen_off
+    {642, "eagleclaw", do_gen_off, 7, 13, SCMD_EAGLECLAW, 0}, // do_gen_off
+    {643, "ironfist", do_gen_off, 7, 16, SCMD_IRONFIST, 0},   // do_gen_off
+    {644, "block", do_gen_off, 7, 24, SCMD_BLOCK, 0},         // do_gen_off
+    {645, "circle", do_circle, 7, 14, 0, 0},                  // do_circle
     {646, "spheres", do_spheres, 4, 1, 0, 0},                 // do_spheres
     {647, "spells", do_spells, 4, 1, 0, 0},                   // do_spells
-    {648, "paintouch", do_unbuilt, 7, 1, 0, 0},               // do_pain_touch
-    {649, "protect", do_unbuilt, 8, 1, 0, 0},                 // do_protect
+    {648, "paintouch", do_pain_touch, 7, 1, 0, 0},            // do_pain_touch
+    {649, "protect", do_protect, 8, 1, 0, 0},                 // do_protect
     {650, "estimate", do_not_here, 8, 1, 0, 0},                // do_not_here
     {651, "brainwipe", do_not_here, 8, 0, 0, 0},               // do_not_here
     {652, "newbie", do_gen_com, 4, 1, SCMD_NEWBIE, 0},        // do_gen_com

@@ -25,3 +25,4 @@ void damage(char_data *, char_data *, int, int, int) {}   // combat not built ye
 void update_pos(char_data *) {}                          // combat not built yet
 void learn_from_mistake(char_data *, int, int) {}          // learning not built yet
 int player_table_entries() { return 0; }                          // player table not built yet
+void set_fighting(char_data *, char_data *) {}                // combat not built yet

@@ -40,3 +40,5 @@ void update_pos(char_data *victim);
 void learn_from_mistake(char_data *ch, int skillnum, int sphere);
 // Immortal commands: the number of entries of the player table.
 int player_table_entries();
+// Combat: starting a fight.
+void set_fighting(char_data *ch, char_data *vict);
