@@ -1,10 +1,12 @@
 // The guild hall of the sample world on the real server: a player learns a spell at
 // the guild master and casts it, raises an ability, lists its spells and spheres, has
-// its abilities read, and gets a worn sword mended.
+// its abilities read, and gets a worn blade mended; a second player meets the refusals.
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "core/utils.h"
@@ -18,6 +20,13 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string MENU_CHOICE = "   Make your choice: ";
+
+std::string slurp(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
 
 template <typename F> bool with_player_file(const std::string &lib, const std::string &name, F f) {
     const fs::path old = fs::current_path();
@@ -55,6 +64,15 @@ class GuildScenario : public ::testing::Test {
 
     // Pupil is made once, rents, and is given credits, mana and known abilities.
     void SetUp() override {
+        // The old blade is worn in this copy: a bad modifier rates it below new at boot.
+        const std::string objs = data.lib() + "/world/obj/10.obj";
+        std::string text = slurp(objs);
+        const size_t at = text.find("#1040\n");
+        ASSERT_NE(at, std::string::npos);
+        const size_t end = text.find("\n$", at);
+        ASSERT_NE(end, std::string::npos);
+        text.insert(end, "\nA\n13 -15");
+        std::ofstream(objs, std::ios::binary | std::ios::trunc) << text;
         {
             Server s(data.lib());
             ASSERT_TRUE(s.start()) << s.log();
@@ -132,16 +150,39 @@ TEST_F(GuildScenario, LearnCastTrainReadAndRepair) {
         << c.unread();
     c.drain();
 
-    // The notched sword: worn below new by its bad hit-point modifier.
-    EXPECT_TRUE(answers(c, "get sword", "You get a notched sword."));
-    EXPECT_TRUE(answers(c, "estimate sword", "It'll cost you "));
-    EXPECT_TRUE(c.expect(" credits to repair that.\n\r")) << c.unread();
-    c.drain();
-    EXPECT_TRUE(answers(c, "repair sword", "There, it's as good as new! "));
-    c.drain();
-    EXPECT_TRUE(answers(c, "repair sword", "That doesn't need repairing.\n\r"));
+    // The notched blade: worn below new (condition 86) by its bad hit-point modifier.
+    EXPECT_TRUE(answers(c, "get blade", "You get a notched blade."));
+    EXPECT_TRUE(answers(c, "estimate blade", "It'll cost you 150000 credits to repair that.\n\r"));
+    EXPECT_TRUE(answers(c, "repair blade", "There, it's as good as new! 150000 credits please.\n\r"));
+    EXPECT_TRUE(answers(c, "repair blade", "That doesn't need repairing.\n\r"));
     EXPECT_TRUE(answers(c, "repair all", "There, everything is as good as new! 0 credits please.\n\r"));
     EXPECT_TRUE(answers(c, "repair cloak", "You don't have that!\n\r"));
+
+    // A second player in the hall, a newcomer typing oddly; its tells stay its own.
+    Client r;
+    ASSERT_TRUE(create_and_enter(r, server.port(), "Rival")) << r.received();
+    ASSERT_TRUE(r.expect("The Newbie Hall", 10000));
+    EXPECT_TRUE(answers(r, "east", "The Practice Yard"));
+    EXPECT_TRUE(answers(r, "north", "The Guild Hall"));
+    r.drain();
+    c.drain();
+    EXPECT_TRUE(answers(r, "brainwipe armor", "You don't know of that skill or spell.\n\r"));
+    EXPECT_TRUE(answers(r, "train armor", "The guild master tells you, 'Wonderful! That will be 1000 credits.'"));
+    // The level's quota is checked before knowing it: a newcomer's intelligence allows one.
+    EXPECT_TRUE(answers(r, "train   armor", "I'm sorry you have your full complement of skill and "
+                                            "spells of that level for your intelligence"));
+    EXPECT_TRUE(answers(r, "train " + std::string(300, 'x'), "I'm sorry I've never heard of that.\n\r"));
+    EXPECT_TRUE(answers(r, "train %s%d$n", "I'm sorry I've never heard of that.\n\r"));
+    EXPECT_TRUE(answers(r, "brainwipe", "What do you want to forget?\n\r"));
+    EXPECT_TRUE(answers(r, "brainwipe xyzzy", "I'm sorry I've never heard of that.\n\r"));
+    EXPECT_TRUE(answers(r, "repair all", "There, everything is as good as new! 0 credits please.\n\r"));
+    c.drain();
+    EXPECT_EQ(c.unread().find("tells you"), std::string::npos) << c.unread(); // tells are private
+    EXPECT_TRUE(answers(c, "brainwipe armor",
+                        "Dr. Brannic tells you, 'That'll be 100000 credits.'\n\r"
+                        "Dr. Brannic rearranges the neurons in your brain and you forget armor.\n\r"));
+    EXPECT_TRUE(answers(c, "train armor", "The guild master tells you, 'Wonderful! That will be 1000 credits.'"));
+    c.drain();
 
     EXPECT_TRUE(answers(c, "meditate", "You can only meditate while resting.\n\r"));
     EXPECT_TRUE(answers(c, "rest", "You sit down and rest your tired bones."));
@@ -153,7 +194,7 @@ TEST_F(GuildScenario, LearnCastTrainReadAndRepair) {
     EXPECT_TRUE(answers(c, "south", "The Practice Yard"));
     c.drain();
     EXPECT_TRUE(answers(c, "train", "Sorry, but you can't do that here!"));
-    EXPECT_TRUE(answers(c, "repair sword", "Sorry, but you can't do that here!"));
+    EXPECT_TRUE(answers(c, "repair blade", "Sorry, but you can't do that here!"));
 }
 
 } // namespace
