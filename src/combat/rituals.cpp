@@ -4,7 +4,8 @@
 
 #include "core/comm.h"
 #include "core/interpreter.h"
-#include "core/unbuilt.h"
+#include "combat/fight.h"
+#include "combat/learning.h"
 #include "core/utils.h"
 #include "magic/spell_parser.h"
 #include "magic/spells.h"

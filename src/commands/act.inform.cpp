@@ -2,6 +2,7 @@
 // consider, the toggle summary, the command lists, diagnose, search and the
 // immortals' command list and help.
 #include <string>
+#include "combat/learning.h"
 
 #include "commands/act.info.h"
 #include "core/comm.h"

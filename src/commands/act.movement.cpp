@@ -1,5 +1,6 @@
 // Walking the world, hostile terrain, recall, and doors, locks and action exits.
 #include "commands/act.movement.h"
+#include "combat/learning.h"
 
 #include <vector>
 

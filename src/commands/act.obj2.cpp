@@ -1,6 +1,7 @@
 // Magic items. Each spell an item holds goes through its row's cast wrapper with
 // the item's level; the wrapper does the spell's work.
 #include "commands/act.obj2.h"
+#include "combat/learning.h"
 
 #include "core/comm.h"
 #include "core/interpreter.h"

@@ -2,6 +2,8 @@
 // editor, the refusal of words only special procedures answer, settings and toggles,
 // titles and groups, stealth and theft, and the short board commands.
 #include "commands/act.other.h"
+#include "combat/learning.h"
+#include "combat/fight.h"
 
 #include <cctype>
 #include <cerrno>
@@ -21,6 +23,7 @@
 #include "core/password.h"
 #include "core/unbuilt.h"
 #include "core/utils.h"
+#include "mobiles/shop.h"
 #include "world/boards.h"
 #include "world/constants.h"
 #include "world/db.h"

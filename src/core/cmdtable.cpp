@@ -23,6 +23,9 @@
 #include "immortal/act.wizard2.h"
 #include "immortal/viewlog.h"
 #include "commands/act.obj.h"
+#include "combat/act.offensive.h"
+#include "mobiles/graph.h"
+#include "mobiles/smartmob.h"
 #include "mobiles/spec_assign.h"
 #include "world/clans.h"
 #include "world/vote.h"
@@ -191,7 +194,7 @@ const command_row main_command_rows[] = {
     {26, "bounce", do_action, 8, 0, 0, 1},                   // do_action
     {27, "smile", do_action, 5, 0, 0, 1},                    // do_action
     {28, "dance", do_action, 8, 0, 0, 1},                    // do_action
-    {29, "kill", do_unbuilt, 7, 0, 0, 0},                     // do_kill
+    {29, "kill", do_kill, 7, 0, 0, 0},                        // do_kill
     {30, "cackle", do_action, 5, 0, 0, 1},                   // do_action
     {31, "laugh", do_action, 5, 0, 0, 1},                    // do_action
     {32, "giggle", do_action, 5, 0, 0, 1},                   // do_action
@@ -236,7 +239,7 @@ const command_row main_command_rows[] = {
     {71, "put", do_put, 5, 0, 0, 0},                      // do_put
     {72, "shutdow", do_shutdown, 0, 35, SCMD_SHUTDOW, 0},      // do_shutdown
     {73, "save", do_save, 4, 0, 0, 0},                     // do_save
-    {74, "hit", do_unbuilt, 7, 0, SCMD_HIT, 0},               // do_hit
+    {74, "hit", do_hit, 7, 0, SCMD_HIT, 0},                   // do_hit
     {75, "string", do_string, 4, 37, 0, 0},                  // do_string
     {76, "give", do_give, 5, 0, 0, 0},                     // do_give
     {77, "quit", do_quit, 0, 0, SCMD_QUIT, 0},             // do_quit
@@ -253,7 +256,7 @@ const command_row main_command_rows[] = {
     {88, "cast", do_cast, 6, 1, 0, 0},
     {89, "at", do_at, 0, 32, 0, 0},                      // do_at
     {90, "ask", do_ask, 5, 0, 0, 0},                      // do_ask
-    {91, "order", do_unbuilt, 5, 1, 0, 0},                    // do_order
+    {91, "order", do_order, 5, 1, 0, 0},                      // do_order
     {92, "sip", do_drink, 5, 0, SCMD_SIP, 0},               // do_drink
     {93, "taste", do_eat, 5, 0, SCMD_TASTE, 0},           // do_eat
     {94, "snoop", do_snoop, 0, 33, 0, 0},                   // do_snoop
@@ -317,15 +320,15 @@ const command_row main_command_rows[] = {
     {152, "snowball", do_action, 8, 31, 0, 1},               // do_action
     {153, "write", do_write, 8, 1, 0, 0},                   // do_write
     {154, "hold", do_grab, 5, 1, 0, 0},                    // do_grab
-    {155, "flee", do_unbuilt, 7, 1, 0, 0},                    // do_flee
+    {155, "flee", do_flee, 7, 1, 0, 0},                       // do_flee
     {156, "sneak", do_sneak, 8, 1, 0, 0},                   // do_sneak
     {157, "hide", do_hide, 5, 1, 0, 0},                    // do_hide
-    {158, "backstab", do_unbuilt, 8, 1, 0, 0},                // do_backstab
+    {158, "backstab", do_backstab, 8, 1, 0, 0},               // do_backstab
     {159, "pick", do_pick, 8, 1, 0, 0},                    // do_pick
     {160, "steal", do_steal, 8, 1, 0, 0},                   // do_steal
-    {161, "bash", do_unbuilt, 7, 1, 0, 0},                    // do_bash
-    {162, "rescue", do_unbuilt, 7, 1, 0, 0},                  // do_rescue
-    {163, "kick", do_unbuilt, 7, 1, 0, 0},                    // do_kick
+    {161, "bash", do_bash, 7, 1, 0, 0},                       // do_bash
+    {162, "rescue", do_rescue, 7, 1, 0, 0},                   // do_rescue
+    {163, "kick", do_kick, 7, 1, 0, 0},                       // do_kick
     {164, "french", do_action, 5, 0, 0, 1},                  // do_action
     {165, "comb", do_action, 5, 0, 0, 1},                    // do_action
     {166, "massage", do_action, 5, 0, 0, 1},                 // do_action
@@ -396,7 +399,7 @@ const command_row main_command_rows[] = {
     {231, "junk", do_drop, 5, 0, SCMD_JUNK, 0},            // do_drop
     {232, "gsay", do_gsay, 4, 0, 0, 0},                    // do_gsay
     {233, "pardon", do_wizutil, 0, 33, SCMD_PARDON, 0},       // do_wizutil
-    {234, "murder", do_unbuilt, 7, 0, SCMD_MURDER, 0},        // do_hit
+    {234, "murder", do_hit, 7, 0, SCMD_MURDER, 0},            // do_hit
     {235, "title", do_title, 0, 0, 0, 0},                   // do_title
     {236, ".", do_wiznet, 0, 31, 0, 0},                      // do_wiznet
     {237, "browse", do_not_here, 8, 1, 0, 0},                  // do_not_here
@@ -407,7 +410,7 @@ const command_row main_command_rows[] = {
     {242, "freeze", do_wizutil, 0, 33, SCMD_FREEZE, 0},       // do_wizutil
     {243, "fry", do_dc, 0, 32, 0, 0},                    // do_dc
     {244, "nosummon", do_gen_tog, 0, 1, SCMD_NOSUMMON, 0},    // do_gen_tog
-    {245, "assist", do_unbuilt, 7, 1, 0, 0},                  // do_assist
+    {245, "assist", do_assist, 7, 1, 0, 0},                   // do_assist
     {246, "rent", do_rent, 8, 1, SCMD_RENT, 0},            // do_rent
     {247, "gtell", do_gsay, 4, 0, 0, 0},                   // do_gsay
     {248, "brb1", do_action, 5, 0, 0, 1},                    // do_action
@@ -464,7 +467,7 @@ const command_row main_command_rows[] = {
     {299, "syslog", do_syslog, 0, 32, 0, 0},                 // do_syslog
     {300, "last", do_last, 0, 31, 0, 0},
     {301, "slowns", do_gen_tog, 0, 36, SCMD_SLOWNS, 0},       // do_gen_tog
-    {302, "track", do_unbuilt, 8, 0, 0, 0},                   // do_track
+    {302, "track", do_track, 8, 0, 0, 0},
     {303, "alias", do_alias, 0, 0, 0, 0},                   // do_alias
     {304, "autoloot", do_gen_tog, 0, 0, SCMD_AUTOLOOT, 0},    // do_gen_tog
     {305, "", do_not_here, 0, 0, 0, 0},                        // do_not_here
@@ -548,7 +551,7 @@ const command_row main_command_rows[] = {
     {383, "gawk", do_action, 5, 0, 0, 1},                    // do_action
     {384, "yuppie", do_action, 5, 0, 0, 1},                  // do_action
     {385, "indecision", do_action, 5, 0, 0, 1},              // do_action
-    {386, "npc_hunt", do_unbuilt, 8, 0, 0, 0},                // npc_hunt
+    {386, "npc_hunt", npc_hunt, 8, 0, 0, 0},
     {387, "beam", do_action, 5, 0, 0, 1},                    // do_action
     {388, "kleenex", do_action, 5, 0, 0, 1},                 // do_action
     {389, "waddle", do_action, 5, 0, 0, 1},                  // do_action
@@ -841,8 +844,8 @@ const command_row main_command_rows[] = {
     {676, "immortb", do_gen_write, 0, 31, SCMD_IMMORTB, 0},     // do_gen_write
     {677, "freezeb", do_gen_write, 0, 31, SCMD_FREEZEB, 0},     // do_gen_write
     {678, "qstat", do_qstat, 0, 32, 0, 0},
-    {679, "npc_charm", do_unbuilt, 0, 33, 0, 0},              // do_charm_steal
-    {680, "divebomb", do_unbuilt, 7, 1, 0, 0},                // do_divebomb
+    {679, "npc_charm", do_charm_steal, 0, 33, 0, 0},
+    {680, "divebomb", do_divebomb, 7, 1, 0, 0},               // do_divebomb
     {681, "nymphon", do_unbuilt, 0, 35, 0, 0},                // nymph_hunt
     {682, "afk", do_afk, 0, 1, 0, 0},                     // do_afk
     {683, "asay", do_gen_com, 0, 30, SCMD_ASAY, 0},           // do_gen_com

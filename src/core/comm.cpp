@@ -1,5 +1,7 @@
 // The process: command line, start-up, the pulse loop, connections and queues.
 #include "core/comm.h"
+#include "combat/fight.h"
+#include "mobiles/mobact.h"
 
 #include <arpa/inet.h>
 #include <cctype>

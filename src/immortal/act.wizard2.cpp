@@ -2,6 +2,7 @@
 // restoring, snooping, switching and forcing, echoes and the immortal channels,
 // shutdown and the game locks.
 #include "immortal/act.wizard2.h"
+#include "combat/fight.h"
 
 #include <cctype>
 #include <cerrno>

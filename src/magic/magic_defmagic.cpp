@@ -1,6 +1,7 @@
 // Defensive spells. Durations are ticks of the countdown; a spell that adds two
 // records adds them one after the other, so they run out together.
 #include "magic/magic_defmagic.h"
+#include "combat/fight.h"
 
 #include "core/comm.h"
 #include "core/unbuilt.h"

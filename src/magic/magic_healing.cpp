@@ -1,5 +1,6 @@
 // Healing spells.
 #include "magic/magic_healing.h"
+#include "combat/fight.h"
 
 #include "core/comm.h"
 #include "core/unbuilt.h"

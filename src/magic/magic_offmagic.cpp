@@ -1,5 +1,6 @@
 // Offensive spells: one routine rolls, scales, saves and hands the blow to damage().
 #include "magic/magic_offmagic.h"
+#include "combat/fight.h"
 
 #include "core/comm.h"
 #include "core/unbuilt.h"

@@ -1,6 +1,7 @@
 // The spell table and its lookups by number and by level, and the cast command. Name lookup walks
 // the hash buckets built here (FindSpellSkill of the guild code).
 #include "magic/spells.h"
+#include "combat/learning.h"
 
 #include <cctype>
 #include <cstdio>

@@ -1,5 +1,6 @@
 // Transport spells: word of recall.
 #include "magic/transport.h"
+#include "combat/fight.h"
 
 #include "commands/act.info.h"
 #include "core/comm.h"

@@ -5,6 +5,9 @@
 #include "combat/guild.h"
 #include "combat/repair.h"
 #include "core/comm.h"
+#include "core/unbuilt.h"
+#include "mobiles/shop.h"
+#include "mobiles/vrellbooth.h"
 #include "world/boards.h"
 #include "world/clans.h"
 #include "world/constants.h"
@@ -12,15 +15,109 @@
 #include "world/mail.h"
 #include "world/vote.h"
 
+int dts_are_dumps = 1;
+
+int unbuilt_spec(char_data *, int, const char *) {
+    return 0;
+}
+
 namespace {
+
+// The procedures of parts not built yet, each bound to the placeholder: a line
+// goes when its procedure is built.
+const special_proc gen_god_statue = unbuilt_spec, morvane_statue = unbuilt_spec,
+                   quillon_statue = unbuilt_spec, kessaly_statue = unbuilt_spec,
+                   tolvek_statue = unbuilt_spec, nymph = unbuilt_spec, clan_guard = unbuilt_spec,
+                   ouroba = unbuilt_spec, dartagnan_trains = unbuilt_spec, lUser = unbuilt_spec,
+                   assasin = unbuilt_spec, cityguard = unbuilt_spec, fido = unbuilt_spec,
+                   god_procs = unbuilt_spec, puff = unbuilt_spec, magic_user = unbuilt_spec,
+                   hunt_outlaw = unbuilt_spec, terminator = unbuilt_spec,
+                   zombie_master = unbuilt_spec, gateway = unbuilt_spec, bank = unbuilt_spec,
+                   dump = unbuilt_spec;
 
 // Rows are applied in order; a later row for the same number wins.
 const spec_binding mobile_bindings[] = {
-    {600, guild},           {601, guild},          {1009, brainwipe},  {1010, postmaster},
-    {1011, guild},          {1012, guild},         {1013, guild},      {1014, guild},
-    {1015, guild},          {1016, guild},         {1017, guild},      {1018, guild},
-    {1019, guild},          {1020, guild},         {1021, guild},      {1022, guild},
-    {1023, phrenologist},   {1043, repairman},     {10491, postmaster}, {22009, phrenologist},
+    {24205, gen_god_statue},
+    {12500, ouroba},
+    {12502, dartagnan_trains},
+    {25006, nymph},
+    {1048, lUser},
+    {1041, assasin},
+    {1043, repairman},
+    {24200, morvane_statue},
+    {24201, quillon_statue},
+    {24202, kessaly_statue},
+    {24203, gen_god_statue},
+    {24209, tolvek_statue},
+    {24204, gen_god_statue},
+    {24206, gen_god_statue},
+    {24207, gen_god_statue},
+    {24208, gen_god_statue},
+    {24210, gen_god_statue},
+    {24211, gen_god_statue},
+    {24212, gen_god_statue},
+    {24213, gen_god_statue},
+    {24214, gen_god_statue},
+    {24215, gen_god_statue},
+    {10300, cityguard},
+    {10301, cityguard},
+    {10302, cityguard},
+    {10303, cityguard},
+    {10307, cityguard},
+    {10320, cityguard},
+    {10322, cityguard},
+    {10323, cityguard},
+    {10347, cityguard},
+    {10348, cityguard},
+    {10350, cityguard},
+    {1027, hunt_outlaw},
+    {1010, postmaster},
+    {1033, fido},
+    {1034, fido},
+    {1023, phrenologist},
+    {22009, phrenologist},
+    {40000, terminator},
+    {26097, zombie_master},
+    {12030, god_procs},
+    {1, puff},
+    {4061, cityguard},
+    {10491, postmaster},
+    {1009, brainwipe},
+    {600, guild},
+    {601, guild},
+    {1011, guild},
+    {1012, guild},
+    {1013, guild},
+    {1014, guild},
+    {1015, guild},
+    {1016, guild},
+    {1017, guild},
+    {1018, guild},
+    {1019, guild},
+    {1020, guild},
+    {1021, guild},
+    {1022, guild},
+    {12018, cityguard},
+    {12021, cityguard},
+    {12009, magic_user},
+    {12025, magic_user},
+    {12020, magic_user},
+    {12025, magic_user},
+    {12031, magic_user},
+    {12032, magic_user},
+    {21200, clan_guard},
+    {21201, clan_guard},
+    {21202, clan_guard},
+    {21203, clan_guard},
+    {21204, clan_guard},
+    {21205, clan_guard},
+    {21206, clan_guard},
+    {21207, clan_guard},
+    {21208, clan_guard},
+    {21209, clan_guard},
+    {21210, clan_guard},
+    {21211, clan_guard},
+    {21212, clan_guard},
 };
 
 const spec_binding object_bindings[] = {
@@ -30,17 +127,41 @@ const spec_binding object_bindings[] = {
     {3089, gen_board},  {3084, gen_board},  {3083, gen_board},  {21200, gen_board},
     {21201, gen_board}, {21202, gen_board}, {21203, gen_board}, {21204, gen_board},
     {21205, gen_board}, {21206, gen_board}, {21207, gen_board}, {21208, gen_board},
-    {21209, gen_board}, {1101, locker},     {3091, votebooth},
+    {21209, gen_board}, {39899, gateway},   {3034, bank},       {1101, locker},
+    {3090, vrellbooth}, {1090, vrellbooth}, {1091, vrellbooth}, {3091, votebooth},
 };
 
-// No room procedures are bound yet; the first slot is an empty end mark.
 const spec_binding room_bindings[] = {
-    {-1, nullptr},
+    {1150, dump},
+    {69, dump},
+    {70, dump},
 };
+
+// The table rows name rooms that a world may lack: look them up without the
+// lookup's complaint.
+int room_of(int vnum) {
+    int bot = 0, top = top_of_world;
+    while (bot <= top) {
+        const int mid = bot + (top - bot) / 2;
+        if (world[mid].number == vnum) return mid;
+        if (world[mid].number > vnum)
+            top = mid - 1;
+        else
+            bot = mid + 1;
+    }
+    return NOWHERE;
+}
 
 } // namespace
 
+void assign_the_shopkeepers() {
+    for (const shop_data &shop : shop_index)
+        if (shop.keeper >= 0 && shop.keeper < int(mob_index.size()))
+            mob_index[shop.keeper].func = shop_keeper;
+}
+
 void assign_mobiles() {
+    assign_kings_castle();
     for (const spec_binding &row : mobile_bindings) {
         const int rnum = real_mobile(row.vnum);
         if (rnum < 0) continue;
@@ -61,10 +182,11 @@ void assign_objects() {
 
 void assign_rooms() {
     for (const spec_binding &row : room_bindings) {
-        if (!row.proc) continue;
-        const int rnum = real_room(row.vnum);
+        const int rnum = room_of(row.vnum);
         if (rnum < 0) continue;
         world[rnum].funct = row.proc;
     }
+    if (dts_are_dumps)
+        for (int i = 0; i <= top_of_world; ++i)
+            if (IS_SET(world[i].room_flags, ROOM_DEATH)) world[i].funct = dump;
 }
-

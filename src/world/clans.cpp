@@ -358,6 +358,14 @@ obj_data *obj_from_locker(clan *pclan, const char *name, char_data *) {
     return nullptr;
 }
 
+namespace {
+// The locker file is rewritten at once; the player's file follows it at once too,
+// so a crash cannot leave an object in both or in neither for minutes.
+void save_after_locker(char_data *ch) {
+    if (!IS_NPC(ch) && SaveCharV4(ch, 3, 0, -1) == 1) REMOVE_BIT(ch->specials2.act, PLR_CRASH);
+}
+} // namespace
+
 int locker(char_data *ch, int cmd, const char *argument) {
     if (cmd != CMD_BROWSE && cmd != CMD_DEPOSIT && cmd != CMD_WITHDRAW) return 0;
     clan *c = FindClan(ch->specials2.clannum);
@@ -387,6 +395,7 @@ int locker(char_data *ch, int cmd, const char *argument) {
             obj_from_char(obj);
             act("You put $p in the clan locker.", FALSE, ch, obj, nullptr, TO_CHAR);
             obj_to_locker(obj, c);
+            save_after_locker(ch);
         }
     } else {
         obj_data *obj = word.empty() ? nullptr : obj_from_locker(c, word.c_str(), ch);
@@ -395,6 +404,7 @@ int locker(char_data *ch, int cmd, const char *argument) {
             return 1;
         }
         obj_to_char(obj, ch);
+        save_after_locker(ch);
         act("You get $p from the clan locker.", FALSE, ch, obj, nullptr, TO_CHAR);
         mudlog(sformat("LOCKER: %s removed %s from the %s clan locker", GET_NAME(ch),
                        obj->short_description.c_str(), c->name.c_str()),

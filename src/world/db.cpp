@@ -1,6 +1,8 @@
 // The boot: world tables, index files, the string share table, the text files,
 // the identifier counter, the ITEMS report and the vrellbooth list.
 #include "world/db.h"
+#include "combat/messages.h"
+#include "combat/fight.h"
 #include "world/constants.h"
 
 #include <algorithm>
@@ -28,6 +30,7 @@
 #include "magic/spells.h"
 #include "world/weather.h"
 #include "mobiles/rating.h"
+#include "mobiles/shop.h"
 #include "world/zone_reset.h"
 #include "world/zones.h"
 #include "world/handler.h"
@@ -793,6 +796,8 @@ void reset_world_db() {
     release_extracted();
     character_list = nullptr;
     object_list = nullptr;
+    combat_list = combat_next_dude = nullptr;
+    free_messages();
 
     world.clear();
     top_of_world = -1;
@@ -810,6 +815,7 @@ void reset_world_db() {
     vrell_dat.clear();
     top_of_vrell = -1;
     quest_table.clear();
+    clear_shops();
 
     for (const text_file &t : boot_texts)
         t.text->clear();

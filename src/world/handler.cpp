@@ -9,6 +9,8 @@
 // marked members). References from other characters (fighting, hunting,
 // protecting, consent, master and followers) are cleared at extraction.
 #include "world/handler.h"
+#include "mobiles/mobact.h"
+#include "combat/fight.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -21,6 +23,7 @@
 #include "core/comm.h"
 #include "core/nanny.h"
 #include "core/unbuilt.h"
+#include "mobiles/mobact.h"
 #include "world/mail.h"
 #include "core/utils.h"
 #include "immortal/act.wizard2.h"

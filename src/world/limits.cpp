@@ -1,4 +1,5 @@
 #include "world/limits.h"
+#include "combat/fight.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,5 @@
 #include "world/objsave.h"
+#include "combat/fight.h"
 
 #include <cstring>
 #include <vector>

@@ -3,10 +3,12 @@
 #include <ctime>
 #include <new>
 
+#include "mobiles/mobact.h"
 #include "core/alias.h"
 #include "core/comm.h"
 #include "core/nanny.h"
 #include "core/unbuilt.h"
+#include "mobiles/mobact.h"
 #include "core/utils.h"
 #include "world/constants.h"
 #include "world/db.h"

@@ -166,6 +166,8 @@ TEST(CommunityScenario, ClanFoundedJoinedAndShownInWho) {
         ASSERT_TRUE(make_and_leave(server.port(), w.name));
         ASSERT_TRUE(with_player_file(data.lib(), w.name, [&](char_data *ch) {
             ch->player.level = sbyte(w.level);
+            // No start yet: without hit points the prompt's crash check would strike.
+            if (ch->points.max_hit <= 0) ch->points.max_hit = ch->points.hit = 100;
             ch->points.exp = w.exp;
             return SaveCharV4(ch, 1, 0, -1) == 1;
         }));

@@ -72,6 +72,9 @@ bool set_level(const std::string &lib, const std::string &name, int level) {
     bool ok = LoadCharV4(name.c_str(), ch, LOAD_PLAYER) == 0 && ch->player.name == name;
     if (ok) {
         ch->player.level = sbyte(level);
+        // Promoted before its first entry, so without the start's hit points, which
+        // the prompt's crash check would take as a body falling apart.
+        if (ch->points.max_hit <= 0) ch->points.max_hit = ch->points.hit = 100;
         ok = SaveCharV4(ch, 1, 0, -1) == 1;
     }
     ch->desc = nullptr;

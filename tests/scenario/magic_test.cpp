@@ -149,7 +149,7 @@ class MagicScenario : public ::testing::Test {
             ch->tmpabilities = ch->abilities;
             ch->points.max_mana = ch->points.mana = 200;
             ch->points.max_hit = 100;
-            ch->points.hit = 20;
+            ch->points.hit = 60; // wounded, with room for the dummies' blows
             return SaveCharV4(ch, 1, 0, -1) == 1;
         }));
         const std::string path = data.lib() + "/plrobjs/m-n/mira";
@@ -195,6 +195,8 @@ TEST_F(MagicScenario, CastAtTheDummyAndUseEachItem) {
     EXPECT_TRUE(
         tobin.expect("Mira utters the words, '" + spell_utterance("magic missile") + "'", 10000))
         << tobin.unread();
+    // The missile started a fight; nobody concentrates on a spell until it is over.
+    EXPECT_TRUE(mira.expect("A practice dummy is dead!  R.I.P.", 20000)) << mira.unread();
 
     // Armour on herself through the cast command: the spell's own text.
     ASSERT_EQ(until_not_fumbled(mira, "cast 'armor' mira", "You feel someone protecting you.",
@@ -220,6 +222,7 @@ TEST_F(MagicScenario, CastAtTheDummyAndUseEachItem) {
               "You point an oak wand of missiles at a practice dummy.");
     EXPECT_TRUE(tobin.expect("Mira points an oak wand of missiles at a practice dummy.", 10000))
         << tobin.unread();
+    EXPECT_TRUE(mira.expect("A practice dummy is dead!  R.I.P.", 20000)) << mira.unread();
 
     // Another player is no fair target here; the refusal is the one melee gives.
     ASSERT_EQ(until_not_fumbled(mira, "cast 'magic missile' tobin",

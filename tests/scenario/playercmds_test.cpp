@@ -201,6 +201,7 @@ TEST(PlayerCommandsScenario, AboveLevelTenQuitKeepsTheCharacterForTheNextLogin) 
     }
     ASSERT_TRUE(with_player_file(data.lib(), "Quinn", [](char_data *ch) {
         ch->player.level = 20;
+        ch->points.max_hit = ch->points.hit = 100; // no start yet: see the crash check
         ch->points.exp = titles[21].exp;
         return SaveCharV4(ch, 1, 0, -1) == 1;
     }));

@@ -75,6 +75,7 @@ class ImmortalAtWork : public ::testing::Test {
         ASSERT_TRUE(make_and_leave(server->port(), "Cara"));
         ASSERT_TRUE(with_player_file(data.lib(), "Warden", [&](char_data *ch) {
             ch->player.level = 36;
+            ch->points.max_hit = ch->points.hit = 100; // no start yet: see the crash check
             return SaveCharV4(ch, 1, 0, -1) == 1;
         }));
         ASSERT_TRUE(create_and_enter(bob, server->port(), "Bob"));

@@ -68,6 +68,7 @@ class WizardScenario : public ::testing::Test {
         int32_t idnum = 0;
         ASSERT_TRUE(with_player_file(data.lib(), "Warden", [&](char_data *ch) {
             ch->player.level = 36;
+            ch->points.max_hit = ch->points.hit = 100; // no start yet: see the crash check
             idnum = ch->specials2.idnum;
             return SaveCharV4(ch, 1, 0, -1) == 1;
         }));

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "combat/fight.h"
 #include "core/comm.h"
 #include "core/utils.h"
 #include "world/constants.h"
@@ -42,10 +43,15 @@ inline void make_rooms(int count, int first_vnum) {
 
 // Extracts every character and object on the global lists and empties the world again.
 inline void clear_world() {
+    // Fights end first, whether set through the combat list or by hand.
+    for (char_data *ch = character_list; ch; ch = ch->next) {
+        ch->specials.fighting = nullptr;
+        ch->next_fighting = nullptr;
+    }
+    combat_list = combat_next_dude = nullptr;
     for (char_data *ch = character_list, *next; ch; ch = next) {
         next = ch->next;
         ch->desc = nullptr;
-        ch->specials.fighting = nullptr; // set by hand in tests, never through the combat list
         ch->specials.position = POS_STANDING;
         if (ch->in_room != NOWHERE) {
             extract_char(ch);

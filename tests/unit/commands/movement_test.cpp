@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "commands/act.movement.h"
+#include "combat/fight.h"
 #include "core/interpreter.h"
 #include "magic/spells.h"
 #include "world_fixture.h"
@@ -470,13 +471,13 @@ TEST_F(Movement, RecallFromAFightCostsExperience) {
     char_data *foe = mobile("a troll", 3);
     foe->player.level = 15;
     ch->points.exp = 1000000;
-    ch->specials.fighting = foe;
+    set_fighting(ch, foe);
     do_recall(ch, "", CMD_RECALL, 0);
     const int penalty = titles[10].exp / 16 / 5;
     EXPECT_EQ(ch->points.exp, 1000000 - penalty);
     EXPECT_TRUE(has(out(ch), "The gods hear your plea for mercy...but extract a penalty!\n\r"));
     EXPECT_EQ(ch->in_room, 0);
-    ch->specials.fighting = nullptr;
+    if (ch->specials.fighting) stop_fighting(ch);
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "combat/fight.h"
 #include "commands/act.other.h"
 #include "world_fixture.h"
 
@@ -107,10 +108,14 @@ TEST_F(Stealth, CreditsFromMobiles) {
     mob->player.level = 20;
     mob->points.exp = 500000;
     thief->player.level = 35; // even a sure stealer is noticed by an awake victim
+    thief->points.hit = thief->points.max_hit = 500;
     do_steal(thief, "credits merchant", 0, 0);
-    EXPECT_EQ(out(thief), "Oops..\n\r");
-    EXPECT_EQ(out(watcher), "Tia tries to steal credits from a merchant.\n\r");
+    EXPECT_EQ(out(thief).rfind("Oops..\n\r", 0), 0u); // and the merchant's first blow
+    EXPECT_EQ(out(watcher).rfind("Tia tries to steal credits from a merchant.\n\r", 0), 0u);
     EXPECT_EQ(mob->points.exp, 500000);
+    EXPECT_EQ(mob->specials.fighting, thief);
+    stop_fighting(mob);
+    stop_fighting(thief);
     thief->player.level = 20;
     mob->specials.position = POS_SLEEPING;
     for (int i = 0; i < 5; ++i) {

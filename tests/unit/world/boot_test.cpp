@@ -300,13 +300,13 @@ TEST(BootDb, SampleWorldBootsCleanly) {
     EXPECT_NE(out.find("reading 12.zon\n"), std::string::npos);
 
     // The tables the rest of the server relies on.
-    for (int vnum : {0, 1, 3, 1000, 1074, 1150, 1202, 1204})
+    for (int vnum : {0, 1, 3, 1000, 1074, 1150, 1202, 1204, 1400, 1402})
         EXPECT_GE(real_room(vnum), 0) << vnum;
     EXPECT_EQ(r_mortal_start_room, real_room(1000));
     EXPECT_EQ(r_newbie_mortal_start_room, real_room(1150));
     EXPECT_EQ(r_immort_start_room, real_room(1204));
     EXPECT_EQ(r_frozen_start_room, real_room(1202));
-    EXPECT_EQ(top_of_zone_table, 4); // zones 0, 10, 12, 13 and 30
+    EXPECT_EQ(top_of_zone_table, 6); // zones 0, 10, 12, 13, 14, 15 and 30
     EXPECT_EQ(zone_table[0].version, 1);
     EXPECT_EQ(zone_table[1].version, 0);
     EXPECT_EQ(zone_table[1].real_beg, real_room(1000));

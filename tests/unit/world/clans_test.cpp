@@ -12,6 +12,15 @@ constexpr int BROWSE = 237, DEPOSIT = 238, WITHDRAW = 239;
 
 class Clans : public CommunityWorld {
   protected:
+    // Objects at the top of the player's saved inventory.
+    int saved_objects(const char *name) {
+        char_data *back = make_player("", true, -1);
+        if (LoadCharV4(name, back, LOAD_OBJECTS | LOAD_PLAYER) != 0) return -1;
+        int n = 0;
+        for (obj_data *o = back->carrying; o; o = o->next_content)
+            ++n;
+        return n;
+    }
     char_data *imm = nullptr;
     void SetUp() override {
         CommunityWorld::SetUp();
@@ -267,6 +276,7 @@ TEST_F(Clans, LockerRulesOrderAndFile) {
     EXPECT_EQ(take(lead), "You don't have that!\n\r");
     EXPECT_EQ(locker(lead, DEPOSIT, "bag"), 1); // the empty one is first in the inventory
     EXPECT_EQ(take(lead), "You put a canvas bag in the clan locker.\n\r");
+    EXPECT_EQ(saved_objects("Alice"), 2); // the file follows the locker at once: full bag, sword
     EXPECT_EQ(locker(lead, DEPOSIT, "bag"), 1);
     EXPECT_EQ(take(lead), "You can't store full containers\n\r");
     EXPECT_EQ(locker(lead, DEPOSIT, "sword"), 1);
@@ -290,6 +300,7 @@ TEST_F(Clans, LockerRulesOrderAndFile) {
     EXPECT_EQ(locker(lead, WITHDRAW, "sword"), 1);
     EXPECT_EQ(take(lead), "You get a short sword from the clan locker.\n\r");
     EXPECT_EQ(lead->carrying, new_sword);
+    EXPECT_EQ(saved_objects("Alice"), 2); // the full bag and the sword taken back
 
     // Reloaded from its file, the locker holds the same, in the reverse order.
     clear_clans();

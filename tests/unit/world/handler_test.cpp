@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/modify.h"
+#include "combat/fight.h"
 #include "core/nanny.h"
 #include "object_model_fixture.h"
 
@@ -147,8 +148,8 @@ TEST_F(Handler, ExtractionDuringAWalkIsSafe) {
     char_data *c = mobile("c", "mob c", 1);
     char_data *d = player("Dee", 10, 1);
     // character_list: d c b a
-    a->specials.fighting = d;
-    d->specials.fighting = c;
+    set_fighting(a, d);
+    set_fighting(d, c);
     d->specials.hunting = c;
     b->master = nullptr;
     add_follower(b, c);
@@ -284,7 +285,7 @@ TEST_F(Handler, PlayerWithConnectionGoesBackToTheMenu) {
 
     char_data *ann = player("Ann", 10, 1);
     char_data *orc = mobile("orc", "an orc", 1);
-    orc->specials.fighting = ann;
+    set_fighting(orc, ann);
     orc->specials.consent = ann;
     descriptor_data &d = *connect(ann);
     d.connected = CON_PLAYING;

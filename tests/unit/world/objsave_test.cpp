@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../../fixtures/players/persist_world.h"
+#include "combat/fight.h"
 #include "core/nanny.h"
 #include "core/unbuilt.h"
 #include "world/limits.h"
@@ -275,8 +276,8 @@ TEST_F(ObjSave, ImmortalsRentAnywhereEvenFighting) {
     char_data *foe = make_player("Foe", false, 2);
     char_data *ch = make_player("Ivy", true, 2);
     ch->player.level = 31;
-    ch->specials.fighting = foe;
-    foe->specials.fighting = ch;
+    set_fighting(ch, foe);
+    set_fighting(foe, ch);
     foe->specials.hunting = ch;
     do_rent(ch, "", 0, 1);
     EXPECT_EQ(ch->desc->connected, CON_SLCT);

@@ -1,0 +1,136 @@
+// The market on the real server: a player buys a bread roll from the grocer and
+// sells it back, with the texts and the credits each way, and tries the armourer
+// out of hours and the grocer with a sword.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/utils.h"
+#include "test_support.h"
+#include "world/db.h"
+#include "world/playerfile.h"
+
+using namespace vrell_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string PRESS_RETURN = "\n\r\n*** PRESS RETURN: ";
+const std::string MENU_CHOICE = "   Make your choice: ";
+
+template <typename F> bool with_player_file(const std::string &lib, const std::string &name, F f) {
+    fs::path old = fs::current_path();
+    fs::current_path(lib);
+    descriptor_data scratch;
+    auto *ch = new char_data;
+    clear_char(ch);
+    ch->desc = &scratch;
+    bool ok = LoadCharV4(name.c_str(), ch, LOAD_PLAYER) == 0 && !ch->player.name.empty();
+    if (ok) ok = f(ch);
+    ch->desc = nullptr;
+    free_char(ch);
+    fs::current_path(old);
+    return ok;
+}
+
+bool make_and_leave(int port, const std::string &name) {
+    Client c;
+    return create_character(c, port, {.name = name, .enter = false}) && c.send_line("0") &&
+           c.wait_closed();
+}
+
+bool log_in_and_enter(Client &c, int port, const std::string &name) {
+    return c.connect(port) && c.expect("By what name do you wish to be known? ") &&
+           c.send_line(name) && c.expect("Password: ") && c.send_line("secret1") &&
+           c.expect(PRESS_RETURN) && c.send_line("") && c.expect(MENU_CHOICE) && c.send_line("1");
+}
+
+::testing::AssertionResult answers(Client &c, const std::string &line, const std::string &text) {
+    if (!c.send_line(line)) return ::testing::AssertionFailure() << "send failed: " << line;
+    if (c.expect(text, 4000)) return ::testing::AssertionSuccess();
+    if (c.unread().find("Huh?!?") != std::string::npos)
+        return ::testing::AssertionFailure() << "'" << line << "' answered Huh?!?";
+    return ::testing::AssertionFailure() << "'" << line << "' gave: " << c.unread();
+}
+
+// A player of the given level and credits, in the game.
+bool enter_as(Client &c, DataDir &data, Server &server, const std::string &name, int level,
+              int credits) {
+    if (!make_and_leave(server.port(), name)) return false;
+    if (!with_player_file(data.lib(), name, [&](char_data *ch) {
+            ch->player.level = sbyte(level);
+            ch->points.exp = credits;
+            // Promoted before the first entry: give it what the start would.
+            ch->abilities = {16, 0, 13, 13, 14, 15};
+            ch->tmpabilities = ch->abilities;
+            ch->points.hit = ch->points.max_hit = 100;
+            return SaveCharV4(ch, 1, 0, -1) == 1;
+        }))
+        return false;
+    return log_in_and_enter(c, server.port(), name) &&
+           c.expect("May your stay here be...virtual.\n\r");
+}
+
+TEST(ShopScenario, BuyABreadRollAndSellItBack) {
+    DataDir data;
+    Server server(data.lib());
+    ASSERT_TRUE(server.start()) << server.log();
+    Client shopper, imm;
+    ASSERT_TRUE(enter_as(shopper, data, server, "Shopper", 12, 100)) << shopper.received();
+    ASSERT_TRUE(enter_as(imm, data, server, "Keeper", 36, 0)) << imm.received();
+    shopper.drain();
+    imm.drain();
+
+    // A player past the newbie levels starts in the town square.
+    ASSERT_TRUE(answers(shopper, "look", "The Town Square"));
+    ASSERT_TRUE(answers(shopper, "ne", "Market Street"));
+    ASSERT_TRUE(answers(shopper, "north", "Hobb the grocer leans on his counter"));
+    shopper.drain();
+    EXPECT_TRUE(answers(shopper, "list",
+                        "You can buy when you're level 10 or above:\n\r"
+                        "A bread roll for 15 credits.\n\r"));
+    EXPECT_TRUE(answers(shopper, "buy roll",
+                        "Hobb the grocer tells you, 'That'll be 15 credits, thank you.'\n\r"
+                        "You now have a bread roll.\n\r"));
+    EXPECT_TRUE(answers(imm, "stat p shopper", "Credits: [85]"));
+    EXPECT_TRUE(answers(shopper, "value roll",
+                        "Hobb the grocer tells you, 'I'll give you 5 credits for that!'\n\r"));
+    EXPECT_TRUE(answers(shopper, "sell roll",
+                        "Hobb the grocer tells you, 'Here's 5 credits for it.'\n\r"
+                        "The shopkeeper now has a bread roll.\n\r"));
+    EXPECT_TRUE(answers(imm, "stat p shopper", "Credits: [90]"));
+    EXPECT_TRUE(answers(shopper, "sell roll",
+                        "Hobb the grocer tells you, 'You don't seem to have that.'\n\r"));
+    EXPECT_TRUE(answers(shopper, "buy anvil",
+                        "Hobb the grocer tells you, 'Sorry, I don't stock that.'\n\r"));
+    // A fight with the keeper is refused with his temper.
+    EXPECT_TRUE(answers(shopper, "kill hobb",
+                        "Hobb the grocer tells you, 'Don't ever try that again!'\n\r"));
+    EXPECT_TRUE(answers(shopper, "cast 'magic missile' hobb",
+                        "Hobb the grocer tells you 'No magic here - kid!'.\n\r"));
+    // Out of the shop room the words are not the shop's.
+    ASSERT_TRUE(answers(shopper, "south", "Market Street"));
+    shopper.drain();
+    ASSERT_TRUE(shopper.send_line("buy roll"));
+    shopper.drain(500);
+    EXPECT_EQ(shopper.unread().find("tells you"), std::string::npos) << shopper.unread();
+}
+
+TEST(ShopScenario, WithoutSpecialProceduresThereIsNoShop) {
+    DataDir data;
+    Server server(data.lib(), "vrellmud", {"-s"});
+    ASSERT_TRUE(server.start()) << server.log();
+    Client c;
+    ASSERT_TRUE(create_character(c, server.port(), {"Visitor"})) << c.received();
+    ASSERT_TRUE(c.expect("The Newbie Hall")) << c.received();
+    ASSERT_TRUE(answers(c, "north", "The Town Square"));
+    ASSERT_TRUE(answers(c, "ne", "Market Street"));
+    ASSERT_TRUE(answers(c, "north", "Hobb the grocer leans on his counter"));
+    c.drain();
+    EXPECT_TRUE(answers(c, "list", "Sorry, but you can't do that here!\n\r"));
+    EXPECT_TRUE(answers(c, "buy roll", "Sorry, but you can't do that here!\n\r"));
+    EXPECT_EQ(server.log().find("Shopkeepers."), std::string::npos);
+}
+
+} // namespace

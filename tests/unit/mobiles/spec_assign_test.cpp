@@ -1,0 +1,94 @@
+// The binding tables: mobiles with their SPEC flag, a shop keeper taken over by the
+// mobile table, objects, and the dump rooms with and without dts_are_dumps.
+#include <gtest/gtest.h>
+
+#include "combat/guild.h"
+#include "core/unbuilt.h"
+#include "mobiles/shop.h"
+#include "mobiles/spec_assign.h"
+#include "mobiles/vrellbooth.h"
+#include "world/vote.h"
+#include "world_fixture.h"
+
+using namespace vrell_test;
+
+namespace {
+
+class Binding : public WorldTest {
+  protected:
+    void SetUp() override {
+        make_rooms(6, 0);
+        const int rooms[] = {69, 70, 100, 200, 1150, 2000};
+        for (int i = 0; i < 6; ++i)
+            world[i].number = sh_int(rooms[i]);
+        SET_BIT(world[2].room_flags, ROOM_DEATH);
+        SET_BIT(world[4].room_flags, ROOM_DEATH);
+        SET_BIT(world[5].room_flags, ROOM_DEATH); // the highest real number
+        const int mobs[] = {1, 1011, 1400, 5555, 12025};
+        mob_index.assign(5, {});
+        mob_proto.assign(5, {});
+        for (int i = 0; i < 5; ++i)
+            mob_index[i].virtual_nr = mobs[i];
+        top_of_mobt = 4;
+        const int objs[] = {1090, 3091, 4000};
+        obj_index.assign(3, {});
+        obj_proto.assign(3, {});
+        for (int i = 0; i < 3; ++i)
+            obj_index[i].virtual_nr = objs[i];
+        top_of_objt = 2;
+        clear_shops();
+        dts_are_dumps = 1;
+    }
+    void TearDown() override {
+        clear_shops();
+        dts_are_dumps = 1;
+        WorldTest::TearDown();
+    }
+    static void shop_for(int keeper) {
+        shop_data s;
+        s.keeper = keeper;
+        shop_index.push_back(s);
+        number_of_shops = int(shop_index.size());
+    }
+};
+
+TEST_F(Binding, MobilesGetTheirProcedureAndSpecFlagAndOverrideAShopKeeper) {
+    shop_for(1); // 1011, in the mobile table
+    shop_for(2); // 1400, a plain keeper
+    shop_for(-1);
+    assign_the_shopkeepers();
+    EXPECT_EQ(mob_index[1].func, shop_keeper);
+    EXPECT_FALSE(mob_proto[2].specials2.act & MOB_SPEC);
+    assign_mobiles();
+    EXPECT_EQ(mob_index[0].func, unbuilt_spec); // puff, not built yet
+    EXPECT_EQ(mob_index[1].func, guild);
+    EXPECT_EQ(mob_index[2].func, shop_keeper);
+    EXPECT_EQ(mob_index[3].func, nullptr);
+    EXPECT_EQ(mob_index[4].func, unbuilt_spec); // twice in the table, the same procedure
+    for (int i : {0, 1, 4})
+        EXPECT_TRUE(mob_proto[i].specials2.act & MOB_SPEC) << i;
+    for (int i : {2, 3})
+        EXPECT_FALSE(mob_proto[i].specials2.act & MOB_SPEC) << i;
+}
+
+TEST_F(Binding, ObjectsAndRooms) {
+    assign_objects();
+    EXPECT_EQ(obj_index[0].func, vrellbooth);
+    EXPECT_EQ(obj_index[1].func, votebooth);
+    EXPECT_EQ(obj_index[2].func, nullptr);
+    assign_rooms();
+    for (int r : {0, 1, 2, 4, 5})
+        EXPECT_NE(world[r].funct, nullptr) << world[r].number;
+    EXPECT_EQ(world[3].funct, nullptr);
+
+    for (room_data &r : world)
+        r.funct = nullptr;
+    dts_are_dumps = 0;
+    assign_rooms();
+    for (int r : {0, 1, 4})
+        EXPECT_NE(world[r].funct, nullptr) << world[r].number;
+    for (int r : {2, 3, 5})
+        EXPECT_EQ(world[r].funct, nullptr) << world[r].number;
+}
+
+} // namespace
