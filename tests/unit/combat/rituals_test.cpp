@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "combat/fight.h"
 #include "combat/rituals.h"
 #include "core/utils.h"
 #include "magic/spells.h"
@@ -126,6 +127,8 @@ TEST_F(RitualTest, BitterRoseNeedsFourPointsAndPoisonsOnce) {
     ritual_mana_store(a)->modifier = 4; // a second dose is not given
     do_ritual_bitter_rose(a, "cy", 0, 0);
     EXPECT_EQ(points(a), 4);
+    stop_fighting(a); // the dust's blow started a fight
+    out(a);
     do_ritual_bitter_rose(a, "", 0, 0);
     EXPECT_EQ(out(a), "Whom did you wish to use the bitter rose dust on?\n\r");
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "combat/fight.h"
 #include "combat/skills.h"
 #include "core/interpreter.h"
 #include "core/utils.h"
@@ -136,8 +137,9 @@ TEST_F(SkillTest, BerserkRefusalsAndTheBit) {
     do_berserk(ch, "", 0, 0);
     EXPECT_EQ(out(ch), "You cannot berserk right now!!\n\r");
     ch->desc->wait = 0;
+    m->points.hit = m->points.max_hit = 1000;
     do_berserk(ch, "", 0, 0);
-    EXPECT_EQ(out(ch), "Aaarrrgh...You go BERSERK!!\n\r");
+    EXPECT_EQ(out(ch).rfind("Aaarrrgh...You go BERSERK!!\n\r", 0), 0u); // then the blow
     EXPECT_TRUE(IS_AFFECTED(ch, AFF_BERSERK));
     EXPECT_EQ(ch->points.move, 30);
     EXPECT_EQ(ch->desc->wait, 36);
@@ -150,6 +152,7 @@ TEST_F(SkillTest, PainTouchSparesImmortalsButCostsTheWait) {
     char_data *ch = fighter("Ann");
     char_data *god = fighter("Zed", 34);
     char_data *m = place(new_mobile("orc", "an orc"), 0);
+    m->points.hit = m->points.max_hit = 1000;
     world[0].room_flags |= ROOM_CRIMEOK;
     out(ch);
     do_pain_touch(ch, "zed", 0, 0);
@@ -162,6 +165,8 @@ TEST_F(SkillTest, PainTouchSparesImmortalsButCostsTheWait) {
     EXPECT_EQ(m->affected->location, APPLY_HITROLL);
     EXPECT_EQ(m->affected->duration, 1);
     ch->desc->wait = 0;
+    stop_fighting(ch); // the touch started a fight
+    out(ch);
     do_pain_touch(ch, "", 0, 0);
     EXPECT_EQ(out(ch), "Whom did you wish to inflict with agony?\n\r");
 }
