@@ -3,6 +3,7 @@
 // its abilities read, and gets a worn blade mended; a second player meets the refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -69,7 +70,7 @@ class GuildScenario : public ::testing::Test {
         std::string text = slurp(objs);
         const size_t at = text.find("#1040\n");
         ASSERT_NE(at, std::string::npos);
-        const size_t end = text.find("\n$", at);
+        const size_t end = std::min(text.find("\n#", at + 1), text.find("\n$", at));
         ASSERT_NE(end, std::string::npos);
         text.insert(end, "\nA\n13 -15");
         std::ofstream(objs, std::ios::binary | std::ios::trunc) << text;
