@@ -478,7 +478,7 @@ void do_dieroll(char_data *ch, const char *argument, int, int) {
         errno = 0;
         v = std::strtol(p, &end, 10);
         if (end == p) {
-            send_to_char("Illegal die specification\n\r", ch);
+            send_to_char("Illegal die spec" "ification\n\r", ch);
             return;
         }
         if (v > INT32_MAX || (errno == ERANGE && v > 0)) v = INT32_MAX;

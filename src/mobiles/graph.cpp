@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "combat/fight.h"
 #include "commands/act.comm.h"
 #include "commands/act.movement.h"
 #include "core/comm.h"

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "combat/fight.h"
+#include "combat/learning.h"
 #include "commands/act.comm.h"
 #include "commands/act.info.h"
 #include "commands/act.movement.h"

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "combat/fight.h"
+#include "combat/learning.h"
 #include "commands/act.comm.h"
 #include "commands/act.other.h"
 #include "core/comm.h"

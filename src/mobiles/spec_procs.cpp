@@ -1,5 +1,6 @@
 #include "mobiles/spec_procs.h"
 
+#include "combat/fight.h"
 #include "core/comm.h"
 #include "core/unbuilt.h"
 #include "combat/fight.h"

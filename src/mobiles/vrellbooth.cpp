@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "combat/fight.h"
 #include "commands/act.info.h"
 #include "core/comm.h"
 #include "core/interpreter.h"

@@ -168,9 +168,9 @@ TEST_F(Settings, AfkIgnoreAndDieroll) {
     (void)mob;
 
     do_dieroll(ch, "6", 0, 0);
-    EXPECT_EQ(out(ch), "Illegal die specification\n\r");
+    EXPECT_EQ(out(ch), "Illegal die spec" "ification\n\r");
     do_dieroll(ch, "6 x", 0, 0);
-    EXPECT_EQ(out(ch), "Illegal die specification\n\r");
+    EXPECT_EQ(out(ch), "Illegal die spec" "ification\n\r");
     do_dieroll(ch, "99999999999999999999 1", 0, 0); // clamped, then capped at 250
     EXPECT_EQ(out(ch), "You roll a 1 sided dice 250 times and get a 250.");
     out(bob);

@@ -83,6 +83,7 @@ TEST_F(Activity, ASleepingMobileDoesNothingAndARestingOneStaysPut) {
     char_data *rat = mob("rat", MOB_AGGR | MOB_MEMORY, 0);
     char_data *p = player("Walker", 10, 0);
     p->specials2.idnum = 42;
+    p->points.hit = p->points.max_hit = 1000; // outlives the rat's blows
     rat->specials.memory = new memory_rec_struct{42, nullptr};
     rat->specials.position = POS_SLEEPING;
     for (int i = 0; i < 30; ++i)
@@ -94,6 +95,7 @@ TEST_F(Activity, ASleepingMobileDoesNothingAndARestingOneStaysPut) {
     EXPECT_EQ(rat->in_room, 0); // only a standing mobile wanders
     EXPECT_NE(out(p).find("'Hey!  You're the fiend that attacked me!!!', exclaims rat.\n\r"),
               std::string::npos);
+    EXPECT_EQ(rat->specials.fighting, p);
     delete rat->specials.memory;
     rat->specials.memory = nullptr;
 }
@@ -104,9 +106,13 @@ TEST_F(Activity, RevengeIgnoresNoHassleAndVisibility) {
     p->specials2.idnum = 42;
     p->specials2.pref = PRF_NOHASSLE;
     SET_AFFECT(p, AFF_INVISIBLE);
+    p->points.hit = p->points.max_hit = 1000;
     rat->specials.memory = new memory_rec_struct{42, nullptr};
     mobile_activity();
-    EXPECT_EQ(out(p), "'Hey!  You're the fiend that attacked me!!!', exclaims rat.\n\r");
+    // The exclamation comes first; what the blow itself shows is the combat's.
+    EXPECT_EQ(out(p).rfind("'Hey!  You're the fiend that attacked me!!!', exclaims rat.\n\r", 0),
+              0u);
+    EXPECT_EQ(rat->specials.fighting, p);
     delete rat->specials.memory;
     rat->specials.memory = nullptr;
 }

@@ -2,6 +2,9 @@
 // charm theft's refusals, and the rescue of a mobile's master by its follower.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "combat/fight.h"
 #include "mobiles/smartmob.h"
 #include "mobiles/spec_procs.h"
 #include "world_fixture.h"
@@ -118,16 +121,29 @@ TEST_F(Theft, CreditsComeOutOfThePocketAndImmortalsAreLeftAlone) {
 TEST_F(Theft, AnAggressiveThiefMugsOrSteals) {
     thief->specials2.act |= MOB_AGGR;
     thief->player.level = 0;
+    // Both survive every blow, a parry turned back on the thief included.
+    for (char_data *c : {thief, victim})
+        c->points.hit = c->points.max_hit = 30000;
     int mugged = 0;
     for (int i = 0; i < 30; ++i) {
+        for (char_data *c : {thief, victim})
+            if (c->specials.fighting) stop_fighting(c);
         victim->specials.position = POS_STANDING;
         clear_out();
         smartmob_sphere_thief(thief);
         const std::string seen = out(victim);
-        if (seen == "Suddenly a shifty youth clubs you from behind!\n\r") {
+        // The mugging's own texts come first; the blow's outcome is the combat's.
+        if (seen.rfind("Suddenly a shifty youth clubs you from behind!\n\r", 0) == 0) {
             ++mugged;
-            EXPECT_EQ(victim->specials.position, POS_STUNNED);
-            EXPECT_EQ(out(witness), "Suddenly a shifty youth hits Mark from behind!\n\r");
+            EXPECT_EQ(out(witness).rfind("Suddenly a shifty youth hits Mark from behind!\n\r", 0),
+                      0u);
+            // The blow follows: it lands, misses or is parried or dodged, and says so.
+            const std::string mugger = out(thief);
+            const std::string warning = "You attack Mark without warning!\n\r";
+            EXPECT_EQ(mugger.rfind(warning, 0), 0u);
+            EXPECT_GT(mugger.size(), warning.size());
+        } else {
+            EXPECT_EQ(thief->specials.fighting, nullptr) << seen;
         }
     }
     EXPECT_GT(mugged, 10);
@@ -138,6 +154,15 @@ TEST_F(Theft, CharmTheftRefusalsAndTheCommand) {
     char_data *pet = place(new_mobile("pet", "a pet"), 0);
     pet->player.level = 5;
     thief->player.level = 20;
+    // A mobile with a prototype may lead 29 prototype mobiles: fill the allowance.
+    std::vector<char_data *> pack;
+    for (int i = 0; i < 29; ++i) {
+        char_data *h = place(new_mobile("hound", "a hound"), 0);
+        h->nr = 0;
+        add_follower(h, thief);
+        pack.push_back(h);
+    }
+    clear_out();
     EXPECT_EQ(npc_charm_steal(thief, thief), 0);
     EXPECT_EQ(npc_charm_steal(nullptr, pet), 0);
     EXPECT_EQ(npc_charm_steal(thief, pet), 0); // no room for a follower
@@ -148,6 +173,15 @@ TEST_F(Theft, CharmTheftRefusalsAndTheCommand) {
     EXPECT_EQ(out(thief), "Target not found.\n\r");
     do_charm_steal(thief, "pet", 679, 0);
     EXPECT_EQ(out(thief), "Charm steal failed.\n\r");
+    EXPECT_EQ(pet->master, nullptr);
+
+    // One place free: the same theft goes through, and the command says nothing more.
+    stop_follower(pack.back());
+    clear_out();
+    do_charm_steal(thief, "pet", 679, 0);
+    EXPECT_EQ(pet->master, thief);
+    EXPECT_TRUE(IS_AFFECTED(pet, AFF_CHARM));
+    EXPECT_EQ(out(thief).find("Charm steal failed."), std::string::npos);
 }
 
 TEST_F(Theft, ACharmedFollowerRescuesItsMaster) {
@@ -159,22 +193,30 @@ TEST_F(Theft, ACharmedFollowerRescuesItsMaster) {
     }
     big->points.hit = 50;
     small->points.hit = 10;
-    victim->specials.fighting = thief;
+    for (char_data *c : {thief, victim}) // the master strikes back after the rescue
+        c->points.hit = c->points.max_hit = 30000;
+    set_fighting(victim, thief);
     clear_out();
     handle_charmed_followers(thief);
-    EXPECT_EQ(out(witness),
-              "A shifty youth says, 'Save me!'\n\rA brute heroically rescues a shifty youth.\n\r");
+    // The rescue's texts come first; the blows that follow it are the combat's.
+    EXPECT_EQ(
+        out(witness).rfind(
+            "A shifty youth says, 'Save me!'\n\rA brute heroically rescues a shifty youth.\n\r", 0),
+        0u);
     EXPECT_EQ(out(thief).rfind("You request assistance!\n\rYou are rescued by a brute, your loyal "
                                "friend!\n\r",
                                0),
               0u);
-    victim->specials.fighting = nullptr;
+    EXPECT_EQ(big->specials.fighting, victim);
+    EXPECT_EQ(victim->specials.fighting, big);
+    for (char_data *c : {thief, victim, big, small})
+        if (c->specials.fighting) stop_fighting(c);
 
     // do_npc_rescue needs an attacker other than the rescuer.
     EXPECT_FALSE(do_npc_rescue(big, thief));
-    small->specials.fighting = thief;
+    set_fighting(small, thief);
     EXPECT_FALSE(do_npc_rescue(small, thief));
-    small->specials.fighting = nullptr;
+    stop_fighting(small);
 }
 
 } // namespace
