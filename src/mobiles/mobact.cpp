@@ -10,8 +10,6 @@
 #include "core/comm.h"
 #include "core/unbuilt.h"
 #include "combat/skills.h"
-#include "combat/learning.h"
-#include "combat/fight.h"
 #include "core/utils.h"
 #include "magic/spells.h"
 #include "mobiles/graph.h"

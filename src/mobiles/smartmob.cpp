@@ -10,8 +10,6 @@
 #include "core/interpreter.h"
 #include "core/unbuilt.h"
 #include "combat/guild.h"
-#include "combat/learning.h"
-#include "combat/fight.h"
 #include "core/utils.h"
 #include "magic/spells.h"
 #include "mobiles/rating.h"

@@ -3,7 +3,6 @@
 #include "combat/fight.h"
 #include "core/comm.h"
 #include "core/unbuilt.h"
-#include "combat/fight.h"
 #include "core/utils.h"
 #include "world/db.h"
 

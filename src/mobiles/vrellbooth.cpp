@@ -7,7 +7,6 @@
 #include "core/comm.h"
 #include "core/interpreter.h"
 #include "core/unbuilt.h"
-#include "combat/fight.h"
 #include "core/utils.h"
 #include "world/constants.h"
 #include "world/db.h"
