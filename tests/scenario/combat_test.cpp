@@ -11,6 +11,7 @@
 
 #include "core/utils.h"
 #include "magic/spells.h"
+#include "scenario_steps.h"
 #include "test_support.h"
 #include "world/constants.h"
 #include "world/db.h"
@@ -24,29 +25,6 @@ namespace {
 const std::string PRESS_RETURN = "\n\r\n*** PRESS RETURN: ";
 const std::string MENU_CHOICE = "   Make your choice: ";
 
-template <typename F> bool with_player_file(const std::string &lib, const std::string &name, F f) {
-    fs::path old = fs::current_path();
-    fs::current_path(lib);
-    descriptor_data scratch;
-    auto *ch = new char_data;
-    clear_char(ch);
-    ch->desc = &scratch;
-    bool ok = LoadCharV4(name.c_str(), ch, LOAD_PLAYER) == 0 && !ch->player.name.empty();
-    if (ok) ok = f(ch);
-    ch->desc = nullptr;
-    free_char(ch);
-    fs::current_path(old);
-    return ok;
-}
-
-::testing::AssertionResult answers(Client &c, const std::string &line, const std::string &text,
-                                   int timeout_ms = 4000) {
-    if (!c.send_line(line)) return ::testing::AssertionFailure() << "send failed: " << line;
-    if (c.expect(text, timeout_ms)) return ::testing::AssertionSuccess();
-    if (c.unread().find("Huh?!?") != std::string::npos)
-        return ::testing::AssertionFailure() << "'" << line << "' answered Huh?!?";
-    return ::testing::AssertionFailure() << "'" << line << "' gave: " << c.unread();
-}
 
 class CombatScenario : public ::testing::Test {
   protected:

@@ -13,6 +13,7 @@
 #include "core/utils.h"
 #include "magic/spell_parser.h"
 #include "magic/spells.h"
+#include "scenario_steps.h"
 #include "test_support.h"
 #include "world/db.h"
 #include "world/playerfile.h"
@@ -80,22 +81,6 @@ bool replace_objects(std::string &f, const std::string &section) {
     return true;
 }
 
-// Changes the player section of a saved character, in the data directory.
-template <typename F> bool with_player_file(const std::string &lib, const std::string &name, F f) {
-    const fs::path old = fs::current_path();
-    fs::current_path(lib);
-    descriptor_data scratch;
-    auto *ch = new char_data;
-    clear_char(ch);
-    ch->desc = &scratch;
-    bool ok = LoadCharV4(name.c_str(), ch, LOAD_PLAYER) == 0 && !ch->player.name.empty();
-    if (ok) ok = f(ch);
-    ch->desc = nullptr;
-    free_char(ch);
-    fs::current_path(old);
-    return ok;
-}
-
 bool log_in_and_enter(Client &c, int port, const std::string &name) {
     return c.connect(port) && c.expect("By what name do you wish to be known? ") &&
            c.send_line(name) && c.expect("Password: ") && c.send_line("secret1") &&
@@ -117,12 +102,9 @@ std::string until_not_fumbled(Client &c, const std::string &line, const std::str
 
 // A command and the text it must answer; casting and using items make the next command
 // wait three seconds, so the answer is given longer than EXPECT_REPLY allows.
-::testing::AssertionResult answers(Client &c, const std::string &line, const std::string &text) {
-    if (!c.send_line(line)) return ::testing::AssertionFailure() << "send failed: " << line;
-    if (c.expect(text, 10000)) return ::testing::AssertionSuccess();
-    if (c.unread().find("Huh?!?") != std::string::npos)
-        return ::testing::AssertionFailure() << "'" << line << "' answered Huh?!?";
-    return ::testing::AssertionFailure() << "'" << line << "' gave: " << c.unread();
+// A cast or an item use holds the next line for seconds.
+::testing::AssertionResult cast_answers(Client &c, const std::string &line, const std::string &text) {
+    return answers(c, line, text, 10000);
 }
 
 class MagicScenario : public ::testing::Test {
@@ -171,20 +153,20 @@ TEST_F(MagicScenario, CastAtTheDummyAndUseEachItem) {
     Client mira, tobin;
     ASSERT_TRUE(create_and_enter(tobin, server.port(), "Tobin")) << tobin.received();
     ASSERT_TRUE(tobin.expect("The Newbie Hall", 10000));
-    EXPECT_TRUE(answers(tobin, "east", "The Practice Yard"));
+    EXPECT_TRUE(cast_answers(tobin, "east", "The Practice Yard"));
     ASSERT_TRUE(tobin.expect("A straw practice dummy stands on a post here")) << tobin.unread();
     ASSERT_TRUE(log_in_and_enter(mira, server.port(), "Mira")) << mira.unread();
     ASSERT_TRUE(mira.expect("The Newbie Hall", 10000));
-    EXPECT_TRUE(answers(mira, "east", "The Practice Yard"));
+    EXPECT_TRUE(cast_answers(mira, "east", "The Practice Yard"));
     mira.drain();
     tobin.drain();
 
     // The refusals a player meets first.
-    EXPECT_TRUE(answers(mira, "cast", "Cast which what where?\n\r"));
-    EXPECT_TRUE(answers(mira, "cast magic missile",
+    EXPECT_TRUE(cast_answers(mira, "cast", "Cast which what where?\n\r"));
+    EXPECT_TRUE(cast_answers(mira, "cast magic missile",
                         "Magic must always be enclosed by the holy magic symbols: '"));
-    EXPECT_TRUE(answers(mira, "cast 'fireball' dummy", "You have no idea what that spell is.\n\r"));
-    EXPECT_TRUE(answers(mira, "cast 'magic missile' nobody", "Nobody here by that name.\n\r"));
+    EXPECT_TRUE(cast_answers(mira, "cast 'fireball' dummy", "You have no idea what that spell is.\n\r"));
+    EXPECT_TRUE(cast_answers(mira, "cast 'magic missile' nobody", "Nobody here by that name.\n\r"));
     tobin.drain();
 
     // The missile: the caster is answered, the bystander hears the words garbled.
@@ -206,11 +188,11 @@ TEST_F(MagicScenario, CastAtTheDummyAndUseEachItem) {
 
     // The potion of healing, the scroll read at nobody, the wand at the dummy.
     EXPECT_TRUE(
-        answers(mira, "quaff potion",
+        cast_answers(mira, "quaff potion",
                 "You quaff a red potion of healing which dissolves.\n\rYou no longer feel quite "
                 "so beaten up!"));
     EXPECT_TRUE(tobin.expect("Mira quaffs a red potion of healing.", 10000)) << tobin.unread();
-    EXPECT_TRUE(answers(mira, "quaff potion", "You do not have that item."));
+    EXPECT_TRUE(cast_answers(mira, "quaff potion", "You do not have that item."));
     ASSERT_EQ(until_not_fumbled(mira, "recite scroll",
                                 "You recite a scroll of warding which dissolves.\n\r",
                                 "You don't understand the words on this scroll."),
@@ -232,9 +214,9 @@ TEST_F(MagicScenario, CastAtTheDummyAndUseEachItem) {
         << mira.unread();
 
     // Odd input: quotes that never close, a name far past any buffer.
-    EXPECT_TRUE(answers(mira, "cast 'magic missile dummy",
+    EXPECT_TRUE(cast_answers(mira, "cast 'magic missile dummy",
                         "Magic must always be enclosed by the holy magic symbols: '"));
-    EXPECT_TRUE(answers(mira, "cast '" + std::string(200, 'x') + "'",
+    EXPECT_TRUE(cast_answers(mira, "cast '" + std::string(200, 'x') + "'",
                         "Your lips do not move, no magic appears."));
     EXPECT_TRUE(server.running());
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/utils.h"
+#include "scenario_steps.h"
 #include "test_support.h"
 #include "world/constants.h"
 #include "world/db.h"
@@ -18,22 +19,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string MENU_CHOICE = "   Make your choice: ";
-
-// Changes the player section of a saved character in the data directory.
-template <typename F> bool with_player_file(const std::string &lib, const std::string &name, F f) {
-    fs::path old = fs::current_path();
-    fs::current_path(lib);
-    descriptor_data scratch; // the password hash lands on a connection
-    auto *ch = new char_data;
-    clear_char(ch);
-    ch->desc = &scratch;
-    bool ok = LoadCharV4(name.c_str(), ch, LOAD_PLAYER) == 0 && !ch->player.name.empty();
-    if (ok) ok = f(ch);
-    ch->desc = nullptr;
-    free_char(ch);
-    fs::current_path(old);
-    return ok;
-}
 
 bool enter_new(Client &c, int port, const std::string &name, char sex) {
     return create_character(c, port, {.name = name, .sex = sex}) && c.expect("The Newbie Hall");

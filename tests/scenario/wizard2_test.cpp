@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/utils.h"
+#include "scenario_steps.h"
 #include "test_support.h"
 #include "world/db.h"
 #include "world/playerfile.h"
@@ -21,22 +22,6 @@ namespace {
 
 const std::string PRESS_RETURN = "\n\r\n*** PRESS RETURN: ";
 const std::string MENU_CHOICE = "   Make your choice: ";
-
-// Changes the player section of a saved character, in the data directory.
-template <typename F> bool with_player_file(const std::string &lib, const std::string &name, F f) {
-    fs::path old = fs::current_path();
-    fs::current_path(lib);
-    descriptor_data scratch; // the password hash lands on a connection
-    auto *ch = new char_data;
-    clear_char(ch);
-    ch->desc = &scratch;
-    bool ok = LoadCharV4(name.c_str(), ch, LOAD_PLAYER) == 0 && !ch->player.name.empty();
-    if (ok) ok = f(ch);
-    ch->desc = nullptr;
-    free_char(ch);
-    fs::current_path(old);
-    return ok;
-}
 
 bool make_and_leave(int port, const std::string &name) {
     Client c;
@@ -54,13 +39,6 @@ bool log_in_and_enter(Client &c, int port, const std::string &name) {
            c.expect(MENU_CHOICE) && c.send_line("1");
 }
 
-::testing::AssertionResult answers(Client &c, const std::string &line, const std::string &text) {
-    if (!c.send_line(line)) return ::testing::AssertionFailure() << "send failed: " << line;
-    if (c.expect(text, 4000)) return ::testing::AssertionSuccess();
-    if (c.unread().find("Huh?!?") != std::string::npos)
-        return ::testing::AssertionFailure() << "'" << line << "' answered Huh?!?";
-    return ::testing::AssertionFailure() << "'" << line << "' gave: " << c.unread();
-}
 
 class ImmortalAtWork : public ::testing::Test {
   protected:
