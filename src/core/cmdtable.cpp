@@ -29,6 +29,10 @@
 #include "mobiles/spec_assign.h"
 #include "world/clans.h"
 #include "world/vote.h"
+#include "combat/guild.h"
+#include "combat/rituals.h"
+#include "combat/conjure.h"
+#include "combat/skills.h"
 
 // The number of a name is its index plus one. 174 and 305 are empty on purpose:
 // nothing typed can match them, and they keep the numbers behind them.
@@ -473,7 +477,7 @@ const command_row main_command_rows[] = {
     {309, "/", do_recall, 7, 1, 0, 0},                       // do_recall
     {310, "train", do_not_here, 8, 0, 0, 0},                   // do_not_here
     {311, "analysis", do_not_here, 8, 0, 0, 0},                // do_not_here
-    {312, "meditate", do_unbuilt, 5, 0, 0, 0},                // do_meditate
+    {312, "meditate", do_meditate, 5, 0, 0, 0},               // do_meditate
     {313, "run", do_not_here, 8, 0, 0, 0},                     // do_not_here
     {314, "checkdist", do_unbuilt, 0, 35, 0, 0},              // do_checkdist
     {315, "gain", do_gain, 5, 0, 0, 0},                    // do_gain
@@ -481,7 +485,7 @@ const command_row main_command_rows[] = {
     {317, "tally", do_tally, 0, 33, 0, 0},                    // do_tally
     {318, "viewlog", do_newviewlog, 0, 32, 0, 0},                // do_newviewlog
     {319, "vstat", do_vstat, 0, 31, 0, 0},
-    {320, "conjure", do_unbuilt, 8, 15, 0, 0},                // do_build
+    {320, "conjure", do_build, 8, 15, 0, 0},                  // do_build
     {321, "olv", olv, 0, 34, 0, 0},                           // olv
     {322, "force_idle", do_force_idle, 0, 35, 0, 0},             // do_force_idle
     {323, "innocent", do_action, 5, 0, 0, 1},                // do_action
@@ -797,24 +801,24 @@ const command_row main_command_rows[] = {
     {633, "fan", do_action, 5, 0, 0, 1},                     // do_action
     {634, "consent", do_consent, 5, 0, 0, 0},                 // do_consent
     {635, ",", do_emote, 4, 1, 0, 0},                       // do_emote
-    {636, "berserk", do_unbuilt, 7, 17, 0, 0},                // do_berserk
-    {637, "pound", do_unbuilt, 7, 4, SCMD_POUND, 0},          // do_gen_off
-    {638, "pummel", do_unbuilt, 7, 6, SCMD_PUMMEL, 0},        // do_gen_off
-    {639, "grapple", do_unbuilt, 7, 12, SCMD_GRAPPLE, 0},     // do_gen_off
-    {640, "hurl", do_unbuilt, 7, 17, SCMD_HURL, 0},           // do_gen_off
-    {641, "stun", do_unbuilt, 7, 19, SCMD_STUN, 0},           // do_gen_off
-    {642, "eagleclaw", do_unbuilt, 7, 13, SCMD_EAGLECLAW, 0}, // do_gen_off
-    {643, "ironfist", do_unbuilt, 7, 16, SCMD_IRONFIST, 0},   // do_gen_off
-    {644, "block", do_unbuilt, 7, 24, SCMD_BLOCK, 0},         // do_gen_off
-    {645, "circle", do_unbuilt, 7, 14, 0, 0},                 // do_circle
-    {646, "spheres", do_unbuilt, 4, 1, 0, 0},                 // do_spheres
-    {647, "spells", do_unbuilt, 4, 1, 0, 0},                  // do_spells
-    {648, "paintouch", do_unbuilt, 7, 1, 0, 0},               // do_pain_touch
-    {649, "protect", do_unbuilt, 8, 1, 0, 0},                 // do_protect
+    {636, "berserk", do_berserk, 7, 17, 0, 0},                // do_berserk
+    {637, "pound", do_gen_off, 7, 4, SCMD_POUND, 0},          // do_gen_off
+    {638, "pummel", do_gen_off, 7, 6, SCMD_PUMMEL, 0},        // do_gen_off
+    {639, "grapple", do_gen_off, 7, 12, SCMD_GRAPPLE, 0},     // do_gen_off
+    {640, "hurl", do_gen_off, 7, 17, SCMD_HURL, 0},           // do_gen_off
+    {641, "stun", do_gen_off, 7, 19, SCMD_STUN, 0},           // do_gen_off
+    {642, "eagleclaw", do_gen_off, 7, 13, SCMD_EAGLECLAW, 0}, // do_gen_off
+    {643, "ironfist", do_gen_off, 7, 16, SCMD_IRONFIST, 0},   // do_gen_off
+    {644, "block", do_gen_off, 7, 24, SCMD_BLOCK, 0},         // do_gen_off
+    {645, "circle", do_circle, 7, 14, 0, 0},                  // do_circle
+    {646, "spheres", do_spheres, 4, 1, 0, 0},                 // do_spheres
+    {647, "spells", do_spells, 4, 1, 0, 0},                   // do_spells
+    {648, "paintouch", do_pain_touch, 7, 1, 0, 0},            // do_pain_touch
+    {649, "protect", do_protect, 8, 1, 0, 0},                 // do_protect
     {650, "estimate", do_not_here, 8, 1, 0, 0},                // do_not_here
     {651, "brainwipe", do_not_here, 8, 0, 0, 0},               // do_not_here
     {652, "newbie", do_gen_com, 4, 1, SCMD_NEWBIE, 0},        // do_gen_com
-    {653, "focus", do_unbuilt, 5, 1, 0, 0},                   // do_focus
+    {653, "focus", do_focus, 5, 1, 0, 0},                     // do_focus
     {654, "handbook2", do_gen_ps, 0, 31, SCMD_HANDBOOK2, 0}, // do_gen_ps
     {655, "addclan", do_addclan, 0, 34, 0, 0},                // do_addclan
     {656, "accept", do_accept, 0, 1, 0, 0},                   // do_accept
@@ -875,9 +879,9 @@ const command_row main_command_rows[] = {
     {711, "tickadd", do_tick, 0, 36, 0, 0},                // do_tick
     {712, "nowho", do_gen_tog, 0, 31, SCMD_NOWHO, 0},         // do_gen_tog
     {713, "affects", do_affects, 0, 0, 0, 0},                 // do_affects
-    {714, "cleansing", do_unbuilt, 8, 1, 0, 0},               // do_ritual_cleansing
-    {715, "bitterrose", do_unbuilt, 8, 1, 0, 0},              // do_ritual_bitter_rose
-    {716, "channel", do_unbuilt, 8, 1, 0, 0},                 // do_channel
+    {714, "cleansing", do_ritual_cleansing, 8, 1, 0, 0},      // do_ritual_cleansing
+    {715, "bitterrose", do_ritual_bitter_rose, 8, 1, 0, 0},   // do_ritual_bitter_rose
+    {716, "channel", do_channel, 8, 1, 0, 0},                 // do_channel
     {717, "bond", do_bond, 0, 33, 0, 0},
     {718, "deadchicken", do_action, 5, 0, 0, 1},             // do_action
     {719, "jump", do_action, 8, 0, 0, 1},                    // do_action
@@ -886,7 +890,7 @@ const command_row main_command_rows[] = {
     {722, "chicken", do_action, 5, 0, 0, 1},                 // do_action
     {723, "beep", do_action, 5, 0, 0, 1},                    // do_action
     {724, "duh", do_action, 5, 0, 0, 1},                     // do_action
-    {725, "gate", do_unbuilt, 0, 32, 0, 0},                   // do_gateway
+    {725, "gate", do_gateway, 0, 32, 0, 0},                   // do_gateway
     {726, "nsay", do_nsay, 0, 31, 0, 0},                   // do_nsay
     {727, "nfo", do_gen_tog, 0, 1, SCMD_NFO, 0},              // do_gen_tog
     {728, "handbook3", do_gen_ps, 0, 31, SCMD_HANDBOOK3, 0}, // do_gen_ps

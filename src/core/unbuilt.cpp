@@ -2,8 +2,6 @@
 #include "core/comm.h"
 void morvane_taunt_pc(char_data *, char_data *) {}     // mobile hooks not built yet
 void ResetNymph() {}                                   // mobile hooks not built yet
-void quickdraw(char_data *, char_data *) {}            // combat not built yet
-int guild(char_data *, int, const char *) { return 0; } // guild masters not built yet
 void mobile_smartmob() {}                                // smart mobiles not built yet
 void ComponentDistribute() {}                            // component distribution not built yet
 void SpecDistribute() {}                                 // special distribution not built yet

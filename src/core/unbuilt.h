@@ -7,10 +7,6 @@
 // Game hooks of a death: the taunt of a killer mobile, the nymph put back to rest.
 void morvane_taunt_pc(char_data *ch, char_data *victim);
 void ResetNymph();
-// An aggressive mobile's first strike.
-void quickdraw(char_data *ch, char_data *victim);
-// The guild masters' procedure.
-int guild(char_data *ch, int cmd, const char *arg);
 void mobile_smartmob();
 void ComponentDistribute();
 void SpecDistribute();

@@ -9,6 +9,7 @@
 #include "commands/act.movement.h"
 #include "core/comm.h"
 #include "core/unbuilt.h"
+#include "combat/skills.h"
 #include "core/utils.h"
 #include "magic/spells.h"
 #include "mobiles/graph.h"

@@ -9,6 +9,7 @@
 #include "core/comm.h"
 #include "core/interpreter.h"
 #include "core/unbuilt.h"
+#include "combat/guild.h"
 #include "core/utils.h"
 #include "magic/spells.h"
 #include "mobiles/rating.h"

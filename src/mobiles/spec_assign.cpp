@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "combat/guild.h"
+#include "combat/repair.h"
 #include "core/comm.h"
 #include "core/unbuilt.h"
 #include "mobiles/shop.h"
@@ -30,9 +32,8 @@ const special_proc gen_god_statue = unbuilt_spec, morvane_statue = unbuilt_spec,
                    assasin = unbuilt_spec, cityguard = unbuilt_spec, fido = unbuilt_spec,
                    god_procs = unbuilt_spec, puff = unbuilt_spec, magic_user = unbuilt_spec,
                    hunt_outlaw = unbuilt_spec, terminator = unbuilt_spec,
-                   zombie_master = unbuilt_spec, repairman = unbuilt_spec,
-                   phrenologist = unbuilt_spec, brainwipe = unbuilt_spec, gateway = unbuilt_spec,
-                   bank = unbuilt_spec, dump = unbuilt_spec;
+                   zombie_master = unbuilt_spec, gateway = unbuilt_spec, bank = unbuilt_spec,
+                   dump = unbuilt_spec;
 
 // Rows are applied in order; a later row for the same number wins.
 const spec_binding mobile_bindings[] = {

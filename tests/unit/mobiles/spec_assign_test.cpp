@@ -2,6 +2,7 @@
 // mobile table, objects, and the dump rooms with and without dts_are_dumps.
 #include <gtest/gtest.h>
 
+#include "combat/guild.h"
 #include "core/unbuilt.h"
 #include "mobiles/shop.h"
 #include "mobiles/spec_assign.h"
