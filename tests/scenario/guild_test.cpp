@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/utils.h"
+#include "scenario_steps.h"
 #include "test_support.h"
 #include "world/db.h"
 #include "world/playerfile.h"
@@ -29,21 +30,6 @@ std::string slurp(const std::string &path) {
     return s.str();
 }
 
-template <typename F> bool with_player_file(const std::string &lib, const std::string &name, F f) {
-    const fs::path old = fs::current_path();
-    fs::current_path(lib);
-    descriptor_data scratch;
-    auto *ch = new char_data;
-    clear_char(ch);
-    ch->desc = &scratch;
-    bool ok = LoadCharV4(name.c_str(), ch, LOAD_PLAYER) == 0 && !ch->player.name.empty();
-    if (ok) ok = f(ch);
-    ch->desc = nullptr;
-    free_char(ch);
-    fs::current_path(old);
-    return ok;
-}
-
 bool log_in_and_enter(Client &c, int port, const std::string &name) {
     return c.connect(port) && c.expect("By what name do you wish to be known? ") &&
            c.send_line(name) && c.expect("Password: ") && c.send_line("secret1") &&
@@ -51,12 +37,10 @@ bool log_in_and_enter(Client &c, int port, const std::string &name) {
            c.send_line("1");
 }
 
-::testing::AssertionResult answers(Client &c, const std::string &line, const std::string &text) {
-    if (!c.send_line(line)) return ::testing::AssertionFailure() << "send failed: " << line;
-    if (c.expect(text, 10000)) return ::testing::AssertionSuccess();
-    if (c.unread().find("Huh?!?") != std::string::npos)
-        return ::testing::AssertionFailure() << "'" << line << "' answered Huh?!?";
-    return ::testing::AssertionFailure() << "'" << line << "' gave: " << c.unread();
+// Skills and training hold the next line for seconds.
+::testing::AssertionResult slow_answers(Client &c, const std::string &line,
+                                        const std::string &text) {
+    return answers(c, line, text, 10000);
 }
 
 class GuildScenario : public ::testing::Test {
@@ -102,27 +86,27 @@ TEST_F(GuildScenario, LearnCastTrainReadAndRepair) {
     Client c;
     ASSERT_TRUE(log_in_and_enter(c, server.port(), "Pupil")) << c.unread();
     ASSERT_TRUE(c.expect("The Newbie Hall", 10000));
-    EXPECT_TRUE(answers(c, "east", "The Practice Yard"));
-    EXPECT_TRUE(answers(c, "north", "The Guild Hall"));
+    EXPECT_TRUE(slow_answers(c, "east", "The Practice Yard"));
+    EXPECT_TRUE(slow_answers(c, "north", "The Guild Hall"));
     EXPECT_TRUE(c.expect("The guild master sits at a desk")) << c.unread();
     c.drain();
 
     // Away from a master the words are refused, never unknown.
-    EXPECT_TRUE(answers(c, "spells abc", "Bad level input.\n\r"));
-    EXPECT_TRUE(answers(c, "spells 1", "[  1]  def magic  armor"));
+    EXPECT_TRUE(slow_answers(c, "spells abc", "Bad level input.\n\r"));
+    EXPECT_TRUE(slow_answers(c, "spells 1", "[  1]  def magic  armor"));
     c.drain();
 
-    EXPECT_TRUE(answers(c, "train",
+    EXPECT_TRUE(slow_answers(c, "train",
                         "I can teach you the following.\n\r"
                         "[  1] [defmagic            ] armor                1000\n\r"));
     EXPECT_TRUE(c.expect("I can help you gain wisdom for 10000 credits.\n\r")) << c.unread();
     c.drain();
-    EXPECT_TRUE(answers(c, "train magic missile", "I'm sorry I am not experienced in that sphere.\n\r"));
-    EXPECT_TRUE(answers(c, "train armor",
+    EXPECT_TRUE(slow_answers(c, "train magic missile", "I'm sorry I am not experienced in that sphere.\n\r"));
+    EXPECT_TRUE(slow_answers(c, "train armor",
                         "The guild master tells you, 'Wonderful! That will be 1000 credits.'\n\r"
                         "After practicing your defensive techniques you finally learn the spell.\n\r"));
-    EXPECT_TRUE(answers(c, "train armor", "I taught you the basics, you must use the skill to improve it!"));
-    EXPECT_TRUE(answers(c, "spheres",
+    EXPECT_TRUE(slow_answers(c, "train armor", "I taught you the basics, you must use the skill to improve it!"));
+    EXPECT_TRUE(slow_answers(c, "spheres",
                         "level  sphere     name                       cost    how good    %\n\r" +
                             std::string(70, '-') + "\n\r[  1]  def magic  armor"));
     EXPECT_TRUE(c.expect("[70]")) << c.unread(); // learn of INT 18, plus 20
@@ -138,64 +122,64 @@ TEST_F(GuildScenario, LearnCastTrainReadAndRepair) {
     EXPECT_TRUE(cast) << c.unread();
     c.drain();
 
-    EXPECT_TRUE(answers(c, "train wis",
+    EXPECT_TRUE(slow_answers(c, "train wis",
                         "The guild master tells you, 'Wonderful! That will be 10000 credits.'\n\r"
                         "After listening to many philosophic lectures, you feel wiser.\n\r"));
 
-    EXPECT_TRUE(answers(c, "list",
+    EXPECT_TRUE(slow_answers(c, "list",
                         "For a small fee, the Phrenologist will put you through\n\ra series of tests"));
     c.drain();
-    EXPECT_TRUE(answers(c, "analysis", "The Phrenologist takes 50 credits from you and says:\n\r"
+    EXPECT_TRUE(slow_answers(c, "analysis", "The Phrenologist takes 50 credits from you and says:\n\r"
                                        "You are level 1.\n\r"));
     EXPECT_TRUE(c.expect("Your (natural) abilities are:\n\r[12/0] STR [18] INT [13] WIS [12] DEX [12] CON\n\r"))
         << c.unread();
     c.drain();
 
     // The notched blade: worn below new (condition 86) by its bad hit-point modifier.
-    EXPECT_TRUE(answers(c, "get blade", "You get a notched blade."));
-    EXPECT_TRUE(answers(c, "estimate blade", "It'll cost you 150000 credits to repair that.\n\r"));
-    EXPECT_TRUE(answers(c, "repair blade", "There, it's as good as new! 150000 credits please.\n\r"));
-    EXPECT_TRUE(answers(c, "repair blade", "That doesn't need repairing.\n\r"));
-    EXPECT_TRUE(answers(c, "repair all", "There, everything is as good as new! 0 credits please.\n\r"));
-    EXPECT_TRUE(answers(c, "repair cloak", "You don't have that!\n\r"));
+    EXPECT_TRUE(slow_answers(c, "get blade", "You get a notched blade."));
+    EXPECT_TRUE(slow_answers(c, "estimate blade", "It'll cost you 150000 credits to repair that.\n\r"));
+    EXPECT_TRUE(slow_answers(c, "repair blade", "There, it's as good as new! 150000 credits please.\n\r"));
+    EXPECT_TRUE(slow_answers(c, "repair blade", "That doesn't need repairing.\n\r"));
+    EXPECT_TRUE(slow_answers(c, "repair all", "There, everything is as good as new! 0 credits please.\n\r"));
+    EXPECT_TRUE(slow_answers(c, "repair cloak", "You don't have that!\n\r"));
 
     // A second player in the hall, a newcomer typing oddly; its tells stay its own.
     Client r;
     ASSERT_TRUE(create_and_enter(r, server.port(), "Rival")) << r.received();
     ASSERT_TRUE(r.expect("The Newbie Hall", 10000));
-    EXPECT_TRUE(answers(r, "east", "The Practice Yard"));
-    EXPECT_TRUE(answers(r, "north", "The Guild Hall"));
+    EXPECT_TRUE(slow_answers(r, "east", "The Practice Yard"));
+    EXPECT_TRUE(slow_answers(r, "north", "The Guild Hall"));
     r.drain();
     c.drain();
-    EXPECT_TRUE(answers(r, "brainwipe armor", "You don't know of that skill or spell.\n\r"));
-    EXPECT_TRUE(answers(r, "train armor", "The guild master tells you, 'Wonderful! That will be 1000 credits.'"));
+    EXPECT_TRUE(slow_answers(r, "brainwipe armor", "You don't know of that skill or spell.\n\r"));
+    EXPECT_TRUE(slow_answers(r, "train armor", "The guild master tells you, 'Wonderful! That will be 1000 credits.'"));
     // The level's quota is checked before knowing it: a newcomer's intelligence allows one.
-    EXPECT_TRUE(answers(r, "train   armor", "I'm sorry you have your full complement of skill and "
+    EXPECT_TRUE(slow_answers(r, "train   armor", "I'm sorry you have your full complement of skill and "
                                             "spells of that level for your intelligence"));
-    EXPECT_TRUE(answers(r, "train " + std::string(300, 'x'), "I'm sorry I've never heard of that.\n\r"));
-    EXPECT_TRUE(answers(r, "train %s%d$n", "I'm sorry I've never heard of that.\n\r"));
-    EXPECT_TRUE(answers(r, "brainwipe", "What do you want to forget?\n\r"));
-    EXPECT_TRUE(answers(r, "brainwipe xyzzy", "I'm sorry I've never heard of that.\n\r"));
-    EXPECT_TRUE(answers(r, "repair all", "There, everything is as good as new! 0 credits please.\n\r"));
+    EXPECT_TRUE(slow_answers(r, "train " + std::string(300, 'x'), "I'm sorry I've never heard of that.\n\r"));
+    EXPECT_TRUE(slow_answers(r, "train %s%d$n", "I'm sorry I've never heard of that.\n\r"));
+    EXPECT_TRUE(slow_answers(r, "brainwipe", "What do you want to forget?\n\r"));
+    EXPECT_TRUE(slow_answers(r, "brainwipe xyzzy", "I'm sorry I've never heard of that.\n\r"));
+    EXPECT_TRUE(slow_answers(r, "repair all", "There, everything is as good as new! 0 credits please.\n\r"));
     c.drain();
     EXPECT_EQ(c.unread().find("tells you"), std::string::npos) << c.unread(); // tells are private
-    EXPECT_TRUE(answers(c, "brainwipe armor",
+    EXPECT_TRUE(slow_answers(c, "brainwipe armor",
                         "Dr. Brannic tells you, 'That'll be 100000 credits.'\n\r"
                         "Dr. Brannic rearranges the neurons in your brain and you forget armor.\n\r"));
-    EXPECT_TRUE(answers(c, "train armor", "The guild master tells you, 'Wonderful! That will be 1000 credits.'"));
+    EXPECT_TRUE(slow_answers(c, "train armor", "The guild master tells you, 'Wonderful! That will be 1000 credits.'"));
     c.drain();
 
-    EXPECT_TRUE(answers(c, "meditate", "You can only meditate while resting.\n\r"));
-    EXPECT_TRUE(answers(c, "rest", "You sit down and rest your tired bones."));
-    EXPECT_TRUE(answers(c, "meditate", "You begin meditating.\n\r"));
-    EXPECT_TRUE(answers(c, "stand", "You stop meditating.\n\r"));
+    EXPECT_TRUE(slow_answers(c, "meditate", "You can only meditate while resting.\n\r"));
+    EXPECT_TRUE(slow_answers(c, "rest", "You sit down and rest your tired bones."));
+    EXPECT_TRUE(slow_answers(c, "meditate", "You begin meditating.\n\r"));
+    EXPECT_TRUE(slow_answers(c, "stand", "You stop meditating.\n\r"));
     c.drain();
 
     // Out of the hall the services are not here.
-    EXPECT_TRUE(answers(c, "south", "The Practice Yard"));
+    EXPECT_TRUE(slow_answers(c, "south", "The Practice Yard"));
     c.drain();
-    EXPECT_TRUE(answers(c, "train", "Sorry, but you can't do that here!"));
-    EXPECT_TRUE(answers(c, "repair blade", "Sorry, but you can't do that here!"));
+    EXPECT_TRUE(slow_answers(c, "train", "Sorry, but you can't do that here!"));
+    EXPECT_TRUE(slow_answers(c, "repair blade", "Sorry, but you can't do that here!"));
 }
 
 } // namespace
