@@ -127,7 +127,8 @@ fi
 declare -A SEEDS=([lines]=lines [input]=input [playerfile]=pf [nanny]=nanny [community]=community
                   [world]=world)
 pids=()
-for n in lines input playerfile nanny community world; do
+names=(lines input playerfile nanny community world)
+for n in "${names[@]}"; do
     mkdir -p "$OUT/corpus/$n"
     extra=()
     [[ $n == lines || $n == nanny ]] && extra=(-dict="$OUT/lines.dict")
@@ -140,6 +141,14 @@ for n in lines input playerfile nanny community world; do
     pids+=($!)
 done
 status=0
-for p in "${pids[@]}"; do wait "$p" || status=1; done
+for i in "${!pids[@]}"; do
+    n=${names[$i]}
+    if ! wait "${pids[$i]}"; then
+        status=1
+        echo "fuzz_$n FAILED (log $OUT/log_$n.txt):" >&2
+        grep -a -A30 -m1 'ERROR\|runtime error' "$OUT/log_$n.txt" >&2 || tail -30 "$OUT/log_$n.txt" >&2
+    fi
+    grep -a -h '^#[0-9].*DONE' "$OUT/log_$n.txt" | sed "s/^/fuzz_$n /"
+done
 ls "$OUT/art"
 exit $status
