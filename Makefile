@@ -51,3 +51,18 @@ clean:
 
 fuzz:
 	tests/fuzz/build.sh
+
+# The kill test (CRASH_ROUNDS rounds) and the soak (SOAK_CLIENTS for SOAK_MINUTES), both on
+# the sanitizer build; neither runs in CI beyond the two kill rounds of make test.
+CRASH_ROUNDS ?= 20
+SOAK_CLIENTS ?= 256
+SOAK_MINUTES ?= 10
+crashtest:
+	cmake -S . -B build/asan $(GEN) -DCMAKE_BUILD_TYPE=Debug -DVRELL_SANITIZE=ON
+	cmake --build build/asan -j $(JOBS) --target vrellmud
+	python3 tests/load/load.py crash build/asan/vrellmud --rounds $(CRASH_ROUNDS)
+
+soak:
+	cmake -S . -B build/asan $(GEN) -DCMAKE_BUILD_TYPE=Debug -DVRELL_SANITIZE=ON
+	cmake --build build/asan -j $(JOBS) --target vrellmud
+	python3 tests/load/load.py soak build/asan/vrellmud --clients $(SOAK_CLIENTS) --minutes $(SOAK_MINUTES)
