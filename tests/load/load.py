@@ -195,10 +195,13 @@ class Client:
         return self.expect(*answers, timeout=timeout) if answers else None
 
     def close(self):
+        if self.sock is None:
+            return
         try:
             self.sock.close()
         except OSError:
             pass
+        self.sock = None
 
 
 def player_names(n, prefix):
