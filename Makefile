@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 GEN := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
 PORT ?= 7777
 
-.PHONY: all build run test bench clean
+.PHONY: all build run test bench clean fuzz fuzz-short crashtest soak
 
 all: build
 
@@ -24,6 +24,14 @@ test:
 	cmake --build build/asan -j $(JOBS)
 	cd build/asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory fuzz-short
+
+# A few seconds of every fuzz harness (all at once), when clang is there.
+FUZZ_SECONDS ?= 5
+fuzz-short:
+	@if command -v clang++ >/dev/null 2>&1; then \
+	  JOBS=$(JOBS) tests/fuzz/build.sh run $(FUZZ_SECONDS) build/fuzz-short; \
+	else echo "fuzz: no clang++, harnesses not run"; fi
 
 # The floor server (the same pulse shape doing nothing else) and the ratio script
 # live beside the repository; RATIO_ARGS may give clients, seconds per phase and rounds.
@@ -43,3 +51,18 @@ clean:
 
 fuzz:
 	tests/fuzz/build.sh
+
+# The kill test (CRASH_ROUNDS rounds) and the soak (SOAK_CLIENTS for SOAK_MINUTES), both on
+# the sanitizer build; neither runs in CI beyond the two kill rounds of make test.
+CRASH_ROUNDS ?= 20
+SOAK_CLIENTS ?= 256
+SOAK_MINUTES ?= 10
+crashtest:
+	cmake -S . -B build/asan $(GEN) -DCMAKE_BUILD_TYPE=Debug -DVRELL_SANITIZE=ON
+	cmake --build build/asan -j $(JOBS) --target vrellmud
+	python3 tests/load/load.py crash build/asan/vrellmud --rounds $(CRASH_ROUNDS)
+
+soak:
+	cmake -S . -B build/asan $(GEN) -DCMAKE_BUILD_TYPE=Debug -DVRELL_SANITIZE=ON
+	cmake --build build/asan -j $(JOBS) --target vrellmud
+	python3 tests/load/load.py soak build/asan/vrellmud --clients $(SOAK_CLIENTS) --minutes $(SOAK_MINUTES)

@@ -31,6 +31,7 @@ bool consent_gated(int cmd) {
 [[noreturn]] void socials_format_error(const std::string &text) {
     fputs(text.c_str(), stderr);
     fflush(stderr);
+    if (boot_abort_hook) boot_abort_hook();
     exit(1);
 }
 

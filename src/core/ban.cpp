@@ -60,6 +60,9 @@ void load_banned() {
     char kind[256], site[256], name[256];
     int date = 0;
     while (fscanf(fl, " %255s %255s %d %255s ", kind, site, &date, name) == 4) {
+        // A word starting with a NUL reads as empty: an empty site would match every host,
+        // and an empty word written back would shift every record after it.
+        if (!site[0] || !name[0]) continue;
         auto *b = new ban_list_element;
         copy_cut(b->site, sizeof b->site, site);
         copy_cut(b->name, sizeof b->name, name);

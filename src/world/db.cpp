@@ -63,9 +63,12 @@ int top_of_vrell = -1;
 // ---------------------------------------------------------------------------
 // Fatal boot errors. Flush what was printed so the log shows how far we got.
 
+void (*boot_abort_hook)() = nullptr;
+
 void boot_abort() {
     fflush(stdout);
     fflush(stderr);
+    if (boot_abort_hook) boot_abort_hook();
     abort();
 }
 

@@ -80,6 +80,9 @@ extern time_t boot_time;
 
 // Shared by the world-file readers. A format error logs and ends the boot.
 [[noreturn]] void boot_abort();
+// Called by boot_abort before it ends the process; the reader fuzzers throw from it to
+// go on with the next input. Null in the server.
+extern void (*boot_abort_hook)();
 [[noreturn]] void boot_format_error(const std::string &what);
 // One whole line without its '\n'; false at end of file with nothing read.
 bool fread_line(FILE *fl, std::string &line, bool *had_eol = nullptr);

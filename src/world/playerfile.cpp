@@ -892,22 +892,24 @@ void AutoSave() {
 
 int remove_stale_player_temporaries() {
     int removed = 0;
-    DIR *top = opendir("plrobjs");
-    if (!top) return 0;
-    while (dirent *group = readdir(top)) {
-        if (group->d_name[0] == '.') continue;
-        std::string dir = std::string("plrobjs/") + group->d_name;
+    // No save runs before the boot ends: every temporary is a crash's leftover.
+    auto clean = [&removed](const std::string &dir) {
         DIR *in = opendir(dir.c_str());
-        if (!in) continue;
-        while (dirent *e = readdir(in)) {
-            if (!is_stale_temporary(e->d_name)) continue;
-            // No save runs before the boot ends: every temporary is a crash's leftover.
-            if (::unlink((dir + "/" + e->d_name).c_str()) == 0) ++removed;
-        }
+        if (!in) return;
+        while (dirent *e = readdir(in))
+            if (is_stale_temporary(e->d_name) && ::unlink((dir + "/" + e->d_name).c_str()) == 0)
+                ++removed;
         closedir(in);
+    };
+    if (DIR *top = opendir("plrobjs")) {
+        while (dirent *group = readdir(top))
+            if (group->d_name[0] != '.') clean(std::string("plrobjs/") + group->d_name);
+        closedir(top);
     }
-    closedir(top);
+    // The other rewritten files: clan.dat, the boards, the vote files, the id counter.
+    for (const char *dir : {".", "boards", "misc", "database"})
+        clean(dir);
     if (removed)
-        log(sformat("Removed %d stale temporary files from the player directories.", removed));
+        log(sformat("Removed %d stale temporary files from the data directory.", removed));
     return removed;
 }

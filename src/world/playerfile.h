@@ -115,6 +115,6 @@ int SaveCharLinkless(char_data *ch, int savemode, int objmode, int location);
 // host. before receives the counter as the file held it. 1 when written, else 0 (the
 // file is left as it is).
 int SaveLoginRecord(const char *name, bool failed, const char *host, int *before = nullptr);
-// Removes the temporaries a crash left between the write and the rename of a save;
-// run at boot. Returns how many were removed (and logs it).
+// Removes the temporaries a crash left between the write and the rename of a save (player
+// directories, lockers, boards, clan.dat, the vote and id files); run at boot. Returns how many were removed (and logs it).
 int remove_stale_player_temporaries();

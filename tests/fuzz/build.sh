@@ -45,7 +45,7 @@ done
 # Seeds: a few realistic inputs for each harness (the first byte of a lines seed is the level
 # pick: 0 a level 1 mortal, 9 the implementor).
 S=$OUT/seeds
-mkdir -p "$S/lines" "$S/input" "$S/pf" "$S/nanny" "$S/community" "$OUT/corpus" "$OUT/art"
+mkdir -p "$S/lines" "$S/input" "$S/pf" "$S/nanny" "$S/community" "$S/world" "$OUT/corpus" "$OUT/art"
 seed() { printf "$2" > "$S/$1"; }
 seed lines/look '\x00look\nnorth\nsay hi\nlook bob\nexits'
 seed lines/alias '\x09alias x look\nx\nx foo\nalias y say %%1\ny there\nalias'
@@ -69,6 +69,34 @@ seed community/board '\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x05\x
 seed community/mail '\x01\x02\x00\x00\x00Al\nBo\nhi\x05\x00\x00\x00\x01\x00\x00\x00Al\nBo\nx\x06\x00\x00\x00'
 seed community/clans '\x02# wolves 101 Alice 2\nBob\nCarol\n# owls 102 Dan 0\n'
 seed community/issue '\x03#3 5\nShall we?\n\r\n~\n'
+# Operator and site files: bytes 4-9 pick a clan locker, vote results, site bans, refused
+# names, misc/rights and misc/save_levels.
+seed community/results '\x05#12 1\n#40 2\n#-3 1\n'
+seed community/bans '\x06new bad.host 900000000 Bob\nselect 10.0.0 900000001 Implor\nall x.y 1 Z\n'
+seed community/names '\x07fuck\nshit\n  admin \n'
+seed community/rights '\x08idnum_lock 300\nwizlock_names Implor Bob\n\nidnum_lock x\n'
+seed community/levels '\x09# name level\nFuzzer 5\nBob 90\nCarol x\n'
+if [[ ! -s $S/community/locker ]]; then
+    FUZZ_MAKE_SEED="$S/community/raw" "$OUT/fuzz_community" >/dev/null 2>&1 || true
+    if [[ -s $S/community/raw ]]; then
+        { printf '\x04'; cat "$S/community/raw"; } > "$S/community/locker"
+        rm -f "$S/community/raw"
+    fi
+fi
+# World files: byte 0 picks rooms (0), mobiles (1), objects (2), zones (3), quests (4), the
+# vrellbooth list (5), a help file (6) or the socials (7). Every sample file is a seed.
+wseed() { { printf "\x$1"; cat "$2"; } > "$S/world/$3"; }
+for f in "$ROOT"/sample/world/wld/*.wld; do wseed 00 "$f" "wld-$(basename "$f")"; done
+for f in "$ROOT"/sample/world/mob/*.mob; do wseed 01 "$f" "mob-$(basename "$f")"; done
+for f in "$ROOT"/sample/world/obj/*.obj; do wseed 02 "$f" "obj-$(basename "$f")"; done
+for f in "$ROOT"/sample/world/zon/*.zon; do wseed 03 "$f" "zon-$(basename "$f")"; done
+for f in "$ROOT"/sample/world/qst/*.qst; do wseed 04 "$f" "qst-$(basename "$f")"; done
+for f in "$ROOT"/sample/world/vrell/*.vrl; do wseed 05 "$f" "vrl-$(basename "$f")"; done
+wseed 06 "$ROOT/sample/text/help_table" help
+wseed 07 "$ROOT/sample/misc/socials" socials
+seed world/room_small '\x00#1\nA room~\nJust a room.\n~\n0 0 0\nD0\n~\n~\n0 -1 1\nE\nsign~\nIt reads.\n~\nS\n$~\n'
+seed world/help_small '\x06A B "C D"\nText.\n#\nE\nMore.\n#~\n'
+seed world/vrl_small '\x05#3001 1 50\nA place~\n$~\n'
 seed nanny/new 'Newbie\ny\nsecret1\nsecret1\nm\nh\n\n1\nlook\n'
 seed nanny/bad 'Bob\nn\nbad name\n\n'
 seed nanny/old 'Oldie\nsecret1\n\n1\nlook\n'
@@ -96,18 +124,31 @@ fi
 (( RUN > 0 )) || exit 0
 # One process for each harness (the harnesses change into their own temporary directory,
 # so every path given to libFuzzer is absolute); bounded by RUN seconds each.
-declare -A SEEDS=([lines]=lines [input]=input [playerfile]=pf [nanny]=nanny [community]=community)
+declare -A SEEDS=([lines]=lines [input]=input [playerfile]=pf [nanny]=nanny [community]=community
+                  [world]=world)
 pids=()
-for n in lines input playerfile nanny community; do
+names=(lines input playerfile nanny community world)
+for n in "${names[@]}"; do
     mkdir -p "$OUT/corpus/$n"
     extra=()
     [[ $n == lines || $n == nanny ]] && extra=(-dict="$OUT/lines.dict")
+    # A refused world file ends the boot at once in the server; what the reader held then
+    # is not a leak.
+    [[ $n == world ]] && extra=(-detect_leaks=0)
     "$OUT/fuzz_$n" -max_total_time="$RUN" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
         -artifact_prefix="$OUT/art/$n-" "${extra[@]}" "$OUT/corpus/$n" "$S/${SEEDS[$n]}" \
         > "$OUT/log_$n.txt" 2>&1 &
     pids+=($!)
 done
 status=0
-for p in "${pids[@]}"; do wait "$p" || status=1; done
+for i in "${!pids[@]}"; do
+    n=${names[$i]}
+    if ! wait "${pids[$i]}"; then
+        status=1
+        echo "fuzz_$n FAILED (log $OUT/log_$n.txt):" >&2
+        grep -a -A30 -m1 'ERROR\|runtime error' "$OUT/log_$n.txt" >&2 || tail -30 "$OUT/log_$n.txt" >&2
+    fi
+    grep -a -h '^#[0-9].*DONE' "$OUT/log_$n.txt" | sed "s/^/fuzz_$n /"
+done
 ls "$OUT/art"
 exit $status

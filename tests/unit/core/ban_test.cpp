@@ -93,6 +93,18 @@ TEST_F(Bans, LoadingStopsAtAShortLineAndUnknownKindsBanNothing) {
     EXPECT_EQ(banned("odd.net"), BAN_NOT);
 }
 
+TEST_F(Bans, ARecordWithAnEmptyWordIsSkipped) {
+    // A NUL at the start of a word leaves it empty: as a site it would match every host.
+    write("misc/badsites", std::string("all \0x 0 Warden\nnew fine.net 7 \0\nnew ok.net 1 W\n", 48));
+    load_banned();
+    EXPECT_EQ(banned("good.net"), BAN_NOT);
+    ASSERT_NE(ban_list, nullptr);
+    EXPECT_STREQ(ban_list->site, "ok.net");
+    EXPECT_EQ(ban_list->next, nullptr);
+    write_ban_list();
+    EXPECT_EQ(read("misc/badsites"), "new ok.net 1 W\n");
+}
+
 TEST_F(Bans, MissingFileLeavesTheListEmpty) {
     load_banned();
     EXPECT_EQ(ban_list, nullptr);

@@ -353,17 +353,23 @@ TEST_F(PersistSafety, RentEndsFollowing) {
 
 // The boot removes what a crash left between a save's write and its rename, and only that.
 TEST_F(PersistSafety, StaleTemporariesAreRemovedAtBoot) {
+    for (const char *d : {"boards", "misc", "database", "plrobjs/clanlock"})
+        std::filesystem::create_directories(d);
     for (const char *f : {"plrobjs/a-b/bob.tmpAb12Cd", "plrobjs/a-b/bob.mail.tmpX1y2Z3",
                           "plrobjs/OTHERS/q.tmp000000", "plrobjs/a-b/bob", "plrobjs/a-b/bob.tmp",
-                          "plrobjs/a-b/bob.tmpl", "plrobjs/a-b/bob.bad"})
+                          "plrobjs/a-b/bob.tmpl", "plrobjs/a-b/bob.bad", "clan.dat.tmpQw12Er",
+                          "boards/Board.mort.tmpAAAAAA", "misc/vote_results.tmp123abc",
+                          "database/next_idnum.tmpZZ99zz", "plrobjs/clanlock/3.locker.tmpa1b2c3"})
         put_file(f, "x");
     testing::internal::CaptureStderr();
-    EXPECT_EQ(remove_stale_player_temporaries(), 3);
+    EXPECT_EQ(remove_stale_player_temporaries(), 8);
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find(":: Removed 3 stale temporary files from the player directories."),
+    EXPECT_NE(err.find(":: Removed 8 stale temporary files from the data directory."),
               std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists("plrobjs/a-b/bob.tmpAb12Cd"));
-    EXPECT_FALSE(std::filesystem::exists("plrobjs/OTHERS/q.tmp000000"));
+    for (const char *f : {"plrobjs/a-b/bob.tmpAb12Cd", "plrobjs/OTHERS/q.tmp000000",
+                          "clan.dat.tmpQw12Er", "boards/Board.mort.tmpAAAAAA",
+                          "misc/vote_results.tmp123abc", "database/next_idnum.tmpZZ99zz"})
+        EXPECT_FALSE(std::filesystem::exists(f)) << f;
     for (const char *f :
          {"plrobjs/a-b/bob", "plrobjs/a-b/bob.tmp", "plrobjs/a-b/bob.tmpl", "plrobjs/a-b/bob.bad"})
         EXPECT_TRUE(std::filesystem::exists(f)) << f;
