@@ -84,7 +84,7 @@ if [[ ! -s $S/community/locker ]]; then
     fi
 fi
 # World files: byte 0 picks rooms (0), mobiles (1), objects (2), zones (3), quests (4), the
-# vrellbooth list (5), a help file (6) or the socials (7). Every sample file is a seed.
+# vrellbooth list (5), a help file (6), the socials (7) or shops (8). Every sample file is a seed.
 wseed() { { printf "\x$1"; cat "$2"; } > "$S/world/$3"; }
 for f in "$ROOT"/sample/world/wld/*.wld; do wseed 00 "$f" "wld-$(basename "$f")"; done
 for f in "$ROOT"/sample/world/mob/*.mob; do wseed 01 "$f" "mob-$(basename "$f")"; done
@@ -92,6 +92,7 @@ for f in "$ROOT"/sample/world/obj/*.obj; do wseed 02 "$f" "obj-$(basename "$f")"
 for f in "$ROOT"/sample/world/zon/*.zon; do wseed 03 "$f" "zon-$(basename "$f")"; done
 for f in "$ROOT"/sample/world/qst/*.qst; do wseed 04 "$f" "qst-$(basename "$f")"; done
 for f in "$ROOT"/sample/world/vrell/*.vrl; do wseed 05 "$f" "vrl-$(basename "$f")"; done
+for f in "$ROOT"/sample/world/shp/*.shp; do wseed 08 "$f" "shp-$(basename "$f")"; done
 wseed 06 "$ROOT/sample/text/help_table" help
 wseed 07 "$ROOT/sample/misc/socials" socials
 seed world/room_small '\x00#1\nA room~\nJust a room.\n~\n0 0 0\nD0\n~\n~\n0 -1 1\nE\nsign~\nIt reads.\n~\nS\n$~\n'

@@ -1,4 +1,4 @@
-// The world-file readers: byte 0 picks the reader, the rest is the file. A reader either
+// The world-file readers (shops too): byte 0 picks the reader, the rest is the file. A reader either
 // takes the file or refuses it through boot_abort, which here throws so that the next input
 // can follow; every refusal must come that way, never as a sanitizer report. What a reader
 // took is then used as the boot would use it (instances made, exits renumbered, help
@@ -14,6 +14,7 @@
 #include "commands/quests.h"
 #include "core/help.h"
 #include "harness.h"
+#include "mobiles/shop.h"
 #include "world/db.h"
 #include "world/handler.h"
 #include "world/zones.h"
@@ -51,6 +52,7 @@ void read_world(int pick, const std::string &in) {
         case 3: load_zones(fl, "fuzz.zon"); break;
         case 4: load_quest(fl, "fuzz.qst"); break;
         case 5: load_vrell(fl, "fuzz.vrl"); break;
+        case 8: boot_the_shops(fl, "fuzz.shp"); break;
         case 6: {
             int top = -1;
             auto index = build_help_index(fl, top);
@@ -90,7 +92,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1) return 0;
     const std::string in(reinterpret_cast<const char *>(data + 1), size - 1);
-    const int pick = data[0] % 8;
+    const int pick = data[0] % 9;
     if (pick == 7)
         read_socials(in);
     else
