@@ -149,7 +149,9 @@ for i in "${!pids[@]}"; do
         echo "fuzz_$n FAILED (log $OUT/log_$n.txt):" >&2
         grep -a -A30 -m1 'ERROR\|runtime error' "$OUT/log_$n.txt" >&2 || tail -30 "$OUT/log_$n.txt" >&2
     fi
-    grep -a -h '^#[0-9].*DONE' "$OUT/log_$n.txt" | sed "s/^/fuzz_$n /"
+    # The figures line is a report only: the exit status above decides.
+    grep -a -h '^#[0-9].*DONE' "$OUT/log_$n.txt" | sed "s/^/fuzz_$n /" ||
+        echo "fuzz_$n: ended without its figures line (log $OUT/log_$n.txt)"
 done
 ls "$OUT/art"
 exit $status
