@@ -59,7 +59,7 @@ SOAK_CLIENTS ?= 256
 SOAK_MINUTES ?= 10
 crashtest:
 	cmake -S . -B build/asan $(GEN) -DCMAKE_BUILD_TYPE=Debug -DVRELL_SANITIZE=ON
-	cmake --build build/asan -j $(JOBS) --target vrellmud
+	cmake --build build/asan -j $(JOBS) --target vrellmud setplayer
 	python3 tests/load/load.py crash build/asan/vrellmud --rounds $(CRASH_ROUNDS)
 
 soak:

@@ -135,7 +135,7 @@ void load_messages_from(FILE *fl, const char *filename) {
             ++i;
         if (i >= MAX_MESSAGES) {
             log("SYSERR: Too many combat messages.");
-            abort();
+            boot_abort();
         }
         auto *m = new message_type;
         message_list &row = fight_messages[i];
@@ -155,7 +155,7 @@ void load_messages() {
     FILE *fl = fopen(MESS_FILE, "r");
     if (!fl) {
         fprintf(stderr, "Error reading combat message file %s: %s\n", MESS_FILE, strerror(errno));
-        abort();
+        boot_abort();
     }
     load_messages_from(fl, MESS_FILE);
     fclose(fl);

@@ -1,6 +1,7 @@
 #include "core/ban.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -10,6 +11,7 @@
 #include "core/interpreter.h"
 #include "core/utils.h"
 #include "world/constants.h"
+#include "world/filefmt.h"
 
 ban_list_element *ban_list = nullptr;
 std::vector<std::string> invalid_list;
@@ -97,20 +99,20 @@ void _write_one_node(FILE *fp, const ban_list_element *node) {
 }
 
 void write_ban_list() {
-    // A new file renamed over the old one, so a crash never leaves half a list.
-    std::string tmp = std::string(BAN_FILE) + ".tmp";
-    FILE *fl = fopen(tmp.c_str(), "w");
-    if (!fl) {
-        perror("write_ban_list");
-        return;
+    // Built in memory, then through the one writer: synced and renamed over the old list,
+    // so a crash never leaves half a list.
+    char *text = nullptr;
+    size_t len = 0;
+    FILE *mem = open_memstream(&text, &len);
+    bool ok = mem != nullptr;
+    if (mem) {
+        _write_one_node(mem, ban_list);
+        ok = !ferror(mem);
+        if (fclose(mem) != 0) ok = false;
     }
-    _write_one_node(fl, ban_list);
-    bool ok = !ferror(fl);
-    if (fclose(fl) != 0) ok = false;
-    if (!ok || rename(tmp.c_str(), BAN_FILE) != 0) {
+    if (!ok || !write_file_atomic(BAN_FILE, std::string(text ? text : "", len)))
         perror("write_ban_list");
-        unlink(tmp.c_str());
-    }
+    free(text);
 }
 
 void do_ban(char_data *ch, const char *argument, int, int) {

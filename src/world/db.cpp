@@ -27,6 +27,7 @@
 #include "world/clans.h"
 #include "world/vote.h"
 #include "core/utils.h"
+#include "world/filefmt.h"
 #include "magic/spells.h"
 #include "world/weather.h"
 #include "mobiles/rating.h"
@@ -671,16 +672,9 @@ int32_t next_idnum() {
     long long next = last + 1;
     bool ok = last >= 0 && next > 0 && next <= INT32_MAX;
     if (ok) {
-        // Rename over the old file so a crash never leaves it half written.
-        std::string tmp = std::string(path) + ".tmp";
-        FILE *out = fopen(tmp.c_str(), "w");
-        ok = out && fprintf(out, "%lld\n", next) > 0;
-        if (out && fclose(out) != 0)
-            ok = false;
-        if (ok && rename(tmp.c_str(), path) != 0)
-            ok = false;
-        if (!ok)
-            unlink(tmp.c_str());
+        // Synced and renamed over the old file: a crash never leaves it half written,
+        // nor hands out a number already given.
+        ok = write_file_atomic(path, sformat("%lld\n", next));
     }
     if (!ok) {
         log("Fatal error: could not retrieve next id number!!");

@@ -84,7 +84,7 @@ if [[ ! -s $S/community/locker ]]; then
     fi
 fi
 # World files: byte 0 picks rooms (0), mobiles (1), objects (2), zones (3), quests (4), the
-# vrellbooth list (5), a help file (6), the socials (7) or shops (8). Every sample file is a seed.
+# vrellbooth list (5), a help file (6), the socials (7), shops (8) or combat messages (9). Every sample file is a seed.
 wseed() { { printf "\x$1"; cat "$2"; } > "$S/world/$3"; }
 for f in "$ROOT"/sample/world/wld/*.wld; do wseed 00 "$f" "wld-$(basename "$f")"; done
 for f in "$ROOT"/sample/world/mob/*.mob; do wseed 01 "$f" "mob-$(basename "$f")"; done
@@ -95,8 +95,10 @@ for f in "$ROOT"/sample/world/vrell/*.vrl; do wseed 05 "$f" "vrl-$(basename "$f"
 for f in "$ROOT"/sample/world/shp/*.shp; do wseed 08 "$f" "shp-$(basename "$f")"; done
 wseed 06 "$ROOT/sample/text/help_table" help
 wseed 07 "$ROOT/sample/misc/socials" socials
+wseed 09 "$ROOT/sample/misc/messages" messages
 seed world/room_small '\x00#1\nA room~\nJust a room.\n~\n0 0 0\nD0\n~\n~\n0 -1 1\nE\nsign~\nIt reads.\n~\nS\n$~\n'
 seed world/help_small '\x06A B "C D"\nText.\n#\nE\nMore.\n#~\n'
+seed world/msg_small '\x09M\n 100 x\n~\n#w dies~\n\n~\nmiss~\n~\n~\n$n hits your #l~\n~\n~\n~\n~\n~\nM\n 0\n~\n~\n~\n'
 seed world/vrl_small '\x05#3001 1 50\nA place~\n$~\n'
 seed nanny/new 'Newbie\ny\nsecret1\nsecret1\nm\nh\n\n1\nlook\n'
 seed nanny/bad 'Bob\nn\nbad name\n\n'

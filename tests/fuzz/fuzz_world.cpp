@@ -1,4 +1,4 @@
-// The world-file readers (shops too): byte 0 picks the reader, the rest is the file. A reader either
+// The world-file readers (shops and combat messages too): byte 0 picks the reader, the rest is the file. A reader either
 // takes the file or refuses it through boot_abort, which here throws so that the next input
 // can follow; every refusal must come that way, never as a sanitizer report. What a reader
 // took is then used as the boot would use it (instances made, exits renumbered, help
@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "commands/act.social.h"
+#include "combat/messages.h"
 #include "commands/quests.h"
 #include "core/help.h"
 #include "harness.h"
@@ -53,6 +54,17 @@ void read_world(int pick, const std::string &in) {
         case 4: load_quest(fl, "fuzz.qst"); break;
         case 5: load_vrell(fl, "fuzz.vrl"); break;
         case 8: boot_the_shops(fl, "fuzz.shp"); break;
+        case 9:
+            // As a fight reads them: every set of every row, each text through the
+            // weapon and body-part substitution.
+            load_messages_from(fl, "fuzz.msg");
+            for (const message_list &row : fight_messages)
+                for (int n = 1; n <= row.number_of_attacks; ++n)
+                    if (const message_type *m = message_set(row, n))
+                        for (const msg_type *t : {&m->die_msg, &m->miss_msg, &m->hit_msg, &m->god_msg})
+                            for (const std::string *x : {&t->attacker_msg, &t->victim_msg, &t->room_msg})
+                                replace_string(x->c_str(), "slash", "slashes", "head");
+            break;
         case 6: {
             int top = -1;
             auto index = build_help_index(fl, top);
@@ -92,7 +104,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1) return 0;
     const std::string in(reinterpret_cast<const char *>(data + 1), size - 1);
-    const int pick = data[0] % 9;
+    const int pick = data[0] % 10;
     if (pick == 7)
         read_socials(in);
     else

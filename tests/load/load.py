@@ -2,7 +2,8 @@
 """Drives the real server over loopback: the crash-safety test and the soak.
 
   load.py crash BINARY [--rounds N] [--players N]
-      Saves in bursts (alias changes acknowledged by a save, board writes, autosaves) and
+      Saves in bursts (alias changes acknowledged by a save, rent, board notes, letters,
+      clan members taken in and sent away, autosaves) and
       kills the server with SIGKILL at a random moment; after every kill the next boot must
       find every file whole (nothing set aside as corrupt, no stale temporary left) and
       every player must log in holding at least the last save acknowledged before the kill.
@@ -45,13 +46,14 @@ def lay_out(work):
 
 
 class Server:
-    def __init__(self, binary, lib, port, log_path):
+    def __init__(self, binary, lib, port, log_path, asan="detect_leaks=1:abort_on_error=1"):
         self.binary, self.lib, self.port, self.log_path = binary, lib, port, log_path
+        self.asan = asan
         self.proc = None
 
     def start(self):
         env = dict(os.environ)
-        env.setdefault("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=1")
+        env.setdefault("ASAN_OPTIONS", self.asan)
         env.setdefault("UBSAN_OPTIONS", "halt_on_error=1:print_stacktrace=1")
         self.log = open(self.log_path, "ab")
         self.proc = subprocess.Popen([self.binary, "-d", self.lib, str(self.port)],
@@ -235,6 +237,88 @@ def sanitizer_reports(log_path):
 # ---------------------------------------------------------------------------
 # Crash safety
 
+def crash_roles(names):
+    """What each player of the kill test does besides its alias saves."""
+    roles = {}
+    for i, n in enumerate(names):
+        roles[n] = ("warden" if i == 0 else "leader" if i == 1 else
+                    ("writer", "renter", "joiner", "mailer")[i % 4])
+    return roles
+
+
+def crash_setup(args, server, lib, names, roles):
+    """Players made, then (server down) given levels and credits: an immortal to found the
+    clan, its founder, and players who can pay to join it again and again."""
+    for c in [Client(server.port, n) for n in names]:
+        c.create()
+        c.close()
+    server.stop()
+    for n in names:
+        level, credits = {"warden": (34, 0), "leader": (30, 25000000)}.get(roles[n],
+                                                                         (5, 2000000000))
+        subprocess.run([args.setplayer, lib, n, str(level), str(credits)], check=True)
+    server.start()
+    warden, leader = Client(server.port, names[0]), Client(server.port, names[1])
+    warden.login()
+    leader.login()
+    warden.command("addclan %s wolves" % names[1], "is now leader of clan wolves")
+    warden.close()
+    leader.close()
+
+
+def crash_burst(c, role, names, roles, stop, lock, sent, confirmed, counts, rnd):
+    leader = next(n for n in names if roles[n] == "leader")
+    joiners = [n for n in names if roles[n] == "joiner"]
+    try:
+        # Levels 5 to 30 enter at the town square: the board is up the stair, the
+        # postmaster north of it.
+        if role in ("writer", "mailer"):
+            c.command("up", "> ")
+        if role == "mailer":
+            c.command("north", "> ")
+        while not stop.is_set():
+            with lock:
+                sent[c.name] += 1
+                n = sent[c.name]
+            c.command("alias ctr say %d" % n, "Alias defined.")
+            c.command("save", "Saving ")
+            with lock:
+                confirmed[c.name] = max(confirmed[c.name], n)
+            if role == "writer" and n % 3 == 0:
+                c.command("write board burst %d" % n, "Terminate with a @.", "> ")
+                c.send("a line of round %d" % rnd)
+                c.send("@")
+                counts["board"] += 1
+            elif role == "mailer":
+                c.command("mail %s" % names[(names.index(c.name) + 1) % len(names)],
+                          "Write your message and type @ when done.")
+                c.send("a letter of round %d" % rnd)
+                c.send("@")
+                counts["mail"] += 1
+                if n % 4 == 0:
+                    c.command("receive", "hands you a piece of mail", "no mail waiting")
+            elif role == "renter" and n % 2 == 0:
+                if c.command("rent", "Make your choice: ", "You can only rent") != \
+                        "You can only rent":
+                    counts["rent"] += 1
+                    c.command("1", "> ")
+            elif role == "joiner":
+                c.command("accept %s" % leader, "You ask to join", "You aren't a clanleader!")
+            elif role == "leader":
+                for j in joiners:
+                    if c.command("accept %s" % j, "You have initiated", "has not asked",
+                                 "already a clan member", "No one here by that name") == \
+                            "You have initiated":
+                        counts["clan"] += 1
+                    if c.command("relinquish %s" % j, "You have kicked them out",
+                                 "not a member of your clan", "No one here by that name") == \
+                            "You have kicked them out":
+                        counts["clan"] += 1
+            c.command("alias ctr%d look" % (n % 3), "Alias defined.")
+    except (OSError, TimeoutError, ConnectionError, AssertionError):
+        pass  # the kill cuts every connection
+
+
 def crash(args):
     rng = random.Random(args.seed)
     work = tempfile.mkdtemp(prefix="vrell-crash-")
@@ -242,14 +326,14 @@ def crash(args):
     port = free_port()
     log_path = os.path.join(work, "server.log")
     names = player_names(args.players, "Crash")
+    roles = crash_roles(names)
     confirmed = {n: 0 for n in names}   # last counter a save acknowledged
     sent = {n: 0 for n in names}        # last counter sent at all
     server = Server(args.binary, lib, port, log_path)
     server.start()
-    clients = [Client(port, n) for n in names]
-    for c in clients:
-        c.create()
-        c.close()
+    crash_setup(args, server, lib, names, roles)
+    leader = names[1]
+    counts = {"rent": 0, "board": 0, "mail": 0, "clan": 0}
     failures = []
     for rnd in range(1, args.rounds + 1):
         if rnd > 1:
@@ -268,32 +352,16 @@ def crash(args):
                 lost.append("%s has %d, saved %d, sent %d"
                             % (c.name, have, confirmed[c.name], sent[c.name]))
             confirmed[c.name] = have
+        # The clan, once founded, outlives every kill.
+        if clients[0].command("roster wolves", "LEADER: " + leader, "No clan by that name") != \
+                "LEADER: " + leader:
+            lost.append("round %d: the clan wolves is gone" % rnd)
         stop = threading.Event()
         lock = threading.Lock()
-
-        def burst(c, writer):
-            try:
-                if writer:
-                    c.command("north", "> ")
-                    c.command("up", "> ")
-                while not stop.is_set():
-                    with lock:
-                        sent[c.name] += 1
-                        n = sent[c.name]
-                    c.command("alias ctr say %d" % n, "Alias defined.")
-                    c.command("save", "Saving ")
-                    with lock:
-                        confirmed[c.name] = max(confirmed[c.name], n)
-                    if writer and n % 3 == 0:
-                        c.command("write board burst %d" % n, "Terminate with a @.", "> ")
-                        c.send("a line of round %d" % rnd)
-                        c.send("@")
-                    c.command("alias ctr%d look" % (n % 3), "Alias defined.")
-            except (OSError, TimeoutError, ConnectionError, AssertionError):
-                pass  # the kill cuts every connection
-
-        threads = [threading.Thread(target=burst, args=(c, i % 4 == 0), daemon=True)
-                   for i, c in enumerate(clients)]
+        threads = [threading.Thread(target=crash_burst,
+                                    args=(c, roles[c.name], names, roles, stop, lock, sent,
+                                          confirmed, counts, rnd), daemon=True)
+                   for c in clients]
         for t in threads:
             t.start()
         time.sleep(rng.uniform(1.0, args.burst))
@@ -308,8 +376,10 @@ def crash(args):
         faults = check_data(lib)
         reports = sanitizer_reports(log_path)
         server.kill()
-        line = "round %d: %d saves confirmed in all, %d lost, faults %s" % (
-            rnd, sum(confirmed.values()), len(lost), faults or "none")
+        line = ("round %d: %d saves confirmed in all (with %d rents, %d board notes, %d "
+                "letters, %d clan changes so far), %d lost, faults %s") % (
+            rnd, sum(confirmed.values()), counts["rent"], counts["board"], counts["mail"],
+            counts["clan"], len(lost), faults or "none")
         print(line, flush=True)
         failures += lost + faults + reports
     server.start()
@@ -401,7 +471,10 @@ def soak(args):
     lib = lay_out(work)
     port = free_port()
     log_path = os.path.join(work, "server.log")
-    server = Server(args.binary, lib, port, log_path)
+    # A quarantine of freed memory smaller than the default 256 MB fills within the first
+    # minute, so that the resident size from minute 2 on shows the server's own growth.
+    asan = "detect_leaks=1:abort_on_error=1:quarantine_size_mb=64"
+    server = Server(args.binary, lib, port, log_path, asan)
     server.start()
     names = player_names(args.clients, "Soak")
     stats = {"lines": 0, "returns": 0, "errors": [], "huh": [], "names": names}
@@ -426,32 +499,32 @@ def soak(args):
         time.sleep(0.1)
     for t in makers:
         t.join()
-    # The longest stretch the server ran without sleeping, sampled every 10 ms: a pass
-    # longer than that shows as one unbroken stretch of CPU.
+    # The longest pass: the server's time on a CPU (schedstat, in ns) between two samples
+    # that find it asleep, sampled every 2 ms. Passes closer together than a sample merge,
+    # so the figure is an upper bound.
     busy = {"longest": 0.0, "over": 0}
     def sample():
-        tick = os.sysconf("SC_CLK_TCK")
-        path = "/proc/%d/stat" % server.proc.pid
-        run = 0.0
-        prev_cpu, prev_t = None, None
+        sched = "/proc/%d/schedstat" % server.proc.pid
+        stat = "/proc/%d/stat" % server.proc.pid
+        run, prev = 0, None
         while not stop.is_set():
             try:
-                with open(path) as f:
-                    parts = f.read().rsplit(")", 1)[1].split()
+                with open(sched) as f:
+                    on_cpu = int(f.read().split()[0])
+                with open(stat) as f:
+                    state = f.read().rsplit(")", 1)[1].split()[0]
             except OSError:
                 return
-            cpu = (int(parts[11]) + int(parts[12])) / tick
-            t = time.monotonic()
-            if prev_cpu is not None:
-                if cpu - prev_cpu >= 0.9 * (t - prev_t):
-                    run += t - prev_t
-                    busy["longest"] = max(busy["longest"], run)
-                else:
-                    if run > 0.25:
+            if prev is not None:
+                step = on_cpu - prev
+                run += step
+                if step == 0 and state == "S":
+                    busy["longest"] = max(busy["longest"], run / 1e9)
+                    if run > 250e6:
                         busy["over"] += 1
-                    run = 0.0
-            prev_cpu, prev_t = cpu, t
-            time.sleep(0.01)
+                    run = 0
+            prev = on_cpu
+            time.sleep(0.002)
     stop = threading.Event()
     threading.Thread(target=sample, daemon=True).start()
     threads = []
@@ -492,16 +565,32 @@ def soak(args):
     faults = check_data(lib)
     reports = sanitizer_reports(log_path)
     # Every character loads again.
-    server = Server(args.binary, lib, port, log_path)
+    server = Server(args.binary, lib, port, log_path, asan)
     server.start()
     unloadable = []
-    for n in names:
-        c = Client(port, n)
-        try:
-            c.login()
-        except Exception as e:  # noqa: BLE001
-            unloadable.append("%s: %s" % (n, str(e)[:120]))
-        c.close()
+    def reload(n):
+        # A login waits a pulse at every prompt; a refused connection is tried again.
+        for attempt in range(3):
+            c = Client(port, n)
+            try:
+                c.login()
+                c.close()
+                return
+            except (OSError, TimeoutError, ConnectionError) as e:
+                c.close()
+                err = e
+            except AssertionError as e:
+                c.close()
+                unloadable.append("%s: %s" % (n, str(e)[:120]))
+                return
+            time.sleep(2)
+        unloadable.append("%s: %s" % (n, str(err)[:120]))
+    for at in range(0, len(names), 16):
+        batch = [threading.Thread(target=reload, args=(n,)) for n in names[at:at + 16]]
+        for t in batch:
+            t.start()
+        for t in batch:
+            t.join()
     rc2 = server.stop()
     reports += sanitizer_reports(log_path)
     first = rss.get(2) or rss.get(min(rss) if rss else 0, 0)
@@ -510,7 +599,7 @@ def soak(args):
     print("soak: %d clients, %.1f minutes, %d lines sent, %d leave-and-return"
           % (args.clients, (time.time() - start) / 60, stats["lines"], stats["returns"]))
     print("soak: rss minute 2 %d kB, last minute %d kB (%+.1f %%); mean cpu %.0f%%, "
-          "longest unbroken CPU stretch %.0f ms, stretches over 250 ms %d"
+          "longest pass %.0f ms of CPU, passes over 250 ms %d"
           % (first, last, growth, 100 * sum(loads) / max(1, len(loads)),
              1000 * busy["longest"], busy["over"]))
     print("soak: server exit %s / %s; client errors %d; sanitizer reports %d; damaged files %s; "
@@ -533,6 +622,7 @@ def main():
     c.add_argument("--players", type=int, default=12)
     c.add_argument("--burst", type=float, default=6.0, help="longest burst before a kill, s")
     c.add_argument("--seed", type=int, default=1)
+    c.add_argument("--setplayer", help="the set-up tool (default: beside the binary)")
     s = sub.add_parser("soak")
     s.add_argument("binary")
     s.add_argument("--clients", type=int, default=256)
@@ -540,6 +630,8 @@ def main():
     s.add_argument("--seed", type=int, default=1)
     a = p.parse_args()
     a.binary = os.path.abspath(a.binary)
+    if a.what == "crash" and not a.setplayer:
+        a.setplayer = os.path.join(os.path.dirname(a.binary), "setplayer")
     return crash(a) if a.what == "crash" else soak(a)
 
 

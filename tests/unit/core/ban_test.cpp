@@ -103,6 +103,10 @@ TEST_F(Bans, ARecordWithAnEmptyWordIsSkipped) {
     EXPECT_EQ(ban_list->next, nullptr);
     write_ban_list();
     EXPECT_EQ(read("misc/badsites"), "new ok.net 1 W\n");
+    // Through the one writer: the save mode, and no temporary left beside the list.
+    EXPECT_EQ(fs::status("misc/badsites").permissions() & fs::perms::all, fs::perms(0640));
+    for (const auto &e : fs::directory_iterator("misc"))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 
 TEST_F(Bans, MissingFileLeavesTheListEmpty) {

@@ -225,7 +225,10 @@ TEST(NextIdnum, CountsUpAndRewritesTheFile) {
     EXPECT_EQ(next_idnum(), 42);
     EXPECT_EQ(next_idnum(), 43);
     EXPECT_EQ(slurp("database/next_idnum"), "43\n");
-    EXPECT_FALSE(fs::exists("database/next_idnum.tmp"));
+    // Through the one writer: the save mode, and nothing else left in the folder.
+    EXPECT_EQ(fs::status("database/next_idnum").permissions() & fs::perms::all,
+              fs::perms(0640));
+    EXPECT_EQ(std::distance(fs::directory_iterator("database"), fs::directory_iterator()), 1);
 }
 
 TEST(NextIdnumDeath, MissingEmptyOrZero) {
