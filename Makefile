@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 GEN := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
 PORT ?= 7777
 
-.PHONY: all build run test bench clean fuzz fuzz-short crashtest soak
+.PHONY: all build run test bench clean fuzz fuzz-short fuzz-long crashtest soak
 
 all: build
 
@@ -51,6 +51,11 @@ clean:
 
 fuzz:
 	tests/fuzz/build.sh
+
+# Every harness FUZZ_LONG_SECONDS with several workers each (WORKERS_<harness>=N); not in CI.
+FUZZ_LONG_SECONDS ?= 3600
+fuzz-long:
+	tests/fuzz/long.sh $(FUZZ_LONG_SECONDS)
 
 # The kill test (CRASH_ROUNDS rounds) and the soak (SOAK_CLIENTS for SOAK_MINUTES), both on
 # the sanitizer build; neither runs in CI beyond the two kill rounds of make test.

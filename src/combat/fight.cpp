@@ -923,7 +923,7 @@ obj_data *make_corpse(char_data *ch) {
         ch->carrying = nullptr;
         for (obj_data *o = corpse->contains; o; o = o->next_content) {
             o->in_obj = corpse;
-            corpse->obj_flags.weight += o->obj_flags.weight;
+            corpse->obj_flags.weight = add_weights(corpse->obj_flags.weight, o->obj_flags.weight);
         }
         object_list_new_owner(corpse->contains, nullptr);
         for (int i = 0; i < MAX_WEAR; ++i)

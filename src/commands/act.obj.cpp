@@ -79,7 +79,7 @@ int can_take_obj(char_data *ch, obj_data *obj) {
                      ch);
         return 0;
     }
-    if (ch->specials.carry_weight + obj->obj_flags.weight > can_carry_w(ch)) {
+    if (int64_t(ch->specials.carry_weight) + obj->obj_flags.weight > can_carry_w(ch)) {
         send_to_char(sformat("%s: You can't carry that much weight.\n\r", objs(obj, ch).c_str()),
                      ch);
         return 0;
@@ -269,7 +269,7 @@ void do_get(char_data *ch, const char *argument, int, int) {
 }
 
 void perform_put(char_data *ch, obj_data *obj, obj_data *cont) {
-    if (cont->obj_flags.weight + obj->obj_flags.weight > cont->obj_flags.value[0]) {
+    if (int64_t(cont->obj_flags.weight) + obj->obj_flags.weight > cont->obj_flags.value[0]) {
         act("$p won't fit in $P.", FALSE, ch, obj, cont, TO_CHAR);
         return;
     }
@@ -1075,7 +1075,7 @@ void perform_give(char_data *ch, char_data *vict, obj_data *obj) {
         act("$N seems to have $S hands full.", FALSE, ch, nullptr, vict, TO_CHAR);
         return;
     }
-    if (vict->specials.carry_weight + obj->obj_flags.weight > can_carry_w(vict)) {
+    if (int64_t(vict->specials.carry_weight) + obj->obj_flags.weight > can_carry_w(vict)) {
         act("$E can't carry that much weight.", FALSE, ch, nullptr, vict, TO_CHAR);
         return;
     }

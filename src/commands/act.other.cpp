@@ -825,14 +825,14 @@ void do_steal(char_data *ch, const char *argument, int, int) {
             }
         }
     } else if (obj_data *obj = get_obj_in_list_vis(victim, what.c_str(), victim->carrying)) {
-        if (!sure) percent += obj->obj_flags.weight;
+        if (!sure) percent = add_weights(percent, obj->obj_flags.weight);
         if (AWAKE(victim) && percent > skill_of(ch, SKILL_STEAL)) {
             ohoh = true;
             vict_msg = "$n tried to steal something from you!";
             room_msg = "$n tries to steal something from $N.";
         } else if (ch->specials.carry_items + 1 >= can_carry_n(ch)) {
             send_to_char("You cannot carry that much.\n\r", ch);
-        } else if (ch->specials.carry_weight + obj->obj_flags.weight < can_carry_w(ch)) {
+        } else if (int64_t(ch->specials.carry_weight) + obj->obj_flags.weight < can_carry_w(ch)) {
             obj_from_char(obj);
             obj_to_char(obj, ch);
             send_to_char("Got it!\n\r", ch);

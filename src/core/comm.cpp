@@ -445,6 +445,10 @@ void close_stuck_connections() {
     }
 }
 
+namespace {
+constexpr int MAX_ACCEPTS_PER_PASS = 16;
+} // namespace
+
 void game_loop(int mother) {
     struct timeval last_time, now, process_time, timeout;
     const struct timeval opt_time = {pulse_usec / 1000000, pulse_usec % 1000000};
@@ -504,8 +508,12 @@ void game_loop(int mother) {
         }
         sigprocmask(SIG_SETMASK, &none, nullptr);
 
+        // Every waiting connection, up to a queue's worth a pass: one a pass lets the queue
+        // overflow once more than four callers a second arrive, and they wait on the
+        // kernel's retries for a minute and more.
         if (FD_ISSET(mother, &input_set))
-            if (new_descriptor(mother) < 0) perror("New connection");
+            for (int taken = 0; taken < MAX_ACCEPTS_PER_PASS; ++taken)
+                if (new_descriptor(mother) < 0) break;
 
         descriptor_data *next_d;
         for (descriptor_data *d = descriptor_list; d; d = next_d) {
@@ -630,6 +638,9 @@ int init_socket(int port) {
         mudlog(sformat("init_socket: listen(): %s", strerror(errno)), CMP, LVL_COIMPL, 1);
         exit(1);
     }
+    // Never blocking: a caller that left the queue between select and accept must not stop
+    // the game, and the loop takes every waiting connection without knowing how many wait.
+    nonblock(s);
     return s;
 }
 
@@ -646,7 +657,9 @@ int new_connection(int s) {
     socklen_t i = sizeof isa;
     int t = accept(s, reinterpret_cast<struct sockaddr *>(&isa), &i);
     if (t < 0) {
-        perror("Accept");
+        // An empty queue, or a caller gone before it was taken, is no error.
+        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != ECONNABORTED && errno != EINTR)
+            perror("Accept");
         return -1;
     }
     nonblock(t);

@@ -49,7 +49,7 @@ void clearMemory(char_data *ch) {
 }
 
 bool can_carry_obj(const char_data *ch, const obj_data *obj) {
-    return ch->specials.carry_weight + obj->obj_flags.weight <= can_carry_w(ch) &&
+    return int64_t(ch->specials.carry_weight) + obj->obj_flags.weight <= can_carry_w(ch) &&
            ch->specials.carry_items + 1 <= can_carry_n(ch);
 }
 

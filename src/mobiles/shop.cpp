@@ -231,7 +231,7 @@ void shopping_buy(const char *arg, char_data *ch, char_data *keeper, int shop_nr
         send_to_char(sformat("%s : You can't carry that many items.\n\r", first.c_str()), ch);
         return;
     }
-    if (ch->specials.carry_weight + temp1->obj_flags.weight > can_carry_w(ch)) {
+    if (int64_t(ch->specials.carry_weight) + temp1->obj_flags.weight > can_carry_w(ch)) {
         send_to_char(sformat("%s : You can't carry that much weight.\n\r", first.c_str()), ch);
         return;
     }

@@ -12,6 +12,7 @@
 #include "mobiles/mobact.h"
 #include "combat/fight.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,10 @@
 #include "world/db.h"
 #include "world/objsave.h"
 #include "world/playerfile.h"
+
+int32_t add_weights(int32_t total, int64_t weight) {
+    return int32_t(std::clamp<int64_t>(int64_t(total) + weight, INT32_MIN, INT32_MAX));
+}
 
 namespace {
 
@@ -79,13 +84,15 @@ void set_crash(char_data *ch) {
 }
 
 // The weight of obj flows into every enclosing container and the outermost one's carrier.
-void add_weight_upwards(obj_data *container, int32_t weight) {
+void add_weight_upwards(obj_data *container, int64_t weight) {
     obj_data *outer = container;
     for (obj_data *t = container; t; t = t->in_obj) {
-        t->obj_flags.weight += weight;
+        t->obj_flags.weight = add_weights(t->obj_flags.weight, weight);
         outer = t;
     }
-    if (outer->carried_by) outer->carried_by->specials.carry_weight += weight;
+    if (outer->carried_by)
+        outer->carried_by->specials.carry_weight =
+            add_weights(outer->carried_by->specials.carry_weight, weight);
 }
 
 void unequip_wearer(obj_data *obj) {
@@ -223,7 +230,7 @@ void obj_to_char(obj_data *obj, char_data *ch) {
     ch->carrying = obj;
     obj->carried_by = ch;
     obj->in_room = NOWHERE;
-    ch->specials.carry_weight += obj->obj_flags.weight;
+    ch->specials.carry_weight = add_weights(ch->specials.carry_weight, obj->obj_flags.weight);
     ch->specials.carry_items++;
     set_crash(ch);
     if ((obj->obj_flags.type_flag == ITEM_KEY || IS_SET(obj->obj_flags.extra_flags, ITEM_TIMED)) &&
@@ -246,7 +253,8 @@ void obj_from_char(obj_data *obj) {
                 }
         }
         set_crash(ch);
-        ch->specials.carry_weight -= obj->obj_flags.weight;
+        ch->specials.carry_weight =
+            add_weights(ch->specials.carry_weight, -int64_t(obj->obj_flags.weight));
         ch->specials.carry_items--;
     }
     obj->carried_by = nullptr;
@@ -309,7 +317,7 @@ void obj_from_obj(obj_data *obj) {
         }
         t->next_content = obj->next_content;
     }
-    add_weight_upwards(from, -obj->obj_flags.weight);
+    add_weight_upwards(from, -int64_t(obj->obj_flags.weight));
     obj->in_obj = nullptr;
     obj->next_content = nullptr;
 }

@@ -52,6 +52,9 @@ std::vector<char_data *> followers_of(const char_data *leader);
 bool char_still_in(const char_data *ch, int room);
 bool obj_still_in_room(const obj_data *obj, int room);
 
+// Weights add up held to the 32-bit range: a saved or built object can weigh anything.
+int32_t add_weights(int32_t total, int64_t weight);
+
 // Logs a SYSERR line naming `where` and returns true when the record is extracted.
 bool refuse_extracted(const char *where, bool extracted);
 // The room light follows a burning light put into or taken out of the light slot.

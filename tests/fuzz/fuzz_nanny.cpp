@@ -46,8 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         std::filesystem::copy_file(pristine(f), f,
                                    std::filesystem::copy_options::overwrite_existing, ec);
         if (ec) {
-            fprintf(fuzz::log_stream(), "copy of %s: %s (cwd %s)\n", f, ec.message().c_str(),
-                    std::filesystem::current_path().c_str());
+            std::error_code ec2;
+            const auto fds = std::distance(std::filesystem::directory_iterator("/proc/self/fd", ec2),
+                                           std::filesystem::directory_iterator());
+            fprintf(fuzz::log_stream(), "copy of %s: %s (cwd %s, %ld descriptors open)\n", f,
+                    ec.message().c_str(), std::filesystem::current_path().c_str(), long(fds));
             abort();
         }
     }

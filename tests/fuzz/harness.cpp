@@ -48,6 +48,7 @@ const std::string &temp_root() {
     if (chdir((root + "/lib").c_str()) != 0) abort();
     // libFuzzer keeps its own handle on the error stream; the server's log goes nowhere.
     real_stderr = fdopen(dup(2), "w");
+    if (real_stderr) setvbuf(real_stderr, nullptr, _IONBF, 0); // seen even when the harness aborts
     if (!getenv("FUZZ_VERBOSE")) stderr = fopen("/dev/null", "w");
     return root;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The long fuzz runs (not in CI): every harness for SECONDS, each with several worker
-# processes (libFuzzer's fork mode), corpus kept in the build dir between runs. A crash, a
-# hang or running out of memory stops that harness and leaves its input under art/.
+# The long fuzz runs (not in CI): every harness for SECONDS, each as several worker
+# processes sharing one corpus (kept in the build dir between runs; each worker takes up
+# what the others add). A crash, a hang or running out of memory stops that worker and
+# leaves its input under art/; the executions reported are the sum over the workers.
 # Usage: tests/fuzz/long.sh SECONDS [build dir]
 # WORKERS_<harness> sets its workers (e.g. WORKERS_playerfile=4). The harnesses write their
 # files under TMPDIR: /dev/shm when there is one, since the readers that rewrite files sync
@@ -15,9 +16,10 @@ OUT=$(realpath -m "${2:-$ROOT/build/fuzz}")
 
 declare -A SEEDS=([lines]=lines [input]=input [playerfile]=pf [nanny]=nanny [community]=community
                   [world]=world)
-declare -A DEFAULT=([lines]=3 [input]=2 [playerfile]=4 [nanny]=1 [community]=1 [world]=1)
+declare -A DEFAULT=([lines]=3 [input]=2 [playerfile]=5 [nanny]=2 [community]=1 [world]=1)
 names=(lines input playerfile nanny community world)
 pids=()
+owner=()
 for n in "${names[@]}"; do
     var=WORKERS_$n
     workers=${!var:-${DEFAULT[$n]}}
@@ -25,18 +27,27 @@ for n in "${names[@]}"; do
     extra=()
     [[ $n == lines || $n == nanny ]] && extra=(-dict="$OUT/lines.dict")
     [[ $n == world ]] && extra=(-detect_leaks=0)
-    "$OUT/fuzz_$n" -fork="$workers" -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0 \
-        -max_total_time="$SECS" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
-        -artifact_prefix="$OUT/art/$n-" "${extra[@]}" "$OUT/corpus/$n" "$OUT/seeds/${SEEDS[$n]}" \
-        > "$OUT/long_$n.txt" 2>&1 &
-    pids+=($!)
+    rm -f "$OUT"/long_"$n"_*.txt
+    for ((w = 1; w <= workers; w++)); do
+        "$OUT/fuzz_$n" -max_total_time="$SECS" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
+            -reload=10 -artifact_prefix="$OUT/art/$n-" "${extra[@]}" "$OUT/corpus/$n" \
+            "$OUT/seeds/${SEEDS[$n]}" > "$OUT/long_${n}_$w.txt" 2>&1 &
+        pids+=($!)
+        owner+=("$n")
+    done
 done
 status=0
 for i in "${!pids[@]}"; do
-    n=${names[$i]}
-    wait "${pids[$i]}" || { status=1; echo "fuzz_$n FAILED (log $OUT/long_$n.txt)"; }
-    # The last status line of fork mode holds the executions of all its workers.
-    grep -a '^#[0-9]*: cov' "$OUT/long_$n.txt" | tail -1 | sed "s/^/fuzz_$n /"
+    wait "${pids[$i]}" || { status=1; echo "fuzz_${owner[$i]} worker FAILED (pid ${pids[$i]})"; }
+done
+for n in "${names[@]}"; do
+    total=0
+    for f in "$OUT"/long_"$n"_*.txt; do
+        runs=$(grep -a -o '^#[0-9]*.DONE' "$f" | tr -dc 0-9)
+        [[ -n $runs ]] || echo "fuzz_$n: $f ended without its figures line"
+        total=$((total + ${runs:-0}))
+    done
+    echo "fuzz_$n: $total executions over $(ls "$OUT"/long_"$n"_*.txt | wc -l) workers"
 done
 ls "$OUT/art"
 exit $status

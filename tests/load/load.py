@@ -493,10 +493,11 @@ def soak(args):
         if c.sock:
             c.close()
     makers = [threading.Thread(target=make, args=(c,)) for c in clients]
-    # The server takes new connections once a pulse from a short queue: a few at a time.
+    # The server takes one new connection a pass (four a second) from a queue of 15: faster
+    # arrivals overflow it and wait on the kernel's retries.
     for t in makers:
         t.start()
-        time.sleep(0.1)
+        time.sleep(0.3)
     for t in makers:
         t.join()
     # The longest pass: the server's time on a CPU (schedstat, in ns) between two samples
@@ -535,7 +536,7 @@ def soak(args):
                              daemon=True)
         threads.append(t)
         t.start()
-        time.sleep(0.1)
+        time.sleep(0.3)
     start = time.time()
     rss = {}
     cpu_prev, t_prev = server.cpu_seconds(), time.time()
@@ -605,7 +606,16 @@ def soak(args):
     print("soak: server exit %s / %s; client errors %d; sanitizer reports %d; damaged files %s; "
           "characters that did not load %d"
           % (rc, rc2, len(stats["errors"]), len(reports), faults or "none", len(unloadable)))
-    for e in stats["errors"][:10] + stats["huh"][:10] + reports[:10] + unloadable[:10]:
+    # Client errors by kind: what a client waited for, or how its connection ended.
+    kinds = {}
+    for e in stats["errors"]:
+        m = re.search(r"waited for \(?'([^']*)'|closed|refused|reset|timed out", e)
+        k = ("waited for %r" % m.group(1)) if m and m.group(1) is not None else \
+            (m.group(0) if m else e[:60])
+        kinds[k] = kinds.get(k, 0) + 1
+    for k, n in sorted(kinds.items(), key=lambda kv: -kv[1]):
+        print("  %5d  %s" % (n, k))
+    for e in stats["huh"][:10] + reports[:10] + unloadable[:10]:
         print("  " + e)
     ok = (alive and not reports and not faults and not unloadable and not stats["huh"]
           and abs(growth) <= 10 and busy["longest"] <= 0.25)

@@ -1,7 +1,9 @@
 // Hostile and careless input on the real server: self-changing aliases, passwords and "!",
-// silent sockets, a large paste, and what the boot prints when output goes to a file.
+// silent sockets, a crowd arriving at once, a large paste, and what the boot prints when output
+// goes to a file.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -114,6 +116,30 @@ TEST(InputScenario, SilentSocketsAreClosed) {
     // Still playing, though it typed nothing all the while.
     ASSERT_TRUE(player.send_line("look"));
     EXPECT_TRUE(player.expect("The Newbie Hall", 10000)) << player.unread();
+}
+
+// Forty callers at once, at the usual four passes a second: all are greeted within a few
+// passes (taking one a pass, the last would wait ten seconds and more).
+TEST(InputScenario, ACrowdArrivingAtOnceIsGreetedWithinAFewPasses) {
+    DataDir data;
+    Server server(data.lib());
+    ASSERT_TRUE(server.start()) << server.log();
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::unique_ptr<Client>> crowd;
+    for (int i = 0; i < 40; ++i) {
+        crowd.push_back(std::make_unique<Client>());
+        ASSERT_TRUE(crowd.back()->connect(server.port())) << i;
+    }
+    for (size_t i = 0; i < crowd.size(); ++i)
+        EXPECT_TRUE(crowd[i]->expect("By what name do you wish to be known? ", 10000)) << i;
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    EXPECT_LT(took.count(), 5000);
+    // The queue is empty again and nothing was logged as an error of accepting.
+    Client late;
+    ASSERT_TRUE(late.connect(server.port()));
+    EXPECT_TRUE(late.expect("By what name do you wish to be known? ", 2000));
+    EXPECT_EQ(server.log().find("Accept:"), std::string::npos) << server.log();
 }
 
 // 9,000 bytes of short lines at once: every line is used, in order, and the connection stays.

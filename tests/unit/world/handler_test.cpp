@@ -33,6 +33,34 @@ TEST_F(Handler, NestedContainerWeightsFollowTheObject) {
     EXPECT_EQ(bag->contains, nullptr);
 }
 
+TEST_F(Handler, WeightsFromAFileAreHeldToTheirFieldWhenTheyAddUp) {
+    // A saved object can weigh anything 32 bits hold; sums saturate instead of wrapping.
+    struct {
+        int32_t a, b, carried;
+    } cases[] = {
+        {-2147483646, -2147483646, INT32_MIN},
+        {INT32_MAX, 5, INT32_MAX},
+        {INT32_MIN, INT32_MIN, INT32_MIN},
+        {1000, -400, 600},
+    };
+    for (const auto &c : cases) {
+        char_data *ch = player("Ann", 10);
+        obj_data *bag = object("bag", ITEM_CONTAINER, c.a);
+        obj_data *rock = object("rock", ITEM_TREASURE, c.b);
+        obj_to_char(bag, ch);
+        obj_to_char(rock, ch);
+        EXPECT_EQ(ch->specials.carry_weight, c.carried) << c.a << " + " << c.b;
+        obj_from_char(rock);
+        obj_to_obj(rock, bag);
+        EXPECT_EQ(bag->obj_flags.weight, c.carried) << c.a << " + " << c.b;
+        obj_from_obj(rock); // takes INT32_MIN away too
+        obj_from_char(bag);
+        extract_obj(rock);
+        extract_obj(bag);
+        extract_char(ch);
+    }
+}
+
 TEST_F(Handler, BurningLightsAreCountedPerRoom) {
     char_data *ch = player("Ann", 10, 0);
     obj_data *lantern = object("lantern", ITEM_LIGHT);
