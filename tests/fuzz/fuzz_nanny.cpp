@@ -42,9 +42,15 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::vector<std::string> lines = fuzz::split_lines(data, size, 40, 256);
     for (const char *f : saved) {
+        // libFuzzer's timeout alarm interrupts system calls, and the library copy gives up
+        // on an interrupted one: try again then.
         std::error_code ec;
-        std::filesystem::copy_file(pristine(f), f,
-                                   std::filesystem::copy_options::overwrite_existing, ec);
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            ec.clear();
+            std::filesystem::copy_file(pristine(f), f,
+                                       std::filesystem::copy_options::overwrite_existing, ec);
+            if (ec != std::errc::interrupted) break;
+        }
         if (ec) {
             std::error_code ec2;
             const auto fds = std::distance(std::filesystem::directory_iterator("/proc/self/fd", ec2),

@@ -443,6 +443,9 @@ def soak_client(c, rng, stop, stats, kind):
                 c.send("quit")
                 time.sleep(0.5)
                 c.close()
+                # As a person would: the server sees the old connection go (within a pass)
+                # before the new one arrives, so 256 players never make 257 connections.
+                time.sleep(1)
                 c.login()
                 stats["returns"] += 1
             else:
@@ -454,10 +457,10 @@ def soak_client(c, rng, stop, stats, kind):
         if not stop.is_set():
             stats["errors"].append(str(e)[:200])
             # Dead in a fight or thrown out: come back as a player would.
+            c.close()
             time.sleep(1)
             if not stop.is_set():
                 try:
-                    c.close()
                     soak_client(c, rng, stop, stats, kind)
                 except Exception as e2:  # noqa: BLE001
                     stats["errors"].append(str(e2)[:200])
@@ -606,15 +609,15 @@ def soak(args):
     print("soak: server exit %s / %s; client errors %d; sanitizer reports %d; damaged files %s; "
           "characters that did not load %d"
           % (rc, rc2, len(stats["errors"]), len(reports), faults or "none", len(unloadable)))
-    # Client errors by kind: what a client waited for, or how its connection ended.
+    # Client errors by kind: what a client waited for when its wait timed out or its
+    # connection closed, or how its connection ended; one example of each.
     kinds = {}
     for e in stats["errors"]:
-        m = re.search(r"waited for \(?'([^']*)'|closed|refused|reset|timed out", e)
-        k = ("waited for %r" % m.group(1)) if m and m.group(1) is not None else \
-            (m.group(0) if m else e[:60])
-        kinds[k] = kinds.get(k, 0) + 1
-    for k, n in sorted(kinds.items(), key=lambda kv: -kv[1]):
-        print("  %5d  %s" % (n, k))
+        m = re.search(r"(waited for|closed while waiting for) \(?'([^']*)'", e)
+        k = "%s %r" % (m.group(1), m.group(2)) if m else re.sub(r"Soak[a-z]+", "*", e)[:60]
+        kinds.setdefault(k, []).append(e)
+    for k, es in sorted(kinds.items(), key=lambda kv: -len(kv[1])):
+        print("  %5d  %s  (e.g. %s)" % (len(es), k, es[0][:160]))
     for e in stats["huh"][:10] + reports[:10] + unloadable[:10]:
         print("  " + e)
     ok = (alive and not reports and not faults and not unloadable and not stats["huh"]
