@@ -135,6 +135,39 @@ void viewlog_progress(descriptor_data *d) {
 
 namespace {
 
+// The regex compiler copies the operand of "+" and of "{m,n}" once for each repetition, so
+// repetitions of repetitions multiply: "q" followed by forty "+" took over a gigabyte. A
+// pattern whose copies could multiply past this bound is refused before it is compiled.
+constexpr double QLOG_MAX_COPIES = 4096;
+
+bool repeats_too_much(const char *p) {
+    double copies = 1;
+    for (; *p && copies <= QLOG_MAX_COPIES; ++p) {
+        if (*p == '\\' && p[1]) {
+            ++p;
+        } else if (*p == '+') {
+            copies *= 2;
+        } else if (*p == '{') {
+            // The larger bound of "{m}", "{m,}" or "{m,n}" (an open one counts as m + 1).
+            long most = 0, n = 0;
+            bool open = false;
+            for (++p; *p && *p != '}'; ++p) {
+                if (*p >= '0' && *p <= '9') {
+                    n = std::min(n * 10 + (*p - '0'), 100000L);
+                } else if (*p == ',') {
+                    most = n + 1;
+                    open = true;
+                    n = 0;
+                }
+            }
+            most = std::max(most, open && n == 0 ? most : n);
+            copies *= double(std::max(most, 1L));
+            if (!*p) break;
+        }
+    }
+    return copies > QLOG_MAX_COPIES;
+}
+
 struct qlog_search {
     regex_t re;
     FILE *out = nullptr;
@@ -169,6 +202,10 @@ void do_qlog(char_data *ch, const char *argument, int, int) {
     const char *pattern = skip_spaces(argument ? argument : "");
     if (!*pattern) {
         send_to_char("Need a keyword to search for.\r\n", ch);
+        return;
+    }
+    if (repeats_too_much(pattern)) {
+        send_to_char("That is not a search pattern: it repeats too much.\n\r", ch);
         return;
     }
     qlog_search q;

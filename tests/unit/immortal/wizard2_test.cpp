@@ -988,4 +988,20 @@ TEST_F(Wiz, QlogWritesMatchesOfBothLogsAndPagesThem) {
     EXPECT_TRUE(fs::exists("../log/rip")) << "no shell ever runs";
 }
 
+TEST_F(Wiz, QlogRefusesAPatternWhoseRepetitionsMultiply) {
+    // Compiled, these would take gigabytes (each "+" and "{m,n}" copies what it repeats).
+    for (const std::string &pattern : {"q" + std::string(40, '+'), std::string("(a{200}){300}"),
+                                      std::string("x{70000}"), std::string("(b+){9999,}")})
+        EXPECT_EQ(run(imm, "qlog " + pattern),
+                  "That is not a search pattern: it repeats too much.\n\r")
+            << pattern;
+    // Ordinary repetitions and escaped or bracketed signs are still searched for.
+    write_file("../syslog", "a+b entered\n");
+    for (const char *pattern : {"a\\+b", "y{5}Bob|e+n", "[+]b", "(ab){2,}|a+"}) {
+        EXPECT_FALSE(has(run(imm, std::string("qlog ") + pattern), "not a search pattern"))
+            << pattern;
+    }
+    EXPECT_TRUE(has(file_text("playercheck"), "a+b entered"));
+}
+
 } // namespace
