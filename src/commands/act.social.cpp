@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "core/comm.h"
 #include "core/interpreter.h"
@@ -55,7 +56,9 @@ std::optional<std::string> fread_action(FILE *fl, int nr) {
 }
 
 void boot_social_messages() {
-    FILE *fl = fopen(SOCIALS_FILE, "r");
+    // Closed on every way out, a refusal too.
+    std::unique_ptr<FILE, int (*)(FILE *)> file(fopen(SOCIALS_FILE, "r"), fclose);
+    FILE *fl = file.get();
     if (!fl) {
         perror("boot_social_messages");
         boot_abort();
@@ -105,7 +108,6 @@ void boot_social_messages() {
         list_top = int(soc_mess_list.size()) - 1;
         previous = int(nr);
     }
-    fclose(fl);
 }
 
 int find_action(int cmd) {

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 #include "commands/act.social.h"
 #include "combat/messages.h"
@@ -82,14 +81,9 @@ void read_world(int pick, const std::string &in) {
 
 void read_socials(const std::string &in) {
     fclose(as_file("misc/socials", in));
-    // The reader opens the file itself and the server ends on a refusal with it still open:
-    // here its descriptor (the lowest free one) is closed so refusals do not run out of them.
-    const int next_fd = dup(0);
-    if (next_fd >= 0) close(next_fd);
     try {
         boot_social_messages();
     } catch (const refused &) {
-        if (next_fd >= 0) close(next_fd);
     }
 }
 } // namespace

@@ -47,8 +47,9 @@ done
 for n in "${names[@]}"; do
     total=0
     for f in "$OUT"/long_"$n"_*.txt; do
-        runs=$(grep -a -o '^#[0-9]*.DONE' "$f" | tr -dc 0-9)
-        [[ -n $runs ]] || echo "fuzz_$n: $f ended without its figures line"
+        # A worker that stopped has no figures line: its last status line counts.
+        runs=$(grep -a -o '^#[0-9]*' "$f" | tail -1 | tr -dc 0-9)
+        grep -aq '^#[0-9]*.DONE' "$f" || echo "fuzz_$n: $f stopped before its time"
         total=$((total + ${runs:-0}))
     done
     echo "fuzz_$n: $total executions over $(ls "$OUT"/long_"$n"_*.txt | wc -l) workers"

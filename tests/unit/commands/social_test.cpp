@@ -8,6 +8,7 @@
 #include <string>
 
 #include "commands/act.social.h"
+#include "world/db.h"
 #include "world_fixture.h"
 
 namespace {
@@ -86,6 +87,27 @@ TEST(SocialsFileDeathTest, FormatErrorsStopTheBoot) {
     // A line past the buffer names its social rather than shifting the later fields.
     EXPECT_DEATH(boot_from("7 0 0\n" + std::string(8192, 'x') + "\nb\n#\n-1\n"),
                  "line longer than 8191 characters in action #7");
+}
+
+TEST(SocialsFile, ARefusedFileIsClosed) {
+    // Where a refusal does not end the process (a hook that throws), nothing stays open.
+    struct refused {};
+    boot_abort_hook = [] { throw refused{}; };
+    auto open_fds = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                             std::filesystem::directory_iterator());
+    };
+    const auto before = open_fds();
+    for (const char *text : {"7 0 0\na\nb\nc\nd\n", "0 0 0\na\nb\n#\n-1\n", "7 0"}) {
+        const std::string path = write_temp(text);
+        SOCIALS_FILE = path.c_str();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_THROW(boot_social_messages(), refused) << text;
+        EXPECT_EQ(open_fds(), before) << text;
+        SOCIALS_FILE = "misc/socials";
+        std::filesystem::remove(path);
+    }
+    boot_abort_hook = nullptr;
 }
 
 class Socials : public WorldTest {
