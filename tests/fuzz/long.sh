@@ -13,10 +13,6 @@ SECS=${1:?seconds}
 OUT=$(realpath -m "${2:-$ROOT/build/fuzz}")
 "$ROOT/tests/fuzz/build.sh" "$OUT" >/dev/null || exit 1
 [[ -z ${TMPDIR:-} && -d /dev/shm && -w /dev/shm ]] && export TMPDIR=/dev/shm
-# The sanitizer's allocator keeps what was freed (256 MB of it by default) and its size
-# classes only grow: over an hour that alone reached the 2 GB limit once. A smaller
-# quarantine keeps the runs under it; one input's memory is still bounded by the limit.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=64}
 
 declare -A SEEDS=([lines]=lines [input]=input [playerfile]=pf [nanny]=nanny [community]=community
                   [world]=world)
