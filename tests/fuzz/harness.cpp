@@ -49,7 +49,11 @@ const std::string &temp_root() {
     // libFuzzer keeps its own handle on the error stream; the server's log goes nowhere.
     real_stderr = fdopen(dup(2), "w");
     if (real_stderr) setvbuf(real_stderr, nullptr, _IONBF, 0); // seen even when the harness aborts
-    if (!getenv("FUZZ_VERBOSE")) stderr = fopen("/dev/null", "w");
+    // The zone readers report on standard output: an hour of that was gigabytes of log.
+    if (!getenv("FUZZ_VERBOSE")) {
+        stderr = fopen("/dev/null", "w");
+        if (!freopen("/dev/null", "w", stdout)) abort();
+    }
     return root;
 }
 
