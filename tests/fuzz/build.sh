@@ -13,8 +13,7 @@ fi
 OUT=$(realpath -m "${1:-$ROOT/build/fuzz}")
 CXX=${CXX:-clang++}
 JOBS=${JOBS:-6}
-OPT=${FUZZ_OPT:--O1}
-FLAGS=(-std=c++20 -g "$OPT" -fno-omit-frame-pointer -fsanitize=address,undefined
+FLAGS=(-std=c++20 -g -O1 -fno-omit-frame-pointer -fsanitize=address,undefined
        -fno-sanitize-recover=undefined -Wall -Wextra -I"$ROOT/src"
        -DVRELL_SAMPLE="\"$ROOT/sample\"" -DVRELL_LIBDIR="\"$ROOT/lib\"")
 mkdir -p "$OUT/obj"
