@@ -1,6 +1,8 @@
 # Thin wrapper over CMake.
 JOBS ?= $(shell nproc)
 GEN := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
+# Rebuilds across checkouts are cheap where ccache is installed.
+GEN += $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 PORT ?= 7777
 
 .PHONY: all build run test bench clean fuzz fuzz-short fuzz-long crashtest soak
