@@ -182,31 +182,33 @@ void do_alias(char_data *ch, const char *argument, int, int) {
     }
 }
 
-void Parse_Alias(char_data *ch, const char *comm, txt_q &queue) {
+namespace {
+
+// What a typed line expands to: the commands in order, and how the expansion ended.
+struct alias_expansion {
+    bool alias = false; // the line names an alias
+    enum { DONE, WRONG_COUNT, TOO_FEW, TOO_LONG } outcome = DONE;
+    // On DONE every command; otherwise those made before the expansion stopped.
+    std::vector<std::string> commands;
+};
+
+alias_expansion expand_alias(char_data *ch, const char *comm) {
+    alias_expansion e;
     char_data *owner = alias_owner(ch);
-    if (!owner || !owner->aliases) {
-        command_interpreter(ch, comm);
-        return;
-    }
+    if (!owner || !owner->aliases) return e;
     std::string first, rest;
     half_chop(comm, first, rest);
-    if (first.compare(0, 5, "alias") == 0) {
-        command_interpreter(ch, comm);
-        return;
-    }
+    if (first.compare(0, 5, "alias") == 0) return e;
     alias_str *a = owner->aliases;
     while (a && first != a->name)
         a = a->pnext;
-    if (!a) {
-        command_interpreter(ch, comm);
-        return;
-    }
-    // The expansion works on a copy: a command it runs may redefine or delete this alias.
+    if (!a) return e;
+    e.alias = true;
     const std::string body(a->comm, strnlen(a->comm, sizeof a->comm));
     const int32_t nargs = a->args;
     if (a->coms == 1 && nargs == 0) {
-        command_interpreter(ch, body.c_str());
-        return;
+        e.commands.push_back(body);
+        return e;
     }
 
     std::string argv[6];
@@ -215,16 +217,14 @@ void Parse_Alias(char_data *ch, const char *comm, txt_q &queue) {
         half_chop(rest.c_str(), argv[i], tail);
         rest = tail;
         if (rest.empty() && i < nargs) {
-            send_to_char("Wrong number of arguments for alias.\n\r", ch);
-            command_interpreter(ch, comm);
-            return;
+            e.outcome = alias_expansion::WRONG_COUNT;
+            return e;
         }
     }
 
     // One expanded command must stay below MAX_ALIAS_EXPANSION characters.
     std::string buf;
-    std::vector<std::string> held;
-    bool first_run = false, starred = false, full = false;
+    bool full = false;
     auto append = [&](const std::string &s) {
         for (char c : s) {
             if (buf.size() >= size_t(MAX_ALIAS_EXPANSION)) {
@@ -243,20 +243,13 @@ void Parse_Alias(char_data *ch, const char *comm, txt_q &queue) {
         } else if (p[0] == '&') {
             int n = p[1] ? p[1] - '0' : -1;
             if (n < 1 || n > 5 || n > nargs) {
-                send_to_char("Not enough parameters to alias command.\n\r", ch);
-                command_interpreter(ch, comm);
-                return;
+                e.outcome = alias_expansion::TOO_FEW;
+                return e;
             }
             append(argv[n]);
             p += 2;
         } else if (*p == '*') {
-            starred = true;
-            if (!first_run) {
-                first_run = true;
-                command_interpreter(ch, buf.c_str());
-            } else {
-                held.push_back(buf);
-            }
+            e.commands.push_back(buf);
             buf.clear();
             ++p;
         } else {
@@ -265,16 +258,46 @@ void Parse_Alias(char_data *ch, const char *comm, txt_q &queue) {
         }
     }
     if (buf.size() >= size_t(MAX_ALIAS_EXPANSION)) {
+        e.outcome = alias_expansion::TOO_LONG;
+        return e;
+    }
+    e.commands.push_back(buf);
+    return e;
+}
+
+} // namespace
+
+std::vector<std::string> alias_commands(char_data *ch, const char *comm, bool &alias) {
+    alias_expansion e = expand_alias(ch, comm);
+    alias = e.alias;
+    return e.commands;
+}
+
+void Parse_Alias(char_data *ch, const char *comm, txt_q &queue) {
+    alias_expansion e = expand_alias(ch, comm);
+    if (!e.alias) {
+        command_interpreter(ch, comm);
+        return;
+    }
+    // The first command runs at once; the rest follow, ahead of anything typed meanwhile,
+    // one per pass of the loop. An expansion that stops keeps only its first command.
+    if (!e.commands.empty()) command_interpreter(ch, e.commands.front().c_str());
+    switch (e.outcome) {
+    case alias_expansion::WRONG_COUNT:
+        send_to_char("Wrong number of arguments for alias.\n\r", ch);
+        command_interpreter(ch, comm);
+        return;
+    case alias_expansion::TOO_FEW:
+        send_to_char("Not enough parameters to alias command.\n\r", ch);
+        command_interpreter(ch, comm);
+        return;
+    case alias_expansion::TOO_LONG:
         send_to_char("Expanded alias too long.\n\r", ch);
         return;
+    case alias_expansion::DONE:
+        break;
     }
-    if (!starred) {
-        command_interpreter(ch, buf.c_str());
-        return;
-    }
-    held.push_back(buf);
-    // Ahead of anything typed meanwhile, one per pass of the loop.
-    queue.insert(queue.begin(), held.begin(), held.end());
+    if (e.commands.size() > 1) queue.insert(queue.begin(), e.commands.begin() + 1, e.commands.end());
 }
 
 void Save_AliasesV4(char_data *ch, BinWriter &bfp) {

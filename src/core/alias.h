@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "world/filefmt.h"
 #include "world/structs.h"
@@ -25,6 +26,8 @@ void do_alias(char_data *ch, const char *argument, int cmd, int subcmd);
 void Add_Alias(char_data *ch, const char *alias_name, const char *alias_comm, int loading);
 void Delete_Alias(char_data *ch, const char *alias_name, int message);
 void Parse_Alias(char_data *ch, const char *comm, txt_q &queue);
+// The commands an alias line of ch expands to (alias set when the line names one), nothing run.
+std::vector<std::string> alias_commands(char_data *ch, const char *comm, bool &alias);
 void half_star_chop(const char *string, std::string &arg1, std::string &arg2);
 void Save_AliasesV4(char_data *ch, BinWriter &bfp);
 void Load_AliasesV4(char_data *ch, BinReader &bfp);

@@ -383,8 +383,13 @@ void line_pass() {
 
             // The snooper's copy is made here, so the state that takes the line decides:
             // a line typed with echo off (a password) is never shown.
-            if (!echo_is_off(d->connected))
-                snoop_copy(d, "% " + line_for_onlookers(comm, d->connected) + "\n\r");
+            if (!echo_is_off(d->connected)) {
+                const std::string shown = line_for_onlookers(comm, d->connected, ch);
+                snoop_copy(d, "% " + shown + "\n\r");
+                // Nor is it kept whole for "!" and the crash report.
+                if (shown != comm && !strncmp(d->last_input, comm.c_str(), sizeof d->last_input - 1))
+                    copy_text(d->last_input, sizeof d->last_input, shown.c_str());
+            }
             // A line cut in the game and taken by a password question is no "!" line.
             if (echo_is_off(d->connected) &&
                 !strncmp(d->last_input, comm.c_str(), sizeof d->last_input - 1))
@@ -861,7 +866,8 @@ int process_input(descriptor_data *d) {
         if (!line.empty() && line[0] == '!')
             line = d->last_input;
         else if (!secret)
-            copy_text(d->last_input, sizeof d->last_input, line.c_str());
+            copy_text(d->last_input, sizeof d->last_input,
+                      line_for_onlookers(line, d->connected, d->character).c_str());
         write_to_q(line, d->input);
 
         if (too_long) {
@@ -996,8 +1002,9 @@ void close_socket(descriptor_data *d) {
                         n++;
                     if (*connected_types[n] != '\n') state = connected_types[n];
                 }
-                mudlog(sformat("Losing player: %s.  (state: %s)", GET_NAME(ch), state), CMP, level,
-                       1);
+                // A name not yet confirmed may be anything typed at the prompt, a password too.
+                const char *name = d->connected == CON_NMECNF ? "" : GET_NAME(ch);
+                mudlog(sformat("Losing player: %s.  (state: %s)", name, state), CMP, level, 1);
             }
             ch->desc = nullptr;
             free_char(ch);

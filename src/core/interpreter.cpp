@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/alias.h"
 #include "core/comm.h"
 #include "core/utils.h"
 #include "world/constants.h"
@@ -72,19 +73,61 @@ bool hides_argument(int cmd) {
 
 } // namespace
 
-std::string line_for_onlookers(const std::string &line, int state) {
-    if (state != CON_PLAYING) return line;
-    size_t begin = 0;
+namespace {
+
+// The end of the leading blanks and of the command word of line.
+size_t command_word_end(const std::string &line, size_t &begin) {
+    begin = 0;
     while (begin < line.size() && line[begin] == ' ')
         ++begin;
-    size_t look_at = 0;
-    std::string lowered = line;
-    while (begin + look_at < line.size() && above_blank(line[begin + look_at])) {
-        lowered[begin + look_at] = lower(line[begin + look_at]);
-        ++look_at;
+    size_t end = begin;
+    while (end < line.size() && above_blank(line[end]))
+        ++end;
+    return end;
+}
+
+std::string masked_line(const std::string &line, int depth) {
+    size_t begin;
+    const size_t end = command_word_end(line, begin);
+    std::string word = line.substr(begin, end - begin);
+    for (char &c : word)
+        c = lower(c);
+    const int cmd = find_command(word.c_str(), int(word.size()));
+    if (hides_argument(cmd)) return line.substr(0, end);
+    if (cmd == CMD_SET) return line.substr(0, end) + set_loggable_argument(line.c_str() + end);
+    // "at <room> <line>", "force <who> <line>" and "order <who> <line>" run a line of their own.
+    if ((cmd == CMD_AT || cmd == CMD_FORCE || cmd == CMD_ORDER) && depth < 8) {
+        size_t inner = end;
+        while (inner < line.size() && is_white(line[inner]))
+            ++inner;
+        while (inner < line.size() && !is_white(line[inner]))
+            ++inner;
+        while (inner < line.size() && is_white(line[inner]))
+            ++inner;
+        return line.substr(0, inner) + masked_line(line.substr(inner), depth + 1);
     }
-    const int cmd = old_search_block(lowered.c_str(), int(begin), int(look_at), command, 0);
-    return hides_argument(cmd) ? line.substr(0, begin + look_at) : line;
+    return line;
+}
+
+} // namespace
+
+std::string loggable_line(const std::string &line) {
+    return masked_line(line, 0);
+}
+
+std::string line_for_onlookers(const std::string &line, int state, char_data *ch) {
+    if (state != CON_PLAYING) return line;
+    // An alias hides its arguments when any command it expands to hides some of its own.
+    if (ch) {
+        bool alias = false;
+        for (const std::string &c : alias_commands(ch, line.c_str(), alias))
+            if (loggable_line(c) != c) {
+                size_t begin;
+                return line.substr(0, command_word_end(line, begin));
+            }
+        if (alias) return line;
+    }
+    return loggable_line(line);
 }
 
 // ---------------------------------------------------------------------------
@@ -246,13 +289,8 @@ void command_interpreter(char_data *ch, const char *argument) {
         return;
     }
 
-    if (player && (ch->specials2.act & PLR_LOG)) {
-        std::string shown = hides_argument(cmd) ? line.substr(0, begin + look_at) : line;
-        if (cmd == CMD_SET)
-            shown = line.substr(0, begin + look_at) +
-                    set_loggable_argument(line.c_str() + begin + look_at);
-        log(sformat("(LOG) [%s] %s.", GET_NAME(ch), shown.c_str()));
-    }
+    if (player && (ch->specials2.act & PLR_LOG))
+        log(sformat("(LOG) [%s] %s.", GET_NAME(ch), loggable_line(line).c_str()));
 
     if (player && (ch->specials2.act & PLR_AFK)) {
         send_to_char("You have returned to the keyboard - welcome back.\r\n", ch);

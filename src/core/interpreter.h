@@ -41,8 +41,12 @@ void sort_commands();
 
 void command_interpreter(char_data *ch, const char *argument);
 int special(char_data *ch, int cmd, const char *arg);
-// A typed line as a snooper may see it: the argument of quit (a password) left out.
-std::string line_for_onlookers(const std::string &line, int state);
+// A command line as the logs may keep it: the argument of quit and the new password of
+// set left out, also in the line that at, force or order runs.
+std::string loggable_line(const std::string &line);
+// A typed line as a snooper and "!" may see it: loggable_line, and only the name of an alias
+// of ch whose expansion hides something.
+std::string line_for_onlookers(const std::string &line, int state, char_data *ch = nullptr);
 // The one placeholder for handlers not built yet: answers as an unknown word does.
 void do_unbuilt(char_data *ch, const char *argument, int cmd, int subcmd);
 
@@ -94,6 +98,9 @@ constexpr int CMD_CAST = 88;
 constexpr int CMD_RECALL = 308;
 constexpr int CMD_SLASH = 309;
 constexpr int CMD_SET = 227;
+constexpr int CMD_FORCE = 51;
+constexpr int CMD_AT = 89;
+constexpr int CMD_ORDER = 91;
 
 // Sub-commands, by handler.
 // do_exit_action

@@ -958,7 +958,8 @@ void do_force(char_data *ch, const char *argument, int, int) {
     };
     auto log_force = [&] {
         if (announce)
-            mudlog(sformat("(GC) %s forced %s to %s", GET_NAME(ch), target.c_str(), line.c_str()),
+            mudlog(sformat("(GC) %s forced %s to %s", GET_NAME(ch), target.c_str(),
+                           loggable_line(line).c_str()),
                    NRM, GET_LEVEL(ch), TRUE);
     };
     const bool all = !str_cmp(target.c_str(), "all");

@@ -81,10 +81,46 @@ TEST(InputScenario, APasswordIsNeverReplayedNorEchoed) {
     EXPECT_EQ(c.received().find("hhhhhhhhhh"), std::string::npos);
     // The last line kept (for "!" and the crash report) is the name, not the password.
     c.drain();
+    // A password typed at the name prompt by mistake, then a hang-up: the name is not logged.
+    {
+        Client slip;
+        ASSERT_TRUE(slip.connect(server.port()));
+        ASSERT_TRUE(slip.expect("By what name do you wish to be known? "));
+        ASSERT_TRUE(slip.send_line("hunterxx"));
+        ASSERT_TRUE(slip.expect("Did I get that right, Hunterxx (Y/N)? ")) << slip.unread();
+    }
+    ASSERT_TRUE(server.wait_log("Losing player: .  (state: Confirm name)", 10000))
+        << server.log();
     server.stop(SIGSEGV);
     EXPECT_NE(server.log().find("CHAR Sekrit IN ROOM"), std::string::npos) << server.log();
     EXPECT_NE(server.log().find("Last: Sekrit"), std::string::npos) << server.log();
     EXPECT_EQ(server.log().find("hunter22"), std::string::npos) << server.log();
+    EXPECT_EQ(server.log().find("unterxx"), std::string::npos) << server.log();
+}
+
+// A quit that did not quit, typed whole or through an alias, is kept for "!" and the crash
+// report without its password.
+TEST(InputScenario, TheCrashReportKeepsNoQuitPassword) {
+    DataDir data;
+    Server server(data.lib());
+    ASSERT_TRUE(server.start()) << server.log();
+    Client c;
+    ASSERT_TRUE(create_and_enter(c, server.port(), "Quitter", "hunter22")) << c.received();
+    ASSERT_TRUE(c.expect("The Newbie Hall", 10000)) << c.unread();
+    ASSERT_TRUE(c.send_line("alias bye quit &1"));
+    ASSERT_TRUE(c.expect("Alias defined.\n\r")) << c.unread();
+    ASSERT_TRUE(c.send_line("quit hunter23"));
+    ASSERT_TRUE(c.expect("INVALID PASSWD\n\r")) << c.unread();
+    ASSERT_TRUE(c.send_line("!"));
+    ASSERT_TRUE(c.expect("You must type your passwd in with the quit command.\n\r"))
+        << c.unread();
+    ASSERT_TRUE(c.send_line("bye hunter24"));
+    ASSERT_TRUE(c.expect("INVALID PASSWD\n\r")) << c.unread();
+    c.drain();
+    server.stop(SIGSEGV);
+    EXPECT_NE(server.log().find("CHAR Quitter IN ROOM"), std::string::npos) << server.log();
+    EXPECT_NE(server.log().find("Last: bye"), std::string::npos) << server.log();
+    EXPECT_EQ(server.log().find("hunter2"), std::string::npos) << server.log();
 }
 
 // Sockets that never send a line leave after three minutes' worth of passes and free their

@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include "core/alias.h"
 #include "core/comm.h"
 #include "core/interpreter.h"
 #include "immortal/act.wizard.h"
@@ -742,6 +744,83 @@ TEST_F(Wiz, ASnooperNeverSeesQuitsArgument) {
     EXPECT_EQ(line_for_onlookers("quit secret1", CON_PLAYING), "quit");
     EXPECT_EQ(line_for_onlookers("  QUI secret1", CON_PLAYING), "  QUI");
     EXPECT_EQ(line_for_onlookers("say quit secret1", CON_PLAYING), "say quit secret1");
+}
+
+// A password typed on any road (through at, force, an alias, "!", at the name prompt) stays
+// out of the logs, the snooper's copy and the line kept for "!" and the crash report.
+TEST_F(Wiz, ASecretStaysOutOfLogsSnoopsAndTheLastLine) {
+    const std::string secret = "sekritpw";
+    struct Case {
+        const char *name;
+        int typer_level; // 0: a fresh connection at the name prompt
+        std::vector<std::string> lines;
+        const char *logged, *snooped, *last; // last: the line kept for "!"
+    } cases[] = {
+        {"at", 36, {"at 1000 set file zed passwd " + secret},
+         "(LOG) [Typer] at 1000 set file zed passwd.", "% at 1000 set file zed passwd\n\r",
+         "at 1000 set file zed passwd"},
+        {"force", 35, {"force bob quit " + secret}, "(GC) Typer forced bob to quit",
+         "% force bob quit\n\r", "force bob quit"},
+        {"alias", 5, {"bye " + secret}, "(LOG) [Typer] quit.", "% bye\n\r", "bye"},
+        {"alias, nested at", 36, {"hush 1000 " + secret},
+         "(LOG) [Typer] at 1000 set file zed passwd.",
+         "% hush\n\r", "hush"},
+        {"bang", 5, {"quit " + secret, "!"}, "(LOG) [Typer] quit.", "% quit\n\r", "quit"},
+        // What a connection typed at the name prompt is its own, and never on a crash report.
+        {"name prompt", 0, {secret}, "Losing player: .  (state: Confirm name)", "", nullptr},
+    };
+    char_data *bob = online("Bob", 5);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int sv[2];
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+        char_data *typer = nullptr;
+        descriptor_data *d;
+        if (c.typer_level) {
+            typer = online("Typer", c.typer_level);
+            SET_BIT(typer->specials2.act, PLR_LOG);
+            Add_Alias(typer, "bye", "quit &1", 1);
+            Add_Alias(typer, "hush", "at &1 set file zed passwd &2", 1);
+            d = typer->desc;
+            imm->desc->snoop.snooping = typer;
+            d->snoop.snoop_by = imm;
+        } else {
+            d = new descriptor_data;
+            d->connected = CON_NME;
+            d->next = descriptor_list;
+            descriptor_list = d;
+        }
+        d->descriptor = sv[0];
+        out(imm);
+        testing::internal::CaptureStderr();
+        for (const std::string &line : c.lines) {
+            const std::string typed = line + "\r\n";
+            ASSERT_EQ(write(sv[1], typed.data(), typed.size()), ssize_t(typed.size()));
+            ASSERT_EQ(process_input(d), 1);
+            line_pass();
+        }
+        const std::string last = d->last_input;
+        if (!typer) close_socket(d);
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string snooped = out(imm);
+        EXPECT_TRUE(has(err, c.logged)) << err;
+        EXPECT_FALSE(has(err, secret)) << err;
+        EXPECT_TRUE(has(snooped, c.snooped)) << snooped;
+        EXPECT_FALSE(has(snooped, secret)) << snooped;
+        if (c.last) {
+            EXPECT_EQ(last, c.last);
+        }
+        out(bob);
+        if (typer) {
+            imm->desc->snoop.snooping = nullptr;
+            d->snoop.snoop_by = nullptr;
+            d->descriptor = -1;
+            char_from_room(typer);
+            typer->player.name = "Gone";
+            close(sv[0]); // close_socket closed the other one's
+        }
+        close(sv[1]);
+    }
 }
 
 // ---------------------------------------------------------------------------
