@@ -5,7 +5,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <new>
-#include <regex.h>
+#include <re2/re2.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -135,41 +135,22 @@ void viewlog_progress(descriptor_data *d) {
 
 namespace {
 
-// The regex compiler copies the operand of "+" and of "{m,n}" once for each repetition, so
-// repetitions of repetitions multiply: "q" followed by forty "+" took over a gigabyte. A
-// pattern whose copies could multiply past this bound is refused before it is compiled.
-constexpr double QLOG_MAX_COPIES = 4096;
+// The pattern is the extended syntax without back-references; the engine's memory bound keeps
+// a pattern whose repetitions multiply from compiling into gigabytes (it is refused instead).
+constexpr int64_t QLOG_MAX_MEM = 8 << 20;
 
-bool repeats_too_much(const char *p) {
-    double copies = 1;
-    for (; *p && copies <= QLOG_MAX_COPIES; ++p) {
-        if (*p == '\\' && p[1]) {
-            ++p;
-        } else if (*p == '+') {
-            copies *= 2;
-        } else if (*p == '{') {
-            // The larger bound of "{m}", "{m,}" or "{m,n}" (an open one counts as m + 1).
-            long most = 0, n = 0;
-            bool open = false;
-            for (++p; *p && *p != '}'; ++p) {
-                if (*p >= '0' && *p <= '9') {
-                    n = std::min(n * 10 + (*p - '0'), 100000L);
-                } else if (*p == ',') {
-                    most = n + 1;
-                    open = true;
-                    n = 0;
-                }
-            }
-            most = std::max(most, open && n == 0 ? most : n);
-            copies *= double(std::max(most, 1L));
-            if (!*p) break;
-        }
-    }
-    return copies > QLOG_MAX_COPIES;
+RE2::Options qlog_options() {
+    RE2::Options o;
+    o.set_posix_syntax(true);
+    o.set_encoding(RE2::Options::EncodingLatin1); // bytes, as the logs hold them
+    o.set_log_errors(false);
+    o.set_max_mem(QLOG_MAX_MEM);
+    return o;
 }
 
 struct qlog_search {
-    regex_t re;
+    explicit qlog_search(const char *pattern) : re(pattern, qlog_options()) {}
+    RE2 re;
     FILE *out = nullptr;
     long budget = QLOG_BUDGET;
     bool cut = false; // the budget ran out
@@ -188,7 +169,7 @@ void qlog_file(qlog_search &q, const std::string &path, const std::string &prefi
         if (n == 0 || buf[n - 1] != '\n') continue; // the line goes on in the next read
         std::string text = line;
         if (!text.empty() && text.back() == '\n') text.pop_back();
-        if (regexec(&q.re, text.c_str(), 0, nullptr, 0) == 0)
+        if (RE2::PartialMatch(text, q.re))
             std::fprintf(q.out, "%s%s\n", prefix.c_str(), text.c_str());
         line.clear();
     }
@@ -204,16 +185,9 @@ void do_qlog(char_data *ch, const char *argument, int, int) {
         send_to_char("Need a keyword to search for.\r\n", ch);
         return;
     }
-    if (repeats_too_much(pattern)) {
-        send_to_char("That is not a search pattern: it repeats too much.\n\r", ch);
-        return;
-    }
-    qlog_search q;
-    int err = regcomp(&q.re, pattern, REG_EXTENDED | REG_NOSUB);
-    if (err != 0) {
-        char why[128];
-        regerror(err, &q.re, why, sizeof why);
-        send_to_char(sformat("That is not a search pattern: %s.\n\r", why), ch);
+    qlog_search q(pattern);
+    if (!q.re.ok()) {
+        send_to_char(sformat("That is not a search pattern: %s.\n\r", q.re.error().c_str()), ch);
         return;
     }
     const char *tmp = "playercheck.tmp";
@@ -236,7 +210,6 @@ void do_qlog(char_data *ch, const char *argument, int, int) {
         std::fclose(q.out);
         std::rename(tmp, "playercheck");
     }
-    regfree(&q.re);
     std::string text;
     if (FILE *fl = std::fopen("playercheck", "r")) {
         char buf[8188];

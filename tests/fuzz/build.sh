@@ -38,7 +38,7 @@ ar rcs "$OUT/libvrell_fuzz.a" "$OUT"/obj/*.o
 for h in "$ROOT"/tests/fuzz/fuzz_*.cpp; do
     name=$(basename "$h" .cpp)
     "$CXX" "${FLAGS[@]}" -fsanitize=fuzzer "$h" "$ROOT/tests/fuzz/harness.cpp" \
-        "$OUT/libvrell_fuzz.a" -lcrypt -o "$OUT/$name"
+        "$OUT/libvrell_fuzz.a" -lcrypt -lre2 -pthread -o "$OUT/$name"
     echo "built $OUT/$name"
 done
 

@@ -1067,20 +1067,45 @@ TEST_F(Wiz, QlogWritesMatchesOfBothLogsAndPagesThem) {
     EXPECT_TRUE(fs::exists("../log/rip")) << "no shell ever runs";
 }
 
-TEST_F(Wiz, QlogRefusesAPatternWhoseRepetitionsMultiply) {
-    // Compiled, these would take gigabytes (each "+" and "{m,n}" copies what it repeats).
-    for (const std::string &pattern : {"q" + std::string(40, '+'), std::string("(a{200}){300}"),
-                                      std::string("x{70000}"), std::string("(b+){9999,}")})
-        EXPECT_EQ(run(imm, "qlog " + pattern),
-                  "That is not a search pattern: it repeats too much.\n\r")
-            << pattern;
-    // Ordinary repetitions and escaped or bracketed signs are still searched for.
+TEST_F(Wiz, QlogRefusesBackReferencesAndRepetitionsThatMultiply) {
     write_file("../syslog", "a+b entered\n");
-    for (const char *pattern : {"a\\+b", "y{5}Bob|e+n", "[+]b", "(ab){2,}|a+"}) {
-        EXPECT_FALSE(has(run(imm, std::string("qlog ") + pattern), "not a search pattern"))
-            << pattern;
+    const std::string refusal = "That is not a search pattern: ";
+    // A back-reference has no linear-time search; huge or nested counts would compile into
+    // gigabytes. Each is refused with the engine's reason, and nothing is searched.
+    for (const std::string &pattern :
+         {std::string("(.*)(.*)(.*)\\3\\2\\1x"), std::string("(a)\\1"), std::string("x{70000}"),
+          std::string("(a{200}){300}"), std::string("(b+){9999,}")}) {
+        fs::remove("playercheck");
+        const std::string answer = run(imm, "qlog " + pattern);
+        EXPECT_EQ(answer.compare(0, refusal.size(), refusal), 0) << pattern << ": " << answer;
+        EXPECT_GT(answer.size(), refusal.size() + 3) << "the reason is given";
+        EXPECT_EQ(answer.substr(answer.size() - 3), ".\n\r") << answer;
+        EXPECT_FALSE(fs::exists("playercheck")) << pattern;
     }
-    EXPECT_TRUE(has(file_text("playercheck"), "a+b entered"));
+    // Ordinary repetitions, stacked signs and escaped or bracketed ones are searched for.
+    for (const std::string &pattern : {"e" + std::string(40, '+'), std::string("a\\+b"),
+                                      std::string("y{5}Bob|e+n"), std::string("[+]b"),
+                                      std::string("(ab){2,}|a+"), std::string("b [[:alpha:]]+d$")}) {
+        EXPECT_FALSE(has(run(imm, "qlog " + pattern), "not a search pattern")) << pattern;
+        EXPECT_EQ(file_text("playercheck"), "a+b entered\n") << pattern;
+    }
+}
+
+// Four MiB of logs with a pattern that sends a backtracking search into exponential time:
+// every line is read up to the bound, the matches are found, and the rest is cut with a note.
+TEST_F(Wiz, QlogSearchesFourMebibytesUpToTheBound) {
+    std::string big;
+    const std::string filler = std::string(60, 'a') + "\n";
+    while (big.size() + filler.size() <= size_t(QLOG_BUDGET) - 100)
+        big += filler;
+    big += "Zed aaaa at the end\n";
+    write_file("../syslog", big);
+    write_file("../log/rip", std::string(200, 'a') + "\nZed past the bound\n");
+    const std::string shown = run(imm, "qlog (a|aa)+(a|aa)+(a|aa)+b|^Zed");
+    EXPECT_EQ(file_text("playercheck"), "Zed aaaa at the end\n");
+    EXPECT_TRUE(has(shown, "Zed aaaa at the end")) << shown.substr(0, 200);
+    EXPECT_TRUE(has(shown, sformat("(The search stopped after %ld bytes of logs.)", QLOG_BUDGET)))
+        << shown.substr(0, 200);
 }
 
 } // namespace
