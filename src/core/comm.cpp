@@ -28,6 +28,7 @@
 #include "core/interpreter.h"
 #include "core/modify.h"
 #include "core/nanny.h"
+#include "immortal/act.wizard.h"
 #include "core/ban.h"
 #include "core/nanny.h"
 #include "core/modify.h"
@@ -53,6 +54,7 @@ int PULSE_DIST = 20;
 long pulse_usec = 250000;
 int ACTIONS_ON = 1, nameserver_is_slow = 1;
 int avail_descs = 0, maxdesc = 0, last_desc = 0;
+int login_bound_passes = LOGIN_MINUTES * 60 * 4, host_logins = HOST_LOGINS;
 int mother_desc = -1;
 descriptor_data *descriptor_list = nullptr;
 descriptor_data *next_to_process = nullptr;
@@ -232,6 +234,28 @@ int server_main(int argc, char **argv) {
     return run_the_game(port);
 }
 
+namespace {
+// The last positive whole number given for key in misc/rights, or fallback.
+int positive_setting(const char *key, int fallback, int most) {
+    int value = fallback;
+    for (const std::string &w : operator_setting(key)) {
+        char *end = nullptr;
+        errno = 0;
+        long v = strtol(w.c_str(), &end, 10);
+        if (!*end && errno == 0 && v > 0 && v <= most) value = int(v);
+    }
+    return value;
+}
+} // namespace
+
+void read_connection_settings() {
+    const int minutes = positive_setting("login_minutes", LOGIN_MINUTES, 24 * 60);
+    login_bound_passes = minutes * 60 * 4;
+    host_logins = positive_setting("host_logins", HOST_LOGINS, MAX_DESCS);
+    log(sformat("Login bounds: %d min to enter the game, %d connections outside it an address.",
+                minutes, host_logins));
+}
+
 int run_the_game(int port) {
     descriptor_list = nullptr;
     log("Signal trapping.");
@@ -239,6 +263,7 @@ int run_the_game(int port) {
     log("Opening mother connection.");
     mother_desc = init_socket(port);
     boot_db();
+    read_connection_settings();
     log("Entering game loop.");
     game_loop(mother_desc);
 
@@ -421,6 +446,11 @@ const char *state_name(int state) {
     return state >= 0 && *connected_types[n] != '\n' ? connected_types[n] : "UNDEFINED";
 }
 
+bool in_game(const descriptor_data *d) {
+    return d->connected == CON_PLAYING || d->connected == CON_VIEWLOG ||
+           d->connected == CON_IDLE || d->connected == CON_CLOSE;
+}
+
 size_t waiting_output(const descriptor_data *d) {
     size_t n = d->pending_out.size();
     for (const std::string &block : d->output)
@@ -439,11 +469,21 @@ void close_stuck_connections() {
             close_socket(d);
             continue;
         }
-        bool in_game = d->connected == CON_PLAYING || d->connected == CON_VIEWLOG ||
-                       d->connected == CON_IDLE || d->connected == CON_CLOSE;
-        if (!in_game && d->idle_passes >= LOGIN_IDLE_PASSES) {
+        if (in_game(d)) {
+            d->outside_passes = 0;
+            continue;
+        }
+        if (d->idle_passes >= LOGIN_IDLE_PASSES) {
             mudlog(sformat("Closing idle connection from [%s] (state: %s).", d->host,
                            state_name(d->connected)),
+                   CMP, LVL_DEMIGOD, 1);
+            close_socket(d);
+            continue;
+        }
+        // A line now and then keeps the idle count low, but not a place outside the game.
+        if (++d->outside_passes >= login_bound_passes) {
+            mudlog(sformat("Closing connection from [%s]: not in the game in time (state: %s).",
+                           d->host, state_name(d->connected)),
                    CMP, LVL_DEMIGOD, 1);
             close_socket(d);
         }
@@ -715,6 +755,20 @@ int new_descriptor(int s) {
     if (isbanned(newd->host) == 3) {
         close(desc);
         mudlog(sformat("Connection attempt denied from [%s]", newd->host), CMP, LVL_DEMIGOD, 1);
+        delete newd;
+        return 0;
+    }
+    // One caller must not hold the places of the rest at the login prompts.
+    int waiting_here = 0;
+    for (descriptor_data *d = descriptor_list; d; d = d->next)
+        if (!in_game(d) && !strcmp(d->host, newd->host)) waiting_here++;
+    if (waiting_here >= host_logins) {
+        write_to_descriptor(desc, "Sorry, too many connections from your address are not in the "
+                                  "game yet... try again later.\n\r");
+        close(desc);
+        mudlog(sformat("Connection refused from [%s]: %d of its connections are not in the game.",
+                       newd->host, waiting_here),
+               CMP, LVL_DEMIGOD, 1);
         delete newd;
         return 0;
     }

@@ -51,6 +51,14 @@ enum {
 constexpr int MAX_QUEUED_LINES = 256;         // input lines; more wait unread
 constexpr size_t MAX_WAITING_OUTPUT = 65536;  // bytes not taken by the client: closed beyond
 constexpr int LOGIN_IDLE_PASSES = 3 * 60 * 4; // three minutes without a line outside the game
+// Whatever it types, a connection reaches the game within this many passes or is closed; and
+// one address holds at most this many connections outside the game. Both are read at boot
+// from misc/rights ("login_minutes N", "host_logins N"); these are the defaults.
+constexpr int LOGIN_MINUTES = 10;
+constexpr int HOST_LOGINS = 64;
+extern int login_bound_passes, host_logins;
+// Reads the two settings above from misc/rights of the data directory.
+void read_connection_settings();
 
 // The length of one pass in microseconds (250000; tests may shorten it).
 extern long pulse_usec;

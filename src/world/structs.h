@@ -382,4 +382,6 @@ struct descriptor_data {
     char half_eol = 0;
     // Passes since this connection last gave a line.
     int idle_passes = 0;
+    // Passes since this connection last left the game (or arrived), while outside it.
+    int outside_passes = 0;
 };

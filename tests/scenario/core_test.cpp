@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,6 +120,8 @@ TEST(CorePlaying, PromptAfterEachLineAndBangRepeatsTheLastOne) {
 
 TEST(CoreLimits, TheConnectionAfter256IsToldTheGameIsFull) {
     DataDir data;
+    // Every caller here is one address outside the game: it may hold every place.
+    std::ofstream(data.lib() + "/misc/rights") << "host_logins 256\n";
     // One connection is accepted per pass: with passes of 20 ms instead of a quarter second
     // the 256 take seconds, not a minute, and the silent ones stay well within the idle limit.
     setenv("VRELL_TEST_PULSE_USEC", "20000", 1);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -150,6 +151,83 @@ TEST(InputScenario, SilentSocketsAreClosed) {
     EXPECT_TRUE(
         server.wait_log("Closing idle connection from [127.0.0.1] (state: Get password).", 5000));
     // Still playing, though it typed nothing all the while.
+    ASSERT_TRUE(player.send_line("look"));
+    EXPECT_TRUE(player.expect("The Newbie Hall", 10000)) << player.unread();
+}
+
+// A line now and then (a bad name, a name refused at the confirmation) keeps a connection from
+// idling out, but not in a place outside the game beyond the login bound.
+TEST(InputScenario, JunkLinesDoNotHoldAPlaceOutsideTheGame) {
+    DataDir data;
+    std::ofstream(data.lib() + "/misc/rights") << "login_minutes 1\n";
+    ShortPasses quick(4000); // the minute in about a second, the idle limit in three
+    Server server(data.lib());
+    ASSERT_TRUE(server.start()) << server.log();
+    ASSERT_TRUE(server.wait_log("Login bounds: 1 min to enter the game, 64 connections outside "
+                                "it an address."))
+        << server.log();
+    Client bad_names, refused_names;
+    for (Client *c : {&bad_names, &refused_names}) {
+        ASSERT_TRUE(c->connect(server.port()));
+        ASSERT_TRUE(c->expect("By what name do you wish to be known? ", 10000));
+    }
+    bool closed[2] = {false, false};
+    for (int round = 0; round < 200 && !(closed[0] && closed[1]); ++round) {
+        if (!closed[0]) {
+            ASSERT_TRUE(bad_names.send_line("x1") || bad_names.wait_closed(1000));
+            closed[0] = bad_names.wait_closed(50);
+        }
+        if (!closed[1]) {
+            refused_names.send_line(round % 2 ? "n" : "Zzjunk");
+            closed[1] = refused_names.wait_closed(50);
+        }
+    }
+    EXPECT_TRUE(closed[0]) << bad_names.received().substr(0, 300);
+    EXPECT_TRUE(closed[1]) << refused_names.received().substr(0, 300);
+    EXPECT_NE(bad_names.received().find("Invalid name, please try another.\n\r"),
+              std::string::npos);
+    EXPECT_NE(refused_names.received().find("Ok, what IS it, then? "), std::string::npos);
+    EXPECT_TRUE(server.wait_log(
+        "Closing connection from [127.0.0.1]: not in the game in time (state: Get name)."))
+        << server.log();
+    EXPECT_EQ(server.log().find("Closing idle connection"), std::string::npos) << server.log();
+}
+
+// One address holds at most host_logins connections outside the game; its players in the
+// game do not count, and a freed place is given again.
+TEST(InputScenario, OneAddressHoldsFewPlacesOutsideTheGame) {
+    DataDir data;
+    std::ofstream(data.lib() + "/misc/rights") << "host_logins 3\n";
+    ShortPasses quick(20000);
+    Server server(data.lib());
+    ASSERT_TRUE(server.start()) << server.log();
+    const std::string refusal = "Sorry, too many connections from your address are not in the "
+                                "game yet... try again later.\n\r";
+    std::vector<std::unique_ptr<Client>> waiting;
+    auto greeted = [&] {
+        waiting.push_back(std::make_unique<Client>());
+        return waiting.back()->connect(server.port()) &&
+               waiting.back()->expect("By what name do you wish to be known? ", 10000);
+    };
+    auto refused = [&] {
+        Client c;
+        return c.connect(server.port()) && c.expect(refusal, 10000) && c.wait_closed(10000);
+    };
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(greeted()) << i;
+    EXPECT_TRUE(refused());
+    EXPECT_TRUE(server.wait_log(
+        "Connection refused from [127.0.0.1]: 3 of its connections are not in the game."))
+        << server.log();
+    // One goes: its place is free again, and a player who enters the game frees it too.
+    waiting.front()->close();
+    waiting.erase(waiting.begin());
+    ASSERT_TRUE(server.wait_log("Losing descriptor without char.", 10000));
+    Client player;
+    ASSERT_TRUE(create_and_enter(player, server.port(), "Hostplayer")) << player.received();
+    ASSERT_TRUE(player.expect("The Newbie Hall", 10000)) << player.unread();
+    EXPECT_TRUE(greeted());
+    EXPECT_TRUE(refused());
     ASSERT_TRUE(player.send_line("look"));
     EXPECT_TRUE(player.expect("The Newbie Hall", 10000)) << player.unread();
 }

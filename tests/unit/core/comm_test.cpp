@@ -669,6 +669,74 @@ TEST(CloseStuck, IdleLoginsAndUnreadOutputAreClosed) {
     next_to_process = nullptr;
 }
 
+// A line now and then keeps the idle count at zero, but a connection outside the game is closed
+// at the bound all the same; a stretch in the game starts the count again.
+TEST(CloseStuck, OutsideTheGameAConnectionHasABoundWhateverItTypes) {
+    descriptor_list = nullptr;
+    int p1, p2;
+    descriptor_data *typing = open_connection(nullptr, CON_NME, p1);
+    std::snprintf(typing->host, sizeof typing->host, "10.1.2.3");
+    descriptor_data *returner = open_connection(nullptr, CON_SLCT, p2);
+    auto listed = [](descriptor_data *d) {
+        for (descriptor_data *i = descriptor_list; i; i = i->next)
+            if (i == d) return true;
+        return false;
+    };
+    int typing_closed = 0, returner_closed = 0;
+    testing::internal::CaptureStderr();
+    for (int pass = 1; pass <= 2 * login_bound_passes && !returner_closed; ++pass) {
+        if (!typing_closed) typing->idle_passes = 0; // as a line each pass does
+        returner->idle_passes = 0;
+        returner->connected = pass == 10 ? CON_PLAYING : CON_SLCT;
+        close_stuck_connections();
+        if (!typing_closed && !listed(typing)) typing_closed = pass;
+        if (!listed(returner)) returner_closed = pass;
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(typing_closed, login_bound_passes);
+    EXPECT_EQ(returner_closed, 10 + login_bound_passes);
+    EXPECT_NE(err.find("Closing connection from [10.1.2.3]: not in the game in time (state: Get "
+                       "name)."),
+              std::string::npos)
+        << err;
+    close(p1);
+    close(p2);
+    next_to_process = nullptr;
+}
+
+// The two bounds come from misc/rights of the data directory, each defaulting alone.
+TEST(ConnectionSettings, ReadFromTheRightsFile) {
+    const std::string old_cwd = std::filesystem::current_path();
+    char tmpl[] = "/tmp/vrell_rightsXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::filesystem::current_path(tmpl);
+    struct {
+        const char *rights; // nullptr: no file
+        int passes, host;
+    } cases[] = {
+        {nullptr, LOGIN_MINUTES * 240, HOST_LOGINS},
+        {"login_minutes 2\nhost_logins 5\n", 2 * 240, 5},
+        {"host_logins 0\nlogin_minutes x\nidnum_lock 3\n", LOGIN_MINUTES * 240, HOST_LOGINS},
+        {"login_minutes 1\nlogin_minutes 3\n", 3 * 240, HOST_LOGINS},
+    };
+    for (auto &c : cases) {
+        std::filesystem::remove_all("misc");
+        if (c.rights) {
+            std::filesystem::create_directory("misc");
+            std::ofstream("misc/rights") << c.rights;
+        }
+        testing::internal::CaptureStderr();
+        read_connection_settings();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(login_bound_passes, c.passes) << (c.rights ? c.rights : "none");
+        EXPECT_EQ(host_logins, c.host) << (c.rights ? c.rights : "none");
+    }
+    std::filesystem::current_path(old_cwd);
+    std::filesystem::remove_all(tmpl);
+    login_bound_passes = LOGIN_MINUTES * 240;
+    host_logins = HOST_LOGINS;
+}
+
 // A line cut in the game (kept for "!") but taken by a password question is forgotten.
 TEST(LinePass, APasswordCutInTheGameIsForgotten) {
     descriptor_list = nullptr;
