@@ -297,7 +297,8 @@ void Parse_Alias(char_data *ch, const char *comm, txt_q &queue) {
     case alias_expansion::DONE:
         break;
     }
-    if (e.commands.size() > 1) queue.insert(queue.begin(), e.commands.begin() + 1, e.commands.end());
+    if (e.commands.size() > 1)
+        queue.insert(queue.begin(), e.commands.begin() + 1, e.commands.end());
 }
 
 void Save_AliasesV4(char_data *ch, BinWriter &bfp) {

@@ -412,7 +412,8 @@ void line_pass() {
                 const std::string shown = line_for_onlookers(comm, d->connected, ch);
                 snoop_copy(d, "% " + shown + "\n\r");
                 // Nor is it kept whole for "!" and the crash report.
-                if (shown != comm && !strncmp(d->last_input, comm.c_str(), sizeof d->last_input - 1))
+                if (shown != comm &&
+                    !strncmp(d->last_input, comm.c_str(), sizeof d->last_input - 1))
                     copy_text(d->last_input, sizeof d->last_input, shown.c_str());
             }
             // A line cut in the game and taken by a password question is no "!" line.
@@ -447,8 +448,8 @@ const char *state_name(int state) {
 }
 
 bool in_game(const descriptor_data *d) {
-    return d->connected == CON_PLAYING || d->connected == CON_VIEWLOG ||
-           d->connected == CON_IDLE || d->connected == CON_CLOSE;
+    return d->connected == CON_PLAYING || d->connected == CON_VIEWLOG || d->connected == CON_IDLE ||
+           d->connected == CON_CLOSE;
 }
 
 size_t waiting_output(const descriptor_data *d) {

@@ -90,8 +90,7 @@ TEST(InputScenario, APasswordIsNeverReplayedNorEchoed) {
         ASSERT_TRUE(slip.send_line("hunterxx"));
         ASSERT_TRUE(slip.expect("Did I get that right, Hunterxx (Y/N)? ")) << slip.unread();
     }
-    ASSERT_TRUE(server.wait_log("Losing player: .  (state: Confirm name)", 10000))
-        << server.log();
+    ASSERT_TRUE(server.wait_log("Losing player: .  (state: Confirm name)", 10000)) << server.log();
     server.stop(SIGSEGV);
     EXPECT_NE(server.log().find("CHAR Sekrit IN ROOM"), std::string::npos) << server.log();
     EXPECT_NE(server.log().find("Last: Sekrit"), std::string::npos) << server.log();
@@ -113,8 +112,7 @@ TEST(InputScenario, TheCrashReportKeepsNoQuitPassword) {
     ASSERT_TRUE(c.send_line("quit hunter23"));
     ASSERT_TRUE(c.expect("INVALID PASSWD\n\r")) << c.unread();
     ASSERT_TRUE(c.send_line("!"));
-    ASSERT_TRUE(c.expect("You must type your passwd in with the quit command.\n\r"))
-        << c.unread();
+    ASSERT_TRUE(c.expect("You must type your passwd in with the quit command.\n\r")) << c.unread();
     ASSERT_TRUE(c.send_line("bye hunter24"));
     ASSERT_TRUE(c.expect("INVALID PASSWD\n\r")) << c.unread();
     c.drain();
