@@ -1,6 +1,7 @@
 // The send functions and the act formatter.
 #include <cstring>
 
+#include "core/color.h"
 #include "core/comm.h"
 #include "core/unbuilt.h"
 #include "core/utils.h"
@@ -122,6 +123,32 @@ const char *ana(const obj_data *obj) {
     return "a";
 }
 
+// Where a line's text starts past the colour codes in front of it (terminal
+// sequences, "&x" and "\cNN"), so that a coloured line keeps its capital. The
+// codes for a literal "&" or "\" are text.
+size_t first_letter(const std::string &s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        if (s[i] == '\x1b' && i + 1 < s.size() && s[i + 1] == '[') {
+            size_t j = i + 2;
+            while (j < s.size() && s[j] >= 0x20 && s[j] <= 0x3f)
+                ++j;
+            if (j == s.size()) return i;
+            i = j + 1;
+        } else if (s[i] == '&' && i + 1 < s.size() && is_colour(s[i + 1]) >= 0 && s[i + 1] != '&' &&
+                   s[i + 1] != '\\') {
+            i += 2;
+        } else if (s[i] == '\\' && i + 3 < s.size() && s[i + 1] == 'c' && isnum(s[i + 2]) &&
+                   isnum(s[i + 3]) && s.compare(i + 2, 2, "22") != 0 &&
+                   s.compare(i + 2, 2, "23") != 0) {
+            i += 4;
+        } else {
+            return i;
+        }
+    }
+    return 0;
+}
+
 // One message for one receiver, from the receiver's point of view.
 std::string format_act(const char *str, char_data *ch, obj_data *obj, const void *vict_obj,
                        char_data *to) {
@@ -198,7 +225,8 @@ std::string format_act(const char *str, char_data *ch, obj_data *obj, const void
     }
     out += "\n\r";
     if (out.size() > size_t(MAX_STRING_LENGTH - 1)) out.resize(MAX_STRING_LENGTH - 1);
-    if (out[0] >= 'a' && out[0] <= 'z') out[0] = char(out[0] - 'a' + 'A');
+    char &first = out[first_letter(out)];
+    if (first >= 'a' && first <= 'z') first = char(first - 'a' + 'A');
     return out;
 }
 

@@ -189,7 +189,7 @@ void spell_acidshield(int level, char_data *ch, char_data *victim, obj_data *) {
 void spell_infravision(int level, char_data *ch, char_data *victim, obj_data *) {
     if (!ch || !victim || IS_AFFECTED(victim, AFF_INFRARED)) return;
     send_to_char("Your eyes glow red.\n\r", victim);
-    act("$n's eyes glow red.\n\r", FALSE, victim, nullptr, nullptr, TO_ROOM);
+    act("$n's eyes glow red.", FALSE, victim, nullptr, nullptr, TO_ROOM);
     add_affect(victim, SPELL_INFRAVISION, long(level) * (SmallBonus(ch, SPELL_INFRAVISION) + 4), 0,
                APPLY_NONE, AFF_INFRARED);
 }

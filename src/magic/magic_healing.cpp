@@ -142,11 +142,10 @@ void spell_removeweakness(int, char_data *ch, char_data *victim, obj_data *) {
         return;
     }
     affect_from_char(victim, SPELL_WEAKNESS);
-    act("$n dispels the affects of the weakness.  Your strength returns.\n\r", FALSE, ch, nullptr,
+    act("$n dispels the affects of the weakness.  Your strength returns.", FALSE, ch, nullptr,
         victim, TO_VICT);
-    act("You dispel the weakness.  $N's strength returns.\n\r", FALSE, ch, nullptr, victim,
-        TO_CHAR);
-    act("$n dispels the weakness spell affecting $N.  $S strength returns.\n\r", FALSE, ch, nullptr,
+    act("You dispel the weakness.  $N's strength returns.", FALSE, ch, nullptr, victim, TO_CHAR);
+    act("$n dispels the weakness spell affecting $N.  $S strength returns.", FALSE, ch, nullptr,
         victim, TO_NOTVICT);
 }
 

@@ -390,17 +390,17 @@ void cast_inspire(sbyte level, char_data *ch, const char *, int kind, char_data 
     }
     if (!victim) return;
     if (affected_by_spell(victim, SPELL_INSPIRE) || affected_by_spell(victim, SPELL_WILD_INSPIRE)) {
-        act("$N is already inspired and ready to fight!\n\r", FALSE, ch, nullptr, victim, TO_CHAR);
+        act("$N is already inspired and ready to fight!", FALSE, ch, nullptr, victim, TO_CHAR);
         return;
     }
     if (victim != ch)
-        act("$N feels inspired and ready to fight!\n\r", FALSE, ch, nullptr, victim, TO_CHAR);
+        act("$N feels inspired and ready to fight!", FALSE, ch, nullptr, victim, TO_CHAR);
     spell_inspire(level, ch, victim, nullptr);
 }
 
 void cast_aid(sbyte level, char_data *ch, const char *, int kind, char_data *victim, obj_data *) {
     auto aid = [&](char_data *t) {
-        if (t != ch) act("$N is shielded by your diety.\n\r", FALSE, ch, nullptr, t, TO_CHAR);
+        if (t != ch) act("$N is shielded by your diety.", FALSE, ch, nullptr, t, TO_CHAR);
         spell_aid(level, ch, t, nullptr);
     };
     switch (kind) {

@@ -158,7 +158,8 @@ namespace {
 
 void aggression(char_data *ch) {
     char_data *vict = aggression_victim(ch);
-    if (!vict) return;
+    // A refused attack has no prelude: no protector steps in, no quickdraw.
+    if (!vict || crimecheck(ch, vict)) return;
     vict = protectors_step_in(ch, vict);
     const int qd = skill_of(vict, SKILL_QUICKDRAW);
     if (qd > 0) {
@@ -180,6 +181,7 @@ void aggression(char_data *ch) {
 void revenge(char_data *ch) {
     for (char_data *vict = world[ch->in_room].people; vict; vict = vict->next_in_room) {
         if (IS_NPC(vict) || !in_memory(ch, vict->specials2.idnum)) continue;
+        if (crimecheck(ch, vict)) return;
         act("'Hey!  You're the fiend that attacked me!!!', exclaims $n.", FALSE, ch, nullptr,
             nullptr, TO_ROOM);
         hit(ch, vict, 0);

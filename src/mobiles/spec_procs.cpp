@@ -21,9 +21,8 @@ bool do_npc_rescue(char_data *ch_hero, char_data *ch_victim) {
     while (tmp_ch && tmp_ch->specials.fighting != ch_victim)
         tmp_ch = tmp_ch->next_in_room;
     if (!tmp_ch || tmp_ch == ch_hero) return false;
-    act("You bravely rescue $N.\n\r", FALSE, ch_hero, nullptr, ch_victim, TO_CHAR);
-    act("You are rescued by $N, your loyal friend!\n\r", FALSE, ch_victim, nullptr, ch_hero,
-        TO_CHAR);
+    act("You bravely rescue $N.", FALSE, ch_hero, nullptr, ch_victim, TO_CHAR);
+    act("You are rescued by $N, your loyal friend!", FALSE, ch_victim, nullptr, ch_hero, TO_CHAR);
     act("$n heroically rescues $N.", FALSE, ch_hero, nullptr, ch_victim, TO_NOTVICT);
     if (ch_hero->specials.fighting) stop_fighting(ch_hero);
     if (tmp_ch->specials.fighting) stop_fighting(tmp_ch);

@@ -1,5 +1,7 @@
 // Affects and equipment: one modifier at a time, the totals recomputed from the
 // base values, and the 21 equipment slots with their armour.
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -254,8 +256,10 @@ void affect_join(char_data *ch, affected_type *af, bool avg_dur, bool avg_mod) {
         int sum = af->duration + old->duration;
         if (avg_dur) sum /= 2;
         af->duration = sh_int(MAX(0, MIN(32767, sum)));
-        af->modifier += old->modifier;
-        if (avg_mod) af->modifier /= 2;
+        // affect_modify reads only a byte: a sum past it would wrap round
+        // (a hundred -2 strength chills would end as +56).
+        const int64_t mod = (int64_t(af->modifier) + old->modifier) / (avg_mod ? 2 : 1);
+        af->modifier = int32_t(std::clamp<int64_t>(mod, -128, 127));
         affect_remove(ch, old);
         affect_to_char(ch, af);
         return;

@@ -130,7 +130,8 @@ void load_rooms(FILE *fl, const char *filename) {
             boot_format_error(sformat("%s: rooms out of order (after room #%d)", label.c_str(),
                                       world[rnum - 1].number));
 
-        r.room_flags = fread_flags(fl, label, "room flags");
+        // The path search owns its mark: a room that came with it would never be reached.
+        r.room_flags = fread_flags(fl, label, "room flags") & ~ROOM_BFS_MARK;
         long sector = fread_sh_int(fl, label, "sector");
         if (sector == -1) {
             r.tele_time = int32_t(fread_number(fl, label, "tele_time", INT32_MIN, INT32_MAX));

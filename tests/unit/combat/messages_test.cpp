@@ -103,9 +103,9 @@ TEST_F(Combat, WeaponMessagesByDamageBand) {
     rat->player.sex = SEX_NEUTRAL;
     dam_message(40, rat, bob, TYPE_BITE, 3);
     EXPECT_EQ(out(bob), "Rat mutilates your leg as it bites you.\n\r");
-    SET_BIT(bob->specials2.pref, PRF_COLOR_1 | PRF_COLOR_2); // the colour comes before the capital
+    SET_BIT(bob->specials2.pref, PRF_COLOR_1 | PRF_COLOR_2); // the capital goes past the colour
     dam_message(40, rat, bob, TYPE_BITE, 0);
-    EXPECT_EQ(out(bob), "\x1b[31mrat mutilates your head as it bites you.\x1b[0m\n\r");
+    EXPECT_EQ(out(bob), "\x1b[31mRat mutilates your head as it bites you.\x1b[0m\n\r");
 }
 
 TEST_F(Combat, SkillBlowsUseTheFileTexts) {

@@ -139,7 +139,7 @@ TEST_F(Room, CodesAndPronouns) {
         {"costs 5$$ only", he, nullptr, nullptr, "Costs 5$ only\n\r"},
         {"a$qb", he, nullptr, nullptr, "Ab\n\r"},
         {"ends in $", he, nullptr, nullptr, "Ends in \n\r"},
-        {"&rred at the start", he, nullptr, nullptr, "&rred at the start\n\r"},
+        {"&rred at the start", he, nullptr, nullptr, "&rRed at the start\n\r"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.tmpl);
@@ -163,6 +163,37 @@ TEST_F(Room, EscapedTextComesOutAsItWas) {
         act(("$n says '" + act_escape(text) + "'").c_str(), FALSE, a, nullptr, nullptr, TO_ROOM);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(got(b), one(std::string("Ann says '") + text + "'\n\r"));
+    }
+}
+
+// The capital goes to the first letter after the colour codes in front of a
+// line; the codes that stand for a literal "&" or "\" are text, so nothing is
+// raised behind them.
+TEST_F(Room, CapitalAfterLeadingColourCodes) {
+    char_data *a = add("Ann");
+    a->player.short_descr = "a yard rat";
+    const struct {
+        const char *text, *want;
+    } cases[] = {
+        {"\x1b[33m$n misses you.\x1b[0m", "\x1b[33mAnn misses you.\x1b[0m\n\r"},
+        {"\x1b[1;31m\x1b[4mhits.", "\x1b[1;31m\x1b[4mHits.\n\r"},
+        {"&R&uboth", "&R&uBoth\n\r"},
+        {"\\c05five", "\\c05Five\n\r"},
+        {"\\c99reset", "\\c99Reset\n\r"},
+        {"&&and", "&&and\n\r"},
+        {"\\c22and", "\\c22and\n\r"},
+        {"\\c23and", "\\c23and\n\r"},
+        {"&xnot a code", "&xnot a code\n\r"},
+        {"\\cxnot", "\\cxnot\n\r"},
+        {"&r1 two", "&r1 two\n\r"},
+        {"plain", "Plain\n\r"},
+        {"\x1b[", "\x1b[\n\r"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        a->desc->output.clear();
+        act(c.text, FALSE, a, nullptr, nullptr, TO_CHAR);
+        EXPECT_EQ(got(a), one(c.want));
     }
 }
 

@@ -112,7 +112,7 @@ TEST_F(Spells, AidExtendsWithinItsField) {
 
     cast_aid(20, me, "", SPELL_TYPE_STAFF, nullptr, nullptr);
     EXPECT_EQ(out(me),
-              "Wren is shielded by your diety.\n\r\n\rTobin is shielded by your diety.\n\r\n\r");
+              "Wren is shielded by your diety.\n\rTobin is shielded by your diety.\n\r");
     EXPECT_EQ(count_affects(me, SPELL_AID), 0); // a staff spares its user
 }
 

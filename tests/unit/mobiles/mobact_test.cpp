@@ -117,6 +117,31 @@ TEST_F(Activity, RevengeIgnoresNoHassleAndVisibility) {
     rat->specials.memory = nullptr;
 }
 
+// A charmed mobile may not attack a player, by aggression or by revenge, any
+// more than by a command; the same mobile uncharmed does.
+TEST_F(Activity, ACharmedMobileAttacksNoPlayerOnItsOwn) {
+    char_data *wolf = mob("wolf", MOB_AGGR | MOB_MEMORY | MOB_SENTINEL, 0);
+    SET_AFFECT(wolf, AFF_CHARM);
+    char_data *p = player("Walker", 10, 0);
+    p->specials2.idnum = 42;
+    p->points.hit = p->points.max_hit = 1000;
+    for (int32_t flags : {MOB_AGGR, MOB_MEMORY}) {
+        wolf->specials2.act = MOB_ISNPC | MOB_SENTINEL | flags;
+        if (flags == MOB_MEMORY) wolf->specials.memory = new memory_rec_struct{42, nullptr};
+        for (int i = 0; i < 5; ++i)
+            mobile_activity();
+        EXPECT_EQ(wolf->specials.fighting, nullptr) << flags;
+        EXPECT_EQ(p->specials.fighting, nullptr) << flags;
+        EXPECT_EQ(out(p), "") << flags;
+        EXPECT_EQ(p->points.hit, 1000) << flags;
+    }
+    REMOVE_AFFECT(wolf, AFF_CHARM);
+    mobile_activity();
+    EXPECT_EQ(wolf->specials.fighting, p);
+    delete wolf->specials.memory;
+    wolf->specials.memory = nullptr;
+}
+
 TEST_F(Activity, WanderingStaysInTheZoneAndOutOfForbiddenRooms) {
     // 0 is a hub with an exit to each kind of room; only 1 is allowed, and north
     // leads from each of 0 and 1 to the other.

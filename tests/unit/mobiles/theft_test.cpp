@@ -203,10 +203,12 @@ TEST_F(Theft, ACharmedFollowerRescuesItsMaster) {
         out(witness).rfind(
             "A shifty youth says, 'Save me!'\n\rA brute heroically rescues a shifty youth.\n\r", 0),
         0u);
-    EXPECT_EQ(out(thief).rfind("You request assistance!\n\rYou are rescued by a brute, your loyal "
-                               "friend!\n\r",
-                               0),
+    const std::string rescued = out(thief);
+    EXPECT_EQ(rescued.rfind("You request assistance!\n\rYou are rescued by a brute, your loyal "
+                            "friend!\n\r",
+                            0),
               0u);
+    EXPECT_EQ(rescued.find("\n\r\n\r"), std::string::npos) << rescued; // act ends the line once
     EXPECT_EQ(big->specials.fighting, victim);
     EXPECT_EQ(victim->specials.fighting, big);
     for (char_data *c : {thief, victim, big, small})

@@ -144,6 +144,39 @@ TEST_F(Affects, JoinAveragesAndPermanentNeverJoins) {
     EXPECT_EQ(affected_by_spell(ch, 8), 0);
 }
 
+// A sum of joined modifiers stops at the byte affect_modify reads, in both
+// directions, instead of wrapping round to the other sign.
+TEST_F(Affects, JoinedModifiersStopAtTheByte) {
+    struct Case {
+        int loc, each, times, want_mod, want_str, want_hit;
+        bool avg;
+    } cases[] = {
+        {APPLY_STR, -2, 100, -128, 0, 0, false}, // would wrap to +56: 18/100
+        {APPLY_STR, -2, 10, -20, 0, 0, false},
+        {APPLY_STR, 1, 3, 3, 15, 0, false},
+        {APPLY_HITROLL, 5, 60, 127, 12, 127, false},
+        {APPLY_HITROLL, 100, 2, 100, 12, 100, true},
+    };
+    for (const Case &c : cases) {
+        char_data *ch = player("Ann", 20);
+        ch->abilities.str = 12;
+        affect_total(ch);
+        for (int i = 0; i < c.times; ++i) {
+            affected_type af = aff(7, c.loc, c.each, 6);
+            affect_join(ch, &af, true, c.avg);
+        }
+        ASSERT_NE(ch->affected, nullptr);
+        EXPECT_EQ(ch->affected->next, nullptr);
+        EXPECT_EQ(ch->affected->modifier, c.want_mod) << c.each << " x" << c.times;
+        EXPECT_EQ(ch->tmpabilities.str, c.want_str) << c.each << " x" << c.times;
+        EXPECT_EQ(ch->tmpabilities.str_add, 0) << c.each << " x" << c.times;
+        EXPECT_EQ(ch->points.hitroll, c.want_hit) << c.each << " x" << c.times;
+        affect_from_char(ch, 7);
+        EXPECT_EQ(ch->tmpabilities.str, 12);
+        EXPECT_EQ(ch->points.hitroll, 0);
+    }
+}
+
 TEST_F(Affects, AlignmentZap) {
     struct Case {
         int32_t flag;

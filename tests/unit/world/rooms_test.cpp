@@ -6,6 +6,7 @@
 
 #include "core/comm.h"
 #include "core/interpreter.h"
+#include "mobiles/graph.h"
 #include "world/constants.h"
 #include "world/db.h"
 
@@ -81,7 +82,19 @@ TEST(LoadRooms, TeleporterFieldsAndSectorClamps) {
     }
     EXPECT_EQ(world[5].sector_type, 0); // 17 is out of range
     EXPECT_EQ(world[6].sector_type, 16);
-    EXPECT_EQ(uint32_t(world[6].room_flags), 4294967295u);
+    EXPECT_EQ(uint32_t(world[6].room_flags), 4294967295u & ~uint32_t(ROOM_BFS_MARK));
+}
+
+// The path search's mark is its own: a world file that sets it does not hide the
+// room from the search.
+TEST(LoadRooms, PathMarkFromTheFileIsCleared) {
+    add_zone(0, 99);
+    const std::string east = "D1\nA way.\n~\n~\n0 -1 11\n";
+    load_rooms_text(room(10, "0 0 0", east) +
+                    room(11, "0 " + std::to_string(ROOM_BFS_MARK | ROOM_INDOORS) + " 0") + END);
+    renum_world();
+    EXPECT_EQ(world[1].room_flags, ROOM_INDOORS);
+    EXPECT_EQ(find_first_step(0, 1), 1);
 }
 
 TEST(LoadRooms, DoorTypesActionExitsAndExtraDescriptions) {
