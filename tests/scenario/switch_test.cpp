@@ -32,8 +32,7 @@ bool make_and_leave(int port, const std::string &name) {
 bool log_in_and_enter(Client &c, int port, const std::string &name) {
     return c.connect(port) && c.expect("By what name do you wish to be known? ") &&
            c.send_line(name) && c.expect("Password: ") && c.send_line("secret1") &&
-           c.expect(PRESS_RETURN) && c.send_line("") && c.expect(MENU_CHOICE) &&
-           c.send_line("1");
+           c.expect(PRESS_RETURN) && c.send_line("") && c.expect(MENU_CHOICE) && c.send_line("1");
 }
 
 bool file_loads(const std::string &lib, const std::string &name) {
