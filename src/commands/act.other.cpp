@@ -23,6 +23,7 @@
 #include "core/password.h"
 #include "core/unbuilt.h"
 #include "core/utils.h"
+#include "immortal/act.wizard2.h"
 #include "mobiles/shop.h"
 #include "world/boards.h"
 #include "world/constants.h"
@@ -69,6 +70,12 @@ int save_level_for(const char *name) {
 }
 
 void do_quit(char_data *ch, const char *argument, int, int subcmd) {
+    // Quitting a borrowed body would take its player out with the immortal's password.
+    if (ch->desc && ch->desc->original) {
+        send_to_char("You can't quit in a borrowed body.\n\r", ch);
+        do_return(ch, "", 0, 0);
+        return;
+    }
     if (IS_NPC(ch) || !ch->desc) return;
     descriptor_data *d = ch->desc;
     if (subcmd == SCMD_QUI) {

@@ -1019,12 +1019,7 @@ void close_socket(descriptor_data *d) {
     d->pending_out.clear();
     if (d->descriptor == maxdesc) --maxdesc;
 
-    if (d->snoop.snooping && d->snoop.snooping->desc)
-        d->snoop.snooping->desc->snoop.snoop_by = nullptr;
-    if (char_data *by = d->snoop.snoop_by) {
-        send_to_char("Your victim is no longer among us.\n\r", by);
-        if (by->desc) by->desc->snoop.snooping = nullptr;
-    }
+    snoop_unlink(d);
 
     drop_letter(d);
     if (char_data *ch = d->character) {

@@ -171,6 +171,7 @@ void reclaim_switched(char_data *ch) {
         if (orig->specials2.idnum != ch->specials2.idnum) continue;
         mudlog(sformat("Found switched immortal logging in again (%s)", GET_NAME(orig)), NRM,
                MAX(LVL_IMMORT, GET_LEVEL(ch)), 1);
+        snoop_unlink(od);
         od->character = orig;
         orig->desc = od;
         od->original = nullptr;
@@ -190,6 +191,7 @@ bool resume_in_world(descriptor_data *d, char_data *ch) {
         mudlog(sformat("%s has re-logged in ... disconnecting old socket.", GET_NAME(tmp)), NRM,
                level, 1);
         write_to_q("This body has been usurped!\n\r", od->output);
+        snoop_unlink(od);
         if (od->original) {
             // An immortal switched into this body goes back to its own, so that
             // no two connections drive the same character.

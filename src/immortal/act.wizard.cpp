@@ -1589,6 +1589,7 @@ void do_rename(char_data *ch, const char *argument, int, int) {
 }
 
 void do_namechange(char_data *ch, const char *argument, int, int) {
+    if (IS_NPC(ch)) return;
     std::string oldname, newname;
     const char *rest = next_word(argument ? argument : "", oldname);
     next_word(rest, newname);

@@ -844,10 +844,8 @@ void do_wizutil(char_data *ch, const char *argument, int, int subcmd) {
 namespace {
 
 void end_snoop(char_data *ch, int loglevel) {
-    char_data *target = ch->desc->snoop.snooping;
+    char_data *target = end_snoop_of(ch->desc);
     if (!target) return;
-    if (target->desc) target->desc->snoop.snoop_by = nullptr;
-    ch->desc->snoop.snooping = nullptr;
     if (GET_LEVEL(ch) < LVL_IMPL)
         mudlog(sformat("%s has stopped snooping %s.", GET_NAME(ch), GET_NAME(target)), NRM,
                loglevel, TRUE);
@@ -894,6 +892,11 @@ void do_snoop(char_data *ch, const char *argument, int, int) {
 
 void do_switch(char_data *ch, const char *argument, int, int) {
     if (IS_NPC(ch)) return;
+    // From a borrowed body the return would land in that body, not the immortal's.
+    if (ch->desc && ch->desc->original) {
+        send_to_char("You are switched already; return first.\n\r", ch);
+        return;
+    }
     std::string name;
     one_argument(argument, name);
     if (name.empty()) {
@@ -917,6 +920,7 @@ void do_switch(char_data *ch, const char *argument, int, int) {
         mudlog(sformat("(GC) %s has switched with %s.", GET_NAME(ch), GET_NAME(victim)), NRM,
                LVL_DEMIGOD, TRUE);
         descriptor_data *d = ch->desc;
+        snoop_unlink(d);
         d->character = victim;
         d->original = ch;
         victim->desc = d;
@@ -932,6 +936,7 @@ void do_return(char_data *ch, const char *, int, int) {
         return;
     }
     send_to_char("You return to your original body.\n\r", ch);
+    snoop_unlink(d); // its snoops name the borrowed body, which may go
     d->character = d->original;
     d->original = nullptr;
     d->character->desc = d;
@@ -998,6 +1003,7 @@ void do_force(char_data *ch, const char *argument, int, int) {
 }
 
 void do_force_idle(char_data *ch, const char *argument, int, int) {
+    if (IS_NPC(ch)) return;
     std::string name;
     one_argument(argument, name);
     char_data *vict = name.empty() ? nullptr : get_char(name.c_str());
@@ -1312,6 +1318,7 @@ void do_impsay(char_data *ch, const char *argument, int, int) {
 }
 
 void do_logbug(char_data *ch, const char *, int, int) {
+    if (IS_NPC(ch)) return;
     send_to_char(LOGBUG ? "Log off\n\r" : "Log on\n\r", ch);
     LOGBUG = !LOGBUG;
 }
@@ -1352,6 +1359,7 @@ void do_shutdown(char_data *ch, const char *argument, int, int subcmd) {
 }
 
 void do_wizlock(char_data *ch, const char *argument, int, int) {
+    if (IS_NPC(ch)) return;
     if (GET_LEVEL(ch) < LVL_COIMPL && !operator_may(ch, "wizlock_names")) {
         send_to_char("Huh?!\r\n", ch);
         return;
@@ -1378,11 +1386,13 @@ void do_wizlock(char_data *ch, const char *argument, int, int) {
 }
 
 void do_undeny(char_data *ch, const char *, int, int) {
+    if (IS_NPC(ch)) return;
     deny_login = deny_login == 1 ? 0 : 1;
     send_to_char("Toggled deny_login.\r\n", ch);
 }
 
 void do_tick(char_data *ch, const char *, int, int) {
+    if (IS_NPC(ch)) return;
     weather_and_time(1);
     point_update();
     affect_update();

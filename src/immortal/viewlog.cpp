@@ -180,6 +180,7 @@ void qlog_file(qlog_search &q, const std::string &path, const std::string &prefi
 } // namespace
 
 void do_qlog(char_data *ch, const char *argument, int, int) {
+    if (IS_NPC(ch)) return;
     const char *pattern = skip_spaces(argument ? argument : "");
     if (!*pattern) {
         send_to_char("Need a keyword to search for.\r\n", ch);

@@ -464,6 +464,24 @@ void questoff_objects(char_data *ch, obj_data *list) {
 // ---------------------------------------------------------------------------
 // Leaving a place in the world
 
+// The far side is cleared whatever it names: a connection watches one body and is
+// watched by one, and a stale name there would outlive the body it names.
+char_data *end_snoop_of(descriptor_data *watcher) {
+    char_data *target = watcher->snoop.snooping;
+    watcher->snoop.snooping = nullptr;
+    if (target && target->desc) target->desc->snoop.snoop_by = nullptr;
+    return target;
+}
+
+void snoop_unlink(descriptor_data *d) {
+    end_snoop_of(d);
+    if (char_data *by = d->snoop.snoop_by) {
+        d->snoop.snoop_by = nullptr;
+        send_to_char("Your victim is no longer among us.\n\r", by);
+        if (by->desc) by->desc->snoop.snooping = nullptr;
+    }
+}
+
 // Every reference another character holds to ch goes when ch leaves.
 void drop_references_to(char_data *ch) {
     for (char_data *i = character_list; i; i = i->next) {
@@ -558,15 +576,7 @@ void extract_char(char_data *ch) {
     if (ch->followers || ch->master) die_follower(ch);
 
     // 4. Snooping.
-    if (ch->desc) {
-        if (ch->desc->snoop.snooping && ch->desc->snoop.snooping->desc)
-            ch->desc->snoop.snooping->desc->snoop.snoop_by = nullptr;
-        if (ch->desc->snoop.snoop_by && ch->desc->snoop.snoop_by->desc) {
-            send_to_char("Your victim is no longer among us.\n\r", ch->desc->snoop.snoop_by);
-            ch->desc->snoop.snoop_by->desc->snoop.snooping = nullptr;
-        }
-        ch->desc->snoop.snooping = ch->desc->snoop.snoop_by = nullptr;
-    }
+    if (ch->desc) snoop_unlink(ch->desc);
 
     // 5. Belongings go to the end of the floor list.
     if (GET_POS(ch) != POS_DEAD) {

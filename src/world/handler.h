@@ -97,6 +97,13 @@ void release_extracted();
 // Every reference another character holds to ch (fighting, hunting, protecting,
 // consent), ch's own, and its follower links go when ch leaves the world.
 void drop_references_to(char_data *ch);
+// A snoop is two links, the watcher's connection naming the watched body and the
+// watched connection naming the watcher; they go together. end_snoop_of ends what
+// `watcher` watches and returns that body. snoop_unlink ends both snoops through d
+// (what it watches, and whoever watches it, who is told): every path that gives a
+// connection another body, or frees one, calls it first.
+char_data *end_snoop_of(descriptor_data *watcher);
+void snoop_unlink(descriptor_data *d);
 // Records waiting for release_extracted (for tests and diagnostics).
 int extracted_pending();
 

@@ -9,6 +9,7 @@
 #include "core/nanny.h"
 #include "core/unbuilt.h"
 #include "core/utils.h"
+#include "immortal/act.wizard2.h"
 #include "world/constants.h"
 #include "world/db.h"
 #include "world/find.h"
@@ -460,6 +461,13 @@ void ListRent(char_data *viewer, const char *name) {
 }
 
 void do_rent(char_data *ch, const char *, int, int subcmd) {
+    // The body is not the connection's own: renting it would hand the immortal's
+    // connection to its menu and leave the immortal's body behind.
+    if (ch->desc && ch->desc->original) {
+        send_to_char("You can't rent in a borrowed body.\n\r", ch);
+        do_return(ch, "", 0, 0);
+        return;
+    }
     if (IS_NPC(ch)) {
         send_to_char("Mobs can't rent!\n\r", ch);
         return;
@@ -502,14 +510,7 @@ void do_rent(char_data *ch, const char *, int, int subcmd) {
     if (ch->specials.fighting) stop_fighting(ch);
     ch->specials.fighting = nullptr;
     drop_references_to(ch);
-    if (d->snoop.snooping && d->snoop.snooping->desc)
-        d->snoop.snooping->desc->snoop.snoop_by = nullptr;
-    d->snoop.snooping = nullptr;
-    if (d->snoop.snoop_by) {
-        send_to_char("Your victim is no longer among us.\n\r", d->snoop.snoop_by);
-        if (d->snoop.snoop_by->desc) d->snoop.snoop_by->desc->snoop.snooping = nullptr;
-        d->snoop.snoop_by = nullptr;
-    }
+    snoop_unlink(d);
     mudlog(sformat("%s has rented", GET_NAME(ch)), NRM, MAX(31, ch->specials.invis_level), 1);
     act("$N has rented.", 0, ch, nullptr, ch, TO_ROOM);
     if (PRF2_FLAGGED(ch, PRF2_CLANINFO))

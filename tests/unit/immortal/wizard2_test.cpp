@@ -645,6 +645,50 @@ TEST_F(Wiz, ClosingASwitchedConnectionReturnsFirst) {
     EXPECT_EQ(imm->desc, nullptr) << "the immortal's own body lost its link";
 }
 
+// The snoops of a switched connection name the borrowed body: they end with the switch.
+TEST_F(Wiz, ReturnEndsBothSnoopsOfTheConnection) {
+    char_data *bob = online("Bob", 5, 0);
+    char_data *top = online("Top", LVL_TOP, 0);
+    char_data *mob = place(new_mobile("guard", "the guard"), 0);
+    mob->player.level = 35; // may snoop
+    descriptor_data *d = imm->desc;
+    run(imm, "switch guard");
+    EXPECT_EQ(run(mob, "snoop bob"), "Ok. \n\r");
+    EXPECT_EQ(run(top, "snoop guard"), "Ok. \n\r");
+    command_interpreter(mob, "return");
+    EXPECT_EQ(take_output(d), "You return to your original body.\n\r");
+    EXPECT_EQ(d->snoop.snooping, nullptr);
+    EXPECT_EQ(bob->desc->snoop.snoop_by, nullptr);
+    EXPECT_EQ(d->snoop.snoop_by, nullptr);
+    EXPECT_EQ(top->desc->snoop.snooping, nullptr);
+    EXPECT_EQ(out(top), "Your victim is no longer among us.\n\r");
+    extract_char(mob);
+    release_extracted();
+    EXPECT_EQ(run(top, "snoop bob"), "Ok. \n\r");
+}
+
+// A mobile forced by a lower immortal acts at its own level: these commands ignore it.
+TEST_F(Wiz, AMobileGetsNothingFromTheUngatedCommands) {
+    char_data *bob = online("Bob", 5, 0);
+    ASSERT_EQ(SaveCharV4(bob, 3, 0, -1), 1);
+    char_data *titan = place(new_mobile("titan", "the titan"), 0);
+    titan->player.level = 36;
+    time_info.hours = 10;
+    const int logbug = LOGBUG;
+    for (const char *line : {"wizlock 20", "undeny", "tickadd", "logbug", "namechange bob robert",
+                             "force_idle bob", "qlog Bob"}) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(run(titan, line), "");
+        EXPECT_EQ(restrict_game, 0);
+        EXPECT_EQ(deny_login, 0);
+        EXPECT_EQ(time_info.hours, 10);
+        EXPECT_EQ(LOGBUG, logbug);
+        EXPECT_EQ(bob->player.name, "Bob");
+        EXPECT_FALSE(bob->extracted);
+        EXPECT_FALSE(fs::exists("playercheck"));
+    }
+}
+
 TEST_F(Wiz, ForceKeepsToRanksAnnouncesAndLogs) {
     char_data *bob = online("Bob", 5, 0);
     online("Peer", 36, 0);
