@@ -83,7 +83,9 @@ TEST_F(Combat, WeaponMessagesByDamageBand) {
     };
     const row rows[] = {
         {0, "You miss orc with your hit.", "Ann misses orc's body with his hit."},
-        {2, "You miss orc with your hit.", "Ann misses orc's body with his hit."},
+        // A blow that did any damage never reads as a miss.
+        {1, "You tickle orc as you hit it.", "Ann tickles orc's body with his hit."},
+        {2, "You tickle orc as you hit it.", "Ann tickles orc's body with his hit."},
         {3, "You tickle orc as you hit it.", "Ann tickles orc's body with his hit."},
         {17, "You hit orc.", "Ann hits orc's body."},
         {101, "You *IMPALE* orc with your painful hit!!",
