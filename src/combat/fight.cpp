@@ -892,15 +892,11 @@ void raw_kill_in(char_data *ch, int fell_in) {
         next = k->next_fighting;
         if (k->specials.fighting == ch) stop_fighting(k);
     }
-    if (fell_in != ch->in_room && fell_in != NOWHERE) {
-        // Only for the message: the room lists are not touched.
-        const sh_int now_in = ch->in_room;
-        ch->in_room = sh_int(fell_in);
-        death_cry(ch);
-        ch->in_room = now_in;
-    } else {
-        death_cry(ch);
-    }
+    // Only for the message: the room lists are not touched.
+    const sh_int now_in = ch->in_room;
+    if (fell_in != NOWHERE) ch->in_room = sh_int(fell_in);
+    death_cry(ch);
+    ch->in_room = now_in;
     if (PLR_FLAGGED(ch, PLR_PERMDEAD)) return;
     make_corpse(ch);
     if (IS_NPC(ch))
