@@ -3,6 +3,8 @@
 // Freeing is deferred, so only these checks can tell.
 #include "combat_fixture.h"
 
+#include "combat/skills.h"
+#include "core/interpreter.h"
 #include "world/constants.h"
 #include "world/handler.h"
 
@@ -138,6 +140,69 @@ TEST_F(Combat, AKnockDownMissesAVictimThatFled) {
         ASSERT_GT(fled, 10) << r.who;
         EXPECT_EQ(stayed_down, 0) << r.who;
     }
+}
+
+} // namespace
+
+namespace {
+
+// A fighter who never fails a skill, with two hit points and a weakness to slashing
+// that a fire shield's throw-back over a slashing weapon turns into a death.
+char_data *doomed(char_data *ch) {
+    ch->skills.assign(MAX_SKILLS, 0);
+    for (int n = SKILL_CIRCLE; n <= SKILL_PROTECT; ++n)
+        ch->skills[size_t(n)] = 102;
+    ch->points.move = 100;
+    ch->points.hit = 2;
+    ch->points.hitroll = 100;
+    ch->points.damroll = 10;
+    ch->specials.adj_immune[IMMUNE_INDEX(APPLY_IMM_SLASHING)] = -20;
+    return ch;
+}
+
+// Killed by the guard's throw-back in the middle of the walk, or at its end.
+TEST_F(Combat, ABerserkerKilledOnTheWayStrikesNoOneMore) {
+    for (const bool guard_last : {false, true}) {
+        char_data *guard = nullptr;
+        auto make_guard = [&] {
+            guard = mob("guard", 20);
+            SET_AFFECT(guard, AFF_FIRESHIELD);
+            wield(guard, 3, 1, 1);
+        };
+        if (guard_last) make_guard();
+        char_data *rat = mob("rat", 5);
+        if (!guard_last) make_guard();
+        char_data *orc = mob("orc", 5); // the walk goes orc, then rat and guard in one order or the other
+        char_data *ber = doomed(fighter("Ber", 20)); // wakes where it fell: the start room
+        set_fighting(ber, orc);
+        set_fighting(orc, ber);
+        const uint32_t life = ber->life;
+        do_berserk(ber, "", 0, 0);
+        ASSERT_EQ(ber->life, life + 1) << guard_last;
+        if (!guard_last) {
+            EXPECT_EQ(rat->specials.fighting, nullptr);
+            EXPECT_EQ(rat->points.hit, 1000);
+        }
+        EXPECT_FALSE(IS_AFFECTED(ber, AFF_BERSERK)) << guard_last;
+        EXPECT_EQ(ber->desc->wait, 24) << guard_last; // the death's wait, not the skill's
+        end_fights();
+        for (char_data *m : {guard, rat, orc})
+            extract_char(m);
+        char_from_room(ber); // out of the next walk
+        char_to_room(ber, 4);
+    }
+}
+
+TEST_F(Combat, AFighterKilledByItsOwnMoveIsNotHeldOrSetFightingAgain) {
+    char_data *guard = mob("guard", 20);
+    SET_AFFECT(guard, AFF_FIRESHIELD);
+    wield(guard, 3, 1, 1);
+    char_data *ann = doomed(fighter("Ann", 20));
+    const uint32_t life = ann->life;
+    do_gen_off(ann, "guard", 0, SCMD_HURL); // ten points, one thrown back
+    ASSERT_EQ(ann->life, life + 1);
+    EXPECT_EQ(ann->desc->wait, 24);
+    EXPECT_EQ(ann->specials.fighting, nullptr);
 }
 
 } // namespace
