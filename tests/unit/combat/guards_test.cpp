@@ -172,7 +172,7 @@ TEST_F(Combat, ABerserkerKilledOnTheWayStrikesNoOneMore) {
         if (guard_last) make_guard();
         char_data *rat = mob("rat", 5);
         if (!guard_last) make_guard();
-        char_data *orc = mob("orc", 5); // the walk goes orc, then rat and guard in one order or the other
+        char_data *orc = mob("orc", 5); // the walk: orc, then rat and guard in either order
         char_data *ber = doomed(fighter("Ber", 20)); // wakes where it fell: the start room
         set_fighting(ber, orc);
         set_fighting(orc, ber);

@@ -69,9 +69,7 @@ TEST_F(Combat, EveryAttackTypeDealtHasItsTexts) {
         if (t != SKILL_GRAPPLE) types.push_back(t);
     for (int t = 171; t <= 176; ++t) // the elemental shields' throw-backs
         types.push_back(t);
-    auto told = [](const msg_type &m) {
-        return !m.attacker_msg.empty() || !m.victim_msg.empty();
-    };
+    auto told = [](const msg_type &m) { return !m.attacker_msg.empty() || !m.victim_msg.empty(); };
     for (int t : types) {
         const message_list *row = row_of(t);
         ASSERT_NE(row, nullptr) << "no texts for attack type " << t;
