@@ -854,10 +854,19 @@ void group_gain(char_data *ch, char_data *victim) {
     }
 }
 
+namespace {
+
+// The death cry sounds where the body fell, even when the loss of experience has
+// already taken a permanently dead player out of that room.
+void raw_kill_in(char_data *ch, int fell_in);
+
+} // namespace
+
 void die(char_data *ch) {
+    const int fell_in = ch->in_room;
     gain_exp(ch, -(titles[MIN(MAX(GET_LEVEL(ch), 0), NUM_LEVELS - 1)].exp / 8), 1);
     if (!IS_NPC(ch)) REMOVE_BIT(ch->specials2.act, PLR_KILLER | PLR_THIEF);
-    raw_kill(ch);
+    raw_kill_in(ch, fell_in);
 }
 
 void die_assasin(char_data *ch) {
@@ -866,6 +875,12 @@ void die_assasin(char_data *ch) {
 }
 
 void raw_kill(char_data *ch) {
+    raw_kill_in(ch, ch->in_room);
+}
+
+namespace {
+
+void raw_kill_in(char_data *ch, int fell_in) {
     for (affected_type *af = ch->affected, *next; af; af = next) {
         next = af->next;
         if (af->duration == -1) continue;
@@ -877,7 +892,11 @@ void raw_kill(char_data *ch) {
         next = k->next_fighting;
         if (k->specials.fighting == ch) stop_fighting(k);
     }
+    // Only for the message: the room lists are not touched.
+    const sh_int now_in = ch->in_room;
+    if (fell_in != NOWHERE) ch->in_room = sh_int(fell_in);
     death_cry(ch);
+    ch->in_room = now_in;
     if (PLR_FLAGGED(ch, PLR_PERMDEAD)) return;
     make_corpse(ch);
     if (IS_NPC(ch))
@@ -885,6 +904,8 @@ void raw_kill(char_data *ch) {
     else
         kill_pc(ch);
 }
+
+} // namespace
 
 void death_cry(char_data *ch) {
     if (LOGBUG) printf("DEAD CHAR %s\n", GET_NAME(ch));

@@ -200,7 +200,8 @@ std::string replace_string(const char *str, const char *weapon_singular, const c
 }
 
 void dam_message(int dam, char_data *ch, char_data *victim, int w_type, int location) {
-    const dam_weapon_type &row = dam_weapons[MIN(MAX(dam, 0) / 3, 34)];
+    // Row 0 reads as a miss, so it is kept for blows that did nothing.
+    const dam_weapon_type &row = dam_weapons[dam <= 0 ? 0 : MAX(1, MIN(dam / 3, 34))];
     const attack_hit_type &verb = attack_hit_text[MIN(MAX(w_type - TYPE_HIT, 0), 10)];
     const char *part = body_parts[MIN(MAX(location, 0), 3)];
     obj_data *wield = ch->equipment[WIELD];

@@ -287,6 +287,6 @@ void spell_spiritualize(int, char_data *ch, char_data *, obj_data *) {
     add_affect(ch, SPELL_SPIRITUALIZE, d, -100, APPLY_HIT, 0);
     ch->points.hit = sh_int(MAX(-32768, ch->points.hit - 100));
     ch->points.mana = sh_int(MIN(32767, ch->points.mana + 75));
-    // A caster left at or below zero must lie down as hit points say.
-    update_pos(ch);
+    // A caster the cost leaves at or below zero goes down, or dies, as any victim does.
+    if (ch->points.hit <= 0) damage(ch, ch, 0, SPELL_SPIRITUALIZE, 1);
 }

@@ -81,149 +81,129 @@ void poison_side(int level, char_data *ch, char_data *victim, int type) {
     send_to_char("You feel very sick.\n\r", victim);
 }
 
-int dice_row(int type, int L) {
-    switch (type) {
-    case SPELL_INSECT_SWARM:
-        return dice(L / 3, 5);
-    case SPELL_WIND_FIST:
-        return dice(L / 3, 5);
-    case SPELL_DISINTEGRATE:
-        return dice(4 * L, 8);
-    case SPELL_STONE_SPEAR:
-        return dice(2 * L, 6);
-    case SPELL_FLAME_STRIKE:
-        return dice(2 * L, 6);
-    case SPELL_ICE_CONE:
-        return dice(L / 2, 6);
-    case SPELL_RAZOR_WIND:
-        return dice(2 * L, 6);
-    case SPELL_ACID_SPRAY:
-        return dice(L / 2, 6);
-    case SPELL_HEAT_BLAST:
-        return dice(L / 2, 6);
-    case SPELL_ICE_LANCE:
-        return dice(2 * L, 6);
-    case SPELL_ACID_ARROWS:
-        return dice(2 * L, 6);
-    case SPELL_FROSTBITE:
-        return dice(4 * L, 8);
-    case SPELL_ZOT:
-        return dice(L / 3, 5);
-    case SPELL_ACID_BLAST:
-        return dice(4 * L, 8);
-    case SPELL_DEHYDRATION:
-        return dice(17 * L, 2);
-    default:
-        return -1;
+int roll_of(const damage_roll &r, int L) {
+    switch (r.kind) {
+    case damage_roll::RANGE:
+        return number(r.a, r.b);
+    case damage_roll::DICE:
+        return dice(L * r.a / r.b, r.sides);
+    case damage_roll::MISSILES: {
+        int dam = 0;
+        for (int i = 0, n = MIN(5, (L + 1) / 2); i < n; ++i)
+            dam += number(1, 5) + 1;
+        return dam;
+    }
+    case damage_roll::ALIGNMENT:
+        break;
+    }
+    return 0;
+}
+
+// Petrification's side effects: paralysis, or else perhaps slowness.
+void petrify_side(char_data *victim) {
+    if (number(1, 100) > 90) {
+        if (!IS_AFFECTED(victim, AFF_PARALYSIS)) {
+            join_affect(victim, SPELL_PARALYZE, 1, 0, APPLY_NONE, AFF_PARALYSIS, false);
+            send_to_char("Your limbs freeze in place", victim);
+            act("$n is paralyzed!", TRUE, victim, nullptr, nullptr, TO_ROOM);
+        }
+    } else if (number(1, 100) > 90 && !IS_AFFECTED(victim, AFF_SLOW)) {
+        affected_type af;
+        af.type = SPELL_SLOW;
+        af.duration = 1;
+        af.bitvector = AFF_SLOW;
+        affect_to_char(victim, &af);
+        send_to_char("You feel as if you are moving a bit slower now.\n\r", victim);
+        act("$n seems to be moving a bit slower now.", FALSE, victim, nullptr, nullptr, TO_ROOM);
     }
 }
 
-int element_of(int type) {
-    switch (type) {
-    case SPELL_BURNING_HANDS:
-    case SPELL_FIREBALL:
-    case SPELL_POWERWORD_KILL:
-    case SPELL_FLAME_STRIKE:
-    case SPELL_HEAT_BLAST:
-        return APPLY_IMM_FIRE;
-    case SPELL_CHILL_TOUCH:
-    case SPELL_ICE_CONE:
-    case SPELL_ICE_LANCE:
-    case SPELL_FROSTBITE:
-    case SPELL_DEHYDRATION:
-        return APPLY_IMM_WATER;
-    case SPELL_INSECT_SWARM:
-    case SPELL_STONE_SPEAR:
-    case SPELL_PETRIFICATION:
-        return APPLY_IMM_EARTH;
-    case SPELL_WIND_FIST:
-    case SPELL_RAZOR_WIND:
-        return APPLY_IMM_AIR;
-    case SPELL_COLOR_SPRAY:
-    case SPELL_LIGHTNING_BOLT:
-    case SPELL_MAGIC_MISSILE:
-    case SPELL_SHOCKING_GRASP:
-    case SPELL_DISINTEGRATE:
-    case SPELL_ZOT:
-        return APPLY_IMM_ENERGY;
-    default:
-        return APPLY_IMM_CORRUPTION;
-    }
+constexpr damage_roll range(int lo, int hi) {
+    return {damage_roll::RANGE, lo, hi, 0};
 }
+// dice(L x mul / div, sides)
+constexpr damage_roll level_dice(int mul, int div, int sides) {
+    return {damage_roll::DICE, mul, div, sides};
+}
+constexpr damage_roll missiles{damage_roll::MISSILES, 0, 0, 0};
+constexpr damage_roll by_alignment{damage_roll::ALIGNMENT, 0, 0, 0};
+
+const offensive_row offensive_table[] = {
+    {SPELL_BURNING_HANDS, range(10, 40), APPLY_IMM_FIRE},
+    {SPELL_CHILL_TOUCH, range(10, 20), APPLY_IMM_WATER},
+    {SPELL_COLOR_SPRAY, range(40, 160), APPLY_IMM_ENERGY},
+    {SPELL_DISPEL_EVIL, by_alignment, APPLY_NONE},
+    {SPELL_FIREBALL, range(70, 280), APPLY_IMM_FIRE},
+    {SPELL_HARM, range(1, 100), APPLY_IMM_HEALING},
+    {SPELL_LIGHTNING_BOLT, range(30, 120), APPLY_IMM_ENERGY},
+    {SPELL_MAGIC_MISSILE, missiles, APPLY_IMM_ENERGY},
+    {SPELL_SHOCKING_GRASP, range(20, 80), APPLY_IMM_ENERGY},
+    {SPELL_POWERWORD_KILL, level_dice(17, 1, 2), APPLY_IMM_FIRE},
+    {SPELL_INSECT_SWARM, level_dice(1, 3, 5), APPLY_IMM_EARTH},
+    {SPELL_WIND_FIST, level_dice(1, 3, 5), APPLY_IMM_AIR},
+    {SPELL_DISINTEGRATE, level_dice(4, 1, 8), APPLY_IMM_ENERGY},
+    {SPELL_STONE_SPEAR, level_dice(2, 1, 6), APPLY_IMM_EARTH},
+    {SPELL_FLAME_STRIKE, level_dice(2, 1, 6), APPLY_IMM_FIRE},
+    {SPELL_ICE_CONE, level_dice(1, 2, 6), APPLY_IMM_WATER},
+    {SPELL_RAZOR_WIND, level_dice(2, 1, 6), APPLY_IMM_AIR},
+    {SPELL_ACID_SPRAY, level_dice(1, 2, 6), APPLY_IMM_CORRUPTION},
+    {SPELL_SWAMP_GAS, level_dice(1, 1, 5), APPLY_IMM_CORRUPTION},
+    {SPELL_HEAT_BLAST, level_dice(1, 2, 6), APPLY_IMM_FIRE},
+    {SPELL_ICE_LANCE, level_dice(2, 1, 6), APPLY_IMM_WATER},
+    {SPELL_POISON_GAS, level_dice(1, 5, 5), APPLY_IMM_CORRUPTION},
+    {SPELL_ACID_ARROWS, level_dice(2, 1, 6), APPLY_IMM_CORRUPTION},
+    {SPELL_FROSTBITE, level_dice(4, 1, 8), APPLY_IMM_WATER},
+    {SPELL_ZOT, level_dice(1, 3, 5), APPLY_IMM_ENERGY},
+    {SPELL_ACID_BLAST, level_dice(4, 1, 8), APPLY_IMM_CORRUPTION},
+    {SPELL_DEHYDRATION, level_dice(17, 1, 2), APPLY_IMM_WATER},
+    {SPELL_PETRIFICATION, level_dice(12, 1, 2), APPLY_IMM_EARTH},
+    {SPELL_DISPEL_GOOD, by_alignment, APPLY_NONE},
+};
 
 } // namespace
+
+std::span<const offensive_row> offensive_rows() {
+    return offensive_table;
+}
+
+const offensive_row *offensive_row_of(int spell) {
+    for (const offensive_row &r : offensive_table)
+        if (r.spell == spell) return &r;
+    return nullptr;
+}
 
 offensive_blow offensive_roll(int level, char_data *ch, char_data *victim, int type) {
     offensive_blow none{false, victim, 0};
 
+    const offensive_row *row = offensive_row_of(type);
+    if (!row) {
+        log("Unknown spell call to generic offensive!");
+        return none;
+    }
     const int L = level;
     int dam = 0;
     switch (type) {
-    case SPELL_BURNING_HANDS:
-        dam = elemental(victim, APPLY_IMM_FIRE, number(10, 40));
-        break;
-    case SPELL_COLOR_SPRAY:
-        dam = elemental(victim, APPLY_IMM_ENERGY, number(40, 160));
-        break;
-    case SPELL_FIREBALL:
-        dam = elemental(victim, APPLY_IMM_FIRE, number(70, 280));
-        break;
-    case SPELL_LIGHTNING_BOLT:
-        dam = elemental(victim, APPLY_IMM_ENERGY, number(30, 120));
-        break;
-    case SPELL_SHOCKING_GRASP:
-        dam = elemental(victim, APPLY_IMM_ENERGY, number(20, 80));
-        break;
-    case SPELL_MAGIC_MISSILE: {
-        const int missiles = MIN(5, (L + 1) / 2);
-        for (int i = 0; i < missiles; ++i)
-            dam += number(1, 5) + 1;
-        dam = elemental(victim, APPLY_IMM_ENERGY, dam);
-        break;
-    }
-    case SPELL_HARM:
+    case SPELL_HARM: // healing immunity, and no shield answers it
         send_to_char("A festering wound forms at your touch!\n\r", ch);
-        dam = apply_imm(victim, APPLY_IMM_HEALING, number(1, 100));
+        dam = apply_imm(victim, row->element, roll_of(row->roll, L));
         break;
     case SPELL_CHILL_TOUCH:
-        dam = number(10, 20);
-        if (checkcounterspell(ch, victim)) return none;
-        if (!saves_spell(victim, SAVING_SPELL))
-            join_affect(victim, SPELL_CHILL_TOUCH, 6, -2, APPLY_STR, 0, true);
-        dam = elemental(victim, APPLY_IMM_WATER, dam);
-        break;
     case SPELL_SWAMP_GAS:
     case SPELL_POISON_GAS:
-        dam = type == SPELL_SWAMP_GAS ? dice(L, 5) : dice(L / 5, 5);
+        // The side effect faces its own counterspell, before the shields answer.
+        dam = roll_of(row->roll, L);
         if (checkcounterspell(ch, victim)) return none;
-        poison_side(L, ch, victim, type);
-        dam = elemental(victim, APPLY_IMM_CORRUPTION, dam);
+        if (type != SPELL_CHILL_TOUCH)
+            poison_side(L, ch, victim, type);
+        else if (!saves_spell(victim, SAVING_SPELL))
+            join_affect(victim, SPELL_CHILL_TOUCH, 6, -2, APPLY_STR, 0, true);
+        dam = elemental(victim, row->element, dam);
         break;
     case SPELL_PETRIFICATION:
         if (PLR_FLAGGED(victim, PLR_ASSASIN)) break; // spared everything but the fight
-        dam = elemental(victim, APPLY_IMM_EARTH, dice(12 * L, 2));
+        dam = elemental(victim, row->element, roll_of(row->roll, L));
         if (checkcounterspell(ch, victim)) return none;
-        if (number(1, 100) > 90) {
-            if (!IS_AFFECTED(victim, AFF_PARALYSIS)) {
-                join_affect(victim, SPELL_PARALYZE, 1, 0, APPLY_NONE, AFF_PARALYSIS, false);
-                send_to_char("Your limbs freeze in place", victim);
-                act("$n is paralyzed!", TRUE, victim, nullptr, nullptr, TO_ROOM);
-            }
-        } else if (number(1, 100) > 90 && !IS_AFFECTED(victim, AFF_SLOW)) {
-            affected_type af;
-            af.type = SPELL_SLOW;
-            af.duration = 1;
-            af.bitvector = AFF_SLOW;
-            affect_to_char(victim, &af);
-            send_to_char("You feel as if you are moving a bit slower now.\n\r", victim);
-            act("$n seems to be moving a bit slower now.", FALSE, victim, nullptr, nullptr,
-                TO_ROOM);
-        }
-        break;
-    case SPELL_POWERWORD_KILL:
-        dam = elemental(victim, APPLY_IMM_FIRE, dice(17 * L, 2));
-        if (PLR_FLAGGED(victim, PLR_ASSASIN) && PLR_FLAGGED(ch, PLR_ASSASIN)) dam /= 15;
-        if (GET_LEVEL(victim) <= 30 || IS_NPC(victim)) SET_AFFECT(victim, AFF_NOHIT);
+        petrify_side(victim);
         break;
     case SPELL_DISPEL_EVIL:
     case SPELL_DISPEL_GOOD: {
@@ -240,15 +220,13 @@ offensive_blow offensive_roll(int level, char_data *ch, char_data *victim, int t
         }
         break;
     }
-    default: {
-        const int rolled = dice_row(type, L);
-        if (rolled < 0) {
-            log("Unknown spell call to generic offensive!");
-            return none;
+    default:
+        dam = elemental(victim, row->element, roll_of(row->roll, L));
+        if (type == SPELL_POWERWORD_KILL) {
+            if (PLR_FLAGGED(victim, PLR_ASSASIN) && PLR_FLAGGED(ch, PLR_ASSASIN)) dam /= 15;
+            if (GET_LEVEL(victim) <= 30 || IS_NPC(victim)) SET_AFFECT(victim, AFF_NOHIT);
         }
-        dam = elemental(victim, element_of(type), rolled);
         break;
-    }
     }
 
     if (saves_spell(victim, SAVING_SPELL)) dam >>= 1;

@@ -2,6 +2,8 @@
 // area and wild spells share.
 #pragma once
 
+#include <span>
+
 #include "world/structs.h"
 
 void generic_offensive(int level, char_data *ch, char_data *victim, int type);
@@ -19,3 +21,19 @@ offensive_blow offensive_roll(int level, char_data *ch, char_data *victim, int t
 int xshield(char_data *victim, int spell_type, int dam);
 // 1 when a counterspell on victim absorbs ch's spell (spending one charge).
 int checkcounterspell(char_data *ch, char_data *victim);
+
+// How a damage spell rolls: number(a, b); dice(L x a / b, sides); the magic
+// missiles; or the dispels' 100 or 10 by alignment and level.
+struct damage_roll {
+    enum kind_t { RANGE, DICE, MISSILES, ALIGNMENT } kind;
+    int a, b, sides;
+};
+// One damage spell: its roll and the element (an immunity location) it strikes with.
+struct offensive_row {
+    int spell;
+    damage_roll roll;
+    int element;
+};
+// Every spell generic_offensive knows; the area and wild spells keep rows of their own.
+std::span<const offensive_row> offensive_rows();
+const offensive_row *offensive_row_of(int spell);

@@ -347,16 +347,18 @@ void gain_exp(char_data *ch, int gain, int show_message) {
     // Bounded before the conversion, so a large remort count cannot overflow it.
     double scaled = gain * (1 - 0.25 * ch->specials2.remortnum);
     int g = int(std::clamp(scaled, -2000000.0, 1000000.0));
+    long long total = (long long)ch->points.exp + g;
+    if (total < -20000000) total = -20000000;
     if (show_message) {
+        // A loss cut by the floor is told as the loss it made.
+        const int lost = g < 0 ? int(total - ch->points.exp) : 0;
         if (g == 1)
             send_to_char("You gain 1 credit, how pathetic!\n\r", ch);
         else if (g < 0)
-            send_to_char(sformat("You LOSE %d credits because of your blunder!\n\r", g), ch);
+            send_to_char(sformat("You LOSE %d credits because of your blunder!\n\r", lost), ch);
         else
             send_to_char(sformat("You gain %d credits for your achievement!\n\r", g), ch);
     }
-    long long total = (long long)ch->points.exp + g;
-    if (total < -20000000) total = -20000000;
     if (total > INT32_MAX) total = INT32_MAX; // cut to 65,000,000 below
     ch->points.exp = int32_t(total);
     if (g < -1000000 && ch->points.exp < -2000000) {

@@ -177,6 +177,8 @@ TEST_F(MagicScenario, CastAtTheDummyAndUseEachItem) {
     EXPECT_TRUE(
         tobin.expect("Mira utters the words, '" + spell_utterance("magic missile") + "'", 10000))
         << tobin.unread();
+    // The blow is told from the message file.
+    EXPECT_TRUE(tobin.expect("Mira's magic missiles ", 10000)) << tobin.unread();
     // The missile started a fight; nobody concentrates on a spell until it is over. A
     // newcomer misses often, so the fight may take many rounds on a busy machine.
     EXPECT_TRUE(mira.expect("A practice dummy is dead!  R.I.P.", 90000)) << mira.unread();

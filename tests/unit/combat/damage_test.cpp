@@ -1,6 +1,7 @@
 #include "combat_fixture.h"
 
 #include "combat/act.offensive.h"
+#include "magic/magic_defmagic.h"
 #include "world/constants.h"
 #include "world/handler.h"
 #include "world/limits.h"
@@ -250,6 +251,72 @@ TEST_F(Combat, DeathCryCarriesThroughOpenExitsOnly) {
     EXPECT_EQ(out(east), "");
     EXPECT_EQ(world[1].people, orc);
     EXPECT_EQ(orc->in_room, 1);
+}
+
+// A death whose loss of experience decides a permanent death: the cry is heard
+// where the player fell, and the loss told is the loss the floor let through.
+TEST_F(Combat, APermanentDeathCriesWhereThePlayerFell) {
+    unsigned long seed = 1;
+    for (; seed < 1000; ++seed) { // a draw that makes the loss permanent
+        set_random_seed(seed);
+        if (number(1, 100) <= 30 + 10) break;
+    }
+    r_mortal_start_room = 4;
+    char_data *ann = fighter("Ann", 30, 2);
+    char_data *eve = fighter("Eve", 5, 2);
+    char_data *wes = fighter("Wes", 5, 1);
+    char_data *sam = fighter("Sam", 5, 4);
+    ann->points.exp = -19000000;
+    ann->points.hit = -11;
+    ann->specials.position = POS_DEAD;
+    set_random_seed(seed);
+    die(ann);
+    ASSERT_TRUE(PLR_FLAGGED(ann, PLR_PERMDEAD));
+    EXPECT_EQ(ann->in_room, 4);
+    EXPECT_EQ(ann->points.exp, -20000000);
+    EXPECT_TRUE(has(out(ann), "You LOSE -1000000 credits because of your blunder!\n\r"));
+    EXPECT_TRUE(has(out(eve), "Your blood freezes as you hear Ann's death cry.\n\r"));
+    EXPECT_TRUE(has(out(wes), "Your blood freezes as you hear someone's death cry.\n\r"));
+    EXPECT_FALSE(has(out(sam), "death cry"));
+}
+
+// Spiritualize costs a hundred hit points; a caster it takes below zero lies
+// down as a victim would, and one it takes past -10 dies and comes back.
+TEST_F(Combat, SpiritualizeDownsOrKillsTheCasterItTakesBelowZero) {
+    struct row {
+        int hp, pos;
+        const char *told;
+    };
+    const row rows[] = {
+        {150, POS_STANDING, ""},
+        {100, POS_STUNNED, "You're stunned, but will probably regain consciousness again.\n\r"},
+        {95, POS_INCAP, "You are incapacitated an will slowly die, if not aided.\n\r"},
+        {90, POS_MORTALLYW, "You are mortally wounded, and will die soon, if not aided.\n\r"},
+        {89, POS_RESTING, "You are dead!  Sorry...\n\r"},
+        {81, POS_RESTING, "You are dead!  Sorry...\n\r"},
+    };
+    int room = 1;
+    for (const row &r : rows) {
+        char_data *ann = fighter("Ann", 20, room);
+        char_data *eve = fighter("Eve", 20, room);
+        room = room % 4 + 1;
+        ann->points.hit = sh_int(r.hp);
+        const int life = ann->life;
+        spell_spiritualize(20, ann, nullptr, nullptr);
+        EXPECT_EQ(GET_POS(ann), r.pos) << r.hp;
+        const std::string told = out(ann);
+        if (*r.told) {
+            EXPECT_TRUE(has(told, r.told)) << r.hp << told;
+        }
+        if (r.pos == POS_RESTING) { // dead, and revived where the dead wake
+            EXPECT_EQ(ann->life, life + 1) << r.hp;
+            EXPECT_EQ(ann->points.hit, 1) << r.hp;
+            EXPECT_EQ(ann->in_room, r_mortal_start_room);
+            EXPECT_TRUE(has(out(eve), "Ann is dead!  R.I.P.")) << r.hp;
+        } else {
+            EXPECT_EQ(ann->points.hit, r.hp - 100) << r.hp;
+        }
+    }
 }
 
 // A mobile whose own blow is thrown back at it dies in the middle of its round;

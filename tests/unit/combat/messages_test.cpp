@@ -1,6 +1,10 @@
 #include "combat_fixture.h"
 
 #include <cstdio>
+#include <vector>
+
+#include "magic/magic_offmagic.h"
+#include "world/limits.h"
 
 namespace {
 
@@ -12,12 +16,22 @@ std::string record(int type, std::initializer_list<const char *> texts) {
     return r;
 }
 
-TEST_F(Combat, TheSampleMessageFileIsReadWithItsCounts) {
+void load_sample_messages() {
     const std::string path = std::string(VRELL_SAMPLE) + "/misc/messages";
     FILE *fl = fopen(path.c_str(), "r");
     ASSERT_NE(fl, nullptr) << path;
     load_messages_from(fl, path.c_str());
     fclose(fl);
+}
+
+const message_list *row_of(int type) {
+    for (const message_list &m : fight_messages)
+        if (m.number_of_attacks && m.a_type == type) return &m;
+    return nullptr;
+}
+
+TEST_F(Combat, TheSampleMessageFileIsReadWithItsCounts) {
+    load_sample_messages();
     struct row {
         int type, count;
     };
@@ -26,7 +40,7 @@ TEST_F(Combat, TheSampleMessageFileIsReadWithItsCounts) {
     int used = 0;
     for (const message_list &m : fight_messages)
         used += m.number_of_attacks > 0;
-    EXPECT_EQ(used, 9);
+    EXPECT_EQ(used, 44);
     for (const row &r : rows) {
         const message_list *found = nullptr;
         for (const message_list &m : fight_messages)
@@ -38,6 +52,39 @@ TEST_F(Combat, TheSampleMessageFileIsReadWithItsCounts) {
                       "Your kick catches $N square in the chest, and $E does not get up.");
         }
     }
+}
+
+// Every blow the game deals outside the weapon table is told from the file: each
+// damage spell, the shields that throw blows back (the numbers of their spells),
+// the skills that strike, and the harm a body does itself.
+TEST_F(Combat, EveryAttackTypeDealtHasItsTexts) {
+    load_sample_messages();
+    std::vector<int> types;
+    for (const offensive_row &r : offensive_rows())
+        types.push_back(r.spell);
+    for (int t : {SKILL_BACKSTAB, SKILL_KICK, SKILL_BASH, SKILL_CIRCLE, SKILL_DIVEBOMB,
+                  SKILL_PAINTOUCH, TYPE_SUFFERING, TYPE_POISON, SPELL_SPIRITUALIZE})
+        types.push_back(t);
+    for (int t = SKILL_POUND; t <= SKILL_IRON_FIST; ++t) // the warrior's moves
+        if (t != SKILL_GRAPPLE) types.push_back(t);
+    for (int t = 171; t <= 176; ++t) // the elemental shields' throw-backs
+        types.push_back(t);
+    auto told = [](const msg_type &m) { return !m.attacker_msg.empty() || !m.victim_msg.empty(); };
+    for (int t : types) {
+        const message_list *row = row_of(t);
+        ASSERT_NE(row, nullptr) << "no texts for attack type " << t;
+        for (const message_type *m = row->msg; m; m = m->next) {
+            EXPECT_TRUE(told(m->die_msg)) << t;
+            EXPECT_TRUE(told(m->hit_msg)) << t;
+        }
+    }
+    // And the texts reach the fighters.
+    char_data *ann = fighter("Ann", 10);
+    char_data *orc = mob("orc", 5);
+    char_data *eve = fighter("Eve", 10);
+    damage(ann, orc, 5, SPELL_MAGIC_MISSILE, 1);
+    EXPECT_EQ(out(ann), "Your magic missiles slam into orc.\n\r");
+    EXPECT_EQ(out(eve), "Ann's magic missiles slam into orc.\n\r");
 }
 
 TEST_F(Combat, SetsOfOneTypeGatherInReverseOrderAndTypeZeroKeepsItsRow) {
@@ -83,7 +130,9 @@ TEST_F(Combat, WeaponMessagesByDamageBand) {
     };
     const row rows[] = {
         {0, "You miss orc with your hit.", "Ann misses orc's body with his hit."},
-        {2, "You miss orc with your hit.", "Ann misses orc's body with his hit."},
+        // A blow that did any damage never reads as a miss.
+        {1, "You tickle orc as you hit it.", "Ann tickles orc's body with his hit."},
+        {2, "You tickle orc as you hit it.", "Ann tickles orc's body with his hit."},
         {3, "You tickle orc as you hit it.", "Ann tickles orc's body with his hit."},
         {17, "You hit orc.", "Ann hits orc's body."},
         {101, "You *IMPALE* orc with your painful hit!!",

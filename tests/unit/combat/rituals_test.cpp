@@ -106,6 +106,41 @@ TEST_F(RitualTest, CleansingRemovesEveryAffectStoreIncluded) {
     EXPECT_EQ(a->affected, nullptr);
 }
 
+// The dust's blow of five may kill either side: a caster killed by the reflection
+// of its own blow, or a target killed by it, spends no ritual mana and poisons no one.
+TEST_F(RitualTest, BitterRoseIsKeptWhenItsBlowKillsEitherSide) {
+    for (const bool caster_dies : {true, false}) {
+        char_data *a = adept("Ana"), *c = adept("Cy");
+        world[0].room_flags |= ROOM_CRIMEOK;
+        give_points(a, 4);
+        if (caster_dies) {
+            // A fifth reflected, through a slashing weapon and a great weakness to it.
+            SET_AFFECT(c, AFF_RITUALSHIELD);
+            obj_data *blade = new_object("blade", ITEM_WEAPON);
+            blade->obj_flags.value[3] = 3;
+            equip_char(c, blade, WIELD);
+            a->points.hit = 2;
+            a->specials.adj_immune[IMMUNE_INDEX(APPLY_IMM_SLASHING)] = -20;
+        } else {
+            c->points.hit = -6; // mortally wounded: five more and a doubling kill
+            c->specials.position = POS_MORTALLYW;
+        }
+        char_data *dead = caster_dies ? a : c;
+        const uint32_t life = dead->life;
+        do_ritual_bitter_rose(a, "cy", 0, 0);
+        ASSERT_EQ(dead->life, life + 1) << caster_dies;
+        EXPECT_EQ(points(a), 4) << caster_dies;
+        EXPECT_FALSE(affected_by_spell(c, SKILL_RITUAL_OF_THE_BITTER_ROSE)) << caster_dies;
+        EXPECT_EQ(out(c).find("reddish dust"), std::string::npos) << caster_dies;
+        for (char_data *k : {a, c})
+            if (k->specials.fighting) stop_fighting(k);
+        for (char_data *k : {a, c}) { // out of the next round's way
+            char_from_room(k);
+            k->in_room = NOWHERE;
+        }
+    }
+}
+
 TEST_F(RitualTest, BitterRoseNeedsFourPointsAndPoisonsOnce) {
     char_data *a = adept("Ana"), *c = adept("Cy");
     world[0].room_flags |= ROOM_CRIMEOK;

@@ -130,9 +130,9 @@ TEST_F(Spells, GroupSanctuaryPaysPerMember) {
 }
 
 TEST_F(Spells, SelfTransformations) {
-    me->points.hit = 80;
+    me->points.hit = 150;
     spell_spiritualize(20, me, nullptr, nullptr);
-    EXPECT_EQ(me->points.hit, -20);
+    EXPECT_EQ(me->points.hit, 50);
     EXPECT_EQ(me->points.mana, 575);
     EXPECT_EQ(out(me), "You concentrate and you feel your ability to cast spells increase!\n\r");
     spell_cannibalize(20, me, nullptr, nullptr);

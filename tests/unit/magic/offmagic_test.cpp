@@ -2,6 +2,9 @@
 // counterspells that decide what reaches damage().
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <iterator>
+
 #include "magic/magic_offmagic.h"
 #include "magic/saves.h"
 #include "magic/wrappers.h"
@@ -63,6 +66,78 @@ TEST_F(Offensive, ImmunityScalesAndASaveHalves) {
     SET_AFFECT(me, AFF_ENH_OFF);
     seed_for(1, 20, 2);
     EXPECT_EQ(offensive_roll(20, me, rat, SPELL_DISPEL_EVIL).dam, 75);
+}
+
+// The damage rows at level 20: each roll stays in its bounds and reaches them
+// over many throws, and a target wholly immune to the row's element takes nothing.
+TEST_F(Offensive, EveryDamageRowRollsItsRangeInItsElement) {
+    struct row {
+        int spell, lo, hi, element;
+    };
+    const row rows[] = {
+        {SPELL_BURNING_HANDS, 10, 40, APPLY_IMM_FIRE},
+        {SPELL_CHILL_TOUCH, 10, 20, APPLY_IMM_WATER},
+        {SPELL_COLOR_SPRAY, 40, 160, APPLY_IMM_ENERGY},
+        {SPELL_FIREBALL, 70, 280, APPLY_IMM_FIRE},
+        {SPELL_HARM, 1, 100, APPLY_IMM_HEALING},
+        {SPELL_LIGHTNING_BOLT, 30, 120, APPLY_IMM_ENERGY},
+        {SPELL_MAGIC_MISSILE, 10, 30, APPLY_IMM_ENERGY},
+        {SPELL_SHOCKING_GRASP, 20, 80, APPLY_IMM_ENERGY},
+        {SPELL_POWERWORD_KILL, 340, 680, APPLY_IMM_FIRE},
+        {SPELL_INSECT_SWARM, 6, 30, APPLY_IMM_EARTH},
+        {SPELL_WIND_FIST, 6, 30, APPLY_IMM_AIR},
+        {SPELL_DISINTEGRATE, 80, 640, APPLY_IMM_ENERGY},
+        {SPELL_STONE_SPEAR, 40, 240, APPLY_IMM_EARTH},
+        {SPELL_FLAME_STRIKE, 40, 240, APPLY_IMM_FIRE},
+        {SPELL_ICE_CONE, 10, 60, APPLY_IMM_WATER},
+        {SPELL_RAZOR_WIND, 40, 240, APPLY_IMM_AIR},
+        {SPELL_ACID_SPRAY, 10, 60, APPLY_IMM_CORRUPTION},
+        {SPELL_SWAMP_GAS, 20, 100, APPLY_IMM_CORRUPTION},
+        {SPELL_HEAT_BLAST, 10, 60, APPLY_IMM_FIRE},
+        {SPELL_ICE_LANCE, 40, 240, APPLY_IMM_WATER},
+        {SPELL_POISON_GAS, 4, 20, APPLY_IMM_CORRUPTION},
+        {SPELL_ACID_ARROWS, 40, 240, APPLY_IMM_CORRUPTION},
+        {SPELL_FROSTBITE, 80, 640, APPLY_IMM_WATER},
+        {SPELL_ZOT, 6, 30, APPLY_IMM_ENERGY},
+        {SPELL_ACID_BLAST, 80, 640, APPLY_IMM_CORRUPTION},
+        {SPELL_DEHYDRATION, 340, 680, APPLY_IMM_WATER},
+        {SPELL_PETRIFICATION, 240, 480, APPLY_IMM_EARTH},
+    };
+    // The two dispels roll by alignment and are covered on their own.
+    EXPECT_EQ(offensive_rows().size(), std::size(rows) + 2);
+    for (const row &r : rows) {
+        const offensive_row *t = offensive_row_of(r.spell);
+        ASSERT_NE(t, nullptr) << r.spell;
+        EXPECT_EQ(t->element, r.element) << r.spell;
+        int lo = INT_MAX, hi = INT_MIN;
+        double sum = 0;
+        const int throws = 3000;
+        for (int s = 1; s <= throws; ++s) {
+            set_random_seed(unsigned(s));
+            const offensive_blow b = offensive_roll(20, me, rat, r.spell);
+            ASSERT_TRUE(b.lands) << r.spell;
+            lo = MIN(lo, b.dam);
+            hi = MAX(hi, b.dam);
+            sum += b.dam;
+        }
+        // Every roll is even about the middle of its bounds.
+        EXPECT_NEAR(sum / throws, (r.lo + r.hi) / 2.0, (r.hi - r.lo) * 0.05) << r.spell;
+        // Sums of dice cluster near their middle; a plain range reaches both ends.
+        EXPECT_GE(lo, r.lo) << r.spell;
+        EXPECT_LE(hi, r.hi) << r.spell;
+        if (t->roll.kind == damage_roll::RANGE) {
+            EXPECT_EQ(lo, r.lo) << r.spell;
+            EXPECT_EQ(hi, r.hi) << r.spell;
+        }
+        rat->specials.adj_immune[IMMUNE_INDEX(r.element)] = 1.0f;
+        EXPECT_EQ(offensive_roll(20, me, rat, r.spell).dam, 0) << r.spell;
+        rat->specials.adj_immune[IMMUNE_INDEX(r.element)] = 0.0f;
+        while (rat->affected)
+            affect_remove(rat, rat->affected);
+        REMOVE_AFFECT(rat, AFF_NOHIT);
+        out(me);
+        out(rat);
+    }
 }
 
 TEST_F(Offensive, ZeroDiceStillLandsAndAnUnknownNumberDoesNot) {

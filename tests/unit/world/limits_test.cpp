@@ -87,7 +87,9 @@ TEST_F(Limits, GainExpScalesAndClamps) {
         {0, 0, -3000000, -2000000, "You LOSE -2000000 credits because of your blunder!\n\r"},
         {0, 0, 5000000, 1000000, "You gain 1000000 credits for your achievement!\n\r"},
         {0, 64500000, 1000000, 65000000, "You gain 1000000 credits for your achievement!\n\r"},
-        {0, -19999000, -5000, -20000000, "You LOSE -5000 credits because of your blunder!\n\r"},
+        // The floor cuts the loss, and the loss told is the one made.
+        {0, -19999000, -5000, -20000000, "You LOSE -1000 credits because of your blunder!\n\r"},
+        {0, -20000000, -5000, -20000000, "You LOSE 0 credits because of your blunder!\n\r"},
         // A total past the 32-bit range is cut, not wrapped to a negative one.
         {0, INT32_MAX - 10, 1000, 65000000, "You gain 1000 credits for your achievement!\n\r"},
         {100, 0, 2000000000, -2000000, "You LOSE -2000000 credits because of your blunder!\n\r"},
