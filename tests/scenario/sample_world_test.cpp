@@ -1,9 +1,12 @@
 // What a new character can try in the sample world: the cellar key lies in the
-// alley, and the grate in the town square is an action exit down to the cellar.
+// alley, the grate in the town square is an action exit down to the cellar, the short
+// board commands reach their boards, the booth's simulation leads back, and the room
+// texts, the socials and help answer.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "scenario_steps.h"
 #include "test_support.h"
 
 using namespace vrell_test;
@@ -45,6 +48,116 @@ TEST(SampleWorldScenario, KeyInTheAlleyAndTheGrateInTheSquare) {
     EXPECT_TRUE(c.expect("It is pitch black...")) << c.unread(); // the cellar is dark
     ASSERT_TRUE(c.send_line("up"));
     EXPECT_TRUE(c.expect("The Town Square")) << c.unread();
+}
+
+// The short board commands find their boards: each note lands on its own board, with the
+// room it was written in for a bug or a typo.
+TEST(SampleWorldScenario, BugIdeaAndTypoEachWriteANote) {
+    DataDir data;
+    Server server(data.lib());
+    ASSERT_TRUE(server.start()) << server.log();
+    Client c;
+    ASSERT_TRUE(create_character(c, server.port(), {"Scribe"})) << c.received();
+    ASSERT_TRUE(c.expect("The Newbie Hall")) << c.received();
+    c.drain();
+    const struct {
+        const char *cmd, *headline, *shown;
+    } notes[] = {
+        {"bug", "Stair creaks", "Stair creaks - room #1150"},
+        {"idea", "More benches", "More benches"},
+        {"typo", "Benchs", "Benchs - room #1150"},
+    };
+    for (const auto &n : notes) {
+        SCOPED_TRACE(n.cmd);
+        EXPECT_TRUE(answers(c, std::string(n.cmd) + " write " + n.headline,
+                            "Write your message.  Terminate with a @.\n\r"));
+        ASSERT_TRUE(c.send_line("It really does."));
+        ASSERT_TRUE(c.send_line("@"));
+        c.drain();
+        EXPECT_TRUE(answers(c, n.cmd, n.shown));
+        EXPECT_EQ(c.unread().find("cannot be reached"), std::string::npos) << c.unread();
+        c.drain();
+        EXPECT_TRUE(answers(c, "look", "The Newbie Hall")); // the writer is back
+    }
+    // Each board kept its own note and no other.
+    EXPECT_TRUE(answers(c, "idea", "This is a bulletin board."));
+    c.drain();
+    EXPECT_TRUE(answers(c, "look", "The Newbie Hall"));
+    EXPECT_EQ(c.received().find("Stair creaks", c.received().rfind("idea")), std::string::npos);
+}
+
+bool walk_to_the_booth(Client &c) {
+    return c.send_line("north") && c.expect("The Town Square") && c.send_line("ne") &&
+           c.expect("Market Street") && c.send_line("up") && c.expect("The Booth Hall");
+}
+
+// The training simulation lands in the lounge, whose lever opens the panel and whose
+// stair leads back to the booth hall.
+TEST(SampleWorldScenario, TheSimulationLeadsBack) {
+    DataDir data;
+    Server server(data.lib());
+    ASSERT_TRUE(server.start()) << server.log();
+    Client c;
+    ASSERT_TRUE(create_character(c, server.port(), {"Sim"})) << c.received();
+    ASSERT_TRUE(c.expect("The Newbie Hall")) << c.received();
+    ASSERT_TRUE(walk_to_the_booth(c)) << c.unread();
+    EXPECT_TRUE(answers(c, "run training", "You enter the simulation.\n\rA Shimmering Portal"));
+    EXPECT_TRUE(answers(c, "down", "The Immortal Lounge"));
+    c.drain();
+    EXPECT_TRUE(answers(c, "look lever", "A brass lever.  You could pull it."));
+    EXPECT_TRUE(answers(c, "pull lever", "The panel in the ceiling slides open.\n\r"));
+    EXPECT_TRUE(answers(c, "up", "A Shimmering Portal"));
+    EXPECT_TRUE(answers(c, "down", "The Immortal Lounge"));
+    EXPECT_TRUE(answers(c, "down", "The Booth Hall"));
+}
+
+// What the room texts name can be looked at, the vent warns before it burns, the
+// common socials answer, and help covers the commands of the first hour.
+TEST(SampleWorldScenario, RoomWordsSocialsAndHelp) {
+    DataDir data;
+    Server server(data.lib());
+    ASSERT_TRUE(server.start()) << server.log();
+    Client c, o;
+    ASSERT_TRUE(create_character(c, server.port(), {"Gazer"})) << c.received();
+    ASSERT_TRUE(c.expect("The Newbie Hall")) << c.received();
+    ASSERT_TRUE(create_character(o, server.port(), {"Onlooker"})) << o.received();
+    ASSERT_TRUE(o.expect("The Newbie Hall")) << o.received();
+    c.drain();
+    o.drain();
+
+    EXPECT_TRUE(answers(c, "look hole", "A dark hole in the floor."));
+    EXPECT_TRUE(answers(c, "look benches", "Long wooden benches"));
+    EXPECT_TRUE(answers(c, "grin", "You grin.\n\r"));
+    EXPECT_TRUE(o.expect("Gazer grins.\n\r")) << o.unread();
+    EXPECT_TRUE(answers(c, "wave onlooker", "You wave to him.\n\r"));
+    EXPECT_TRUE(o.expect("Gazer waves to you.\n\r")) << o.unread();
+    EXPECT_TRUE(answers(c, "nod", "You nod.\n\r"));
+    EXPECT_TRUE(answers(c, "shrug", "You shrug.\n\r"));
+    EXPECT_TRUE(answers(c, "north", "The Town Square"));
+    EXPECT_TRUE(answers(c, "look grate", "A square grate of rusted iron bars"));
+    EXPECT_TRUE(answers(c, "north", "The Old Gate House"));
+    EXPECT_TRUE(answers(c, "look door", "A heavy oak door banded with iron"));
+    EXPECT_TRUE(answers(c, "south", "The Town Square"));
+    EXPECT_TRUE(answers(c, "west", "A Quiet Alley"));
+    EXPECT_TRUE(answers(c, "look crack", "Whoever goes\n\rthrough should not stay long"));
+    EXPECT_TRUE(answers(c, "west", "stay here and it will burn you nearly to death"));
+    EXPECT_TRUE(answers(c, "look vent", "A ragged hole in the rock"));
+    EXPECT_TRUE(answers(c, "east", "A Quiet Alley"));
+    c.drain();
+
+    for (const char *topic :
+         {"score", "cast", "kill", "flee", "train", "rent", "quit", "group", "mail", "exits",
+          "look", "get", "drop", "wear", "say", "tell", "who", "inventory", "equipment",
+          "consider", "follow", "save", "wield", "remove", "open", "pull", "eat", "drink",
+          "buy", "sell", "bug", "idea", "typo", "socials", "commands", "north", "rest",
+          "recall", "wimpy", "spells", "spheres", "gain", "gossip", "newbie", "reply"}) {
+        SCOPED_TRACE(topic);
+        ASSERT_TRUE(c.send_line(std::string("help ") + topic));
+        EXPECT_TRUE(c.expect("Usage: ")) << c.unread();
+        EXPECT_EQ(c.unread().find("There is no help entry"), std::string::npos) << c.unread();
+        c.drain();
+    }
+    EXPECT_TRUE(answers(c, "help vent", "Rooms of fire, like the Smoking Vent"));
 }
 
 } // namespace
