@@ -4,8 +4,12 @@
 // texts, the socials and help answer.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fstream>
 #include <string>
 
+#include "combat/conjure.h"
+#include "magic/spells.h"
 #include "scenario_steps.h"
 #include "test_support.h"
 
@@ -158,6 +162,101 @@ TEST(SampleWorldScenario, RoomWordsSocialsAndHelp) {
         c.drain();
     }
     EXPECT_TRUE(answers(c, "help vent", "Rooms of fire, like the Smoking Vent"));
+}
+
+const std::string MENU_CHOICE = "   Make your choice: ";
+
+bool log_in_and_enter(Client &c, int port, const std::string &name) {
+    return c.connect(port) && c.expect("By what name do you wish to be known? ") &&
+           c.send_line(name) && c.expect("Password: ") && c.send_line("secret1") &&
+           c.expect("*** PRESS RETURN: ") && c.send_line("") && c.expect(MENU_CHOICE) &&
+           c.send_line("1");
+}
+
+// Training and skills hold the next line for seconds.
+::testing::AssertionResult slow_answers(Client &c, const std::string &line,
+                                        const std::string &text) {
+    return answers(c, line, text, 10000);
+}
+
+// The magic of the sample can be played: the battle mage teaches an offensive spell, a
+// ritual focus lies where a mortal can take it and channel through it, an immortal made
+// by misc/save_levels conjures from the conjurable prototypes, spends the channelled
+// mana on a ritual and opens a gateway.
+TEST(SampleWorldScenario, TowerRoomFocusConjureAndGate) {
+    DataDir data;
+    {
+        Server s(data.lib());
+        ASSERT_TRUE(s.start()) << s.log();
+        for (const char *name : {"Pupil", "Maker"}) {
+            Client c;
+            ASSERT_TRUE(create_and_enter(c, s.port(), name)) << c.received();
+            ASSERT_TRUE(c.expect("The Newbie Hall", 10000));
+            ASSERT_TRUE(c.send_line("rent") && c.expect(MENU_CHOICE)) << c.unread();
+            c.send_line("0");
+            ASSERT_TRUE(c.wait_closed());
+        }
+        EXPECT_EQ(s.stop(SIGHUP), 0);
+    }
+    ASSERT_TRUE(with_player_file(data.lib(), "Pupil", [](char_data *ch) {
+        ch->points.exp = 1100000; // credits for the lesson
+        ch->abilities = {12, 0, 18, 12, 12, 12};
+        ch->tmpabilities = ch->abilities;
+        if (int(ch->skills.size()) <= SKILL_CHANNEL) return false;
+        ch->skills[SKILL_CHANNEL] = 90; // as a level-17 gain gives it
+        return SaveCharV4(ch, 1, 0, -1) == 1;
+    }));
+    ASSERT_TRUE(with_player_file(data.lib(), "Maker", [](char_data *ch) {
+        if (int(ch->skills.size()) <= SKILL_GATEWAY) return false;
+        for (int n : {SKILL_CONJURE, SKILL_GATEWAY, SKILL_RITUAL_OF_CLEANSING})
+            ch->skills[size_t(n)] = 102; // above every roll
+        ch->points.max_mana = ch->points.mana = 500;
+        return SaveCharV4(ch, 1, 0, -1) == 1;
+    }));
+
+    Server server(data.lib());
+    ASSERT_TRUE(server.start()) << server.log();
+    Client p, m;
+    ASSERT_TRUE(log_in_and_enter(p, server.port(), "Pupil")) << p.unread();
+    ASSERT_TRUE(p.expect("The Newbie Hall", 10000));
+    EXPECT_TRUE(slow_answers(p, "east", "The Practice Yard"));
+    EXPECT_TRUE(slow_answers(p, "north", "The Guild Hall"));
+    EXPECT_TRUE(slow_answers(p, "up", "The Tower Room"));
+    EXPECT_TRUE(p.expect("The battle mage stands by the window")) << p.unread();
+    p.drain();
+    EXPECT_TRUE(slow_answers(p, "train", "[  1] [offmagic            ] magic missile"));
+    p.drain();
+    EXPECT_TRUE(slow_answers(p, "train magic missile",
+                             "After missing the target several times you finally learn the spell.\n\r"));
+    EXPECT_TRUE(slow_answers(p, "get focus", "You get a ritual focus."));
+    EXPECT_TRUE(slow_answers(p, "hold focus", "a ritual focus"));
+    p.drain();
+
+    // The operator's way to the first immortal: the name in misc/save_levels, then save.
+    ASSERT_TRUE(log_in_and_enter(m, server.port(), "Maker")) << m.unread();
+    ASSERT_TRUE(m.expect("The Newbie Hall", 10000));
+    m.drain();
+    ASSERT_TRUE(m.send_line("gate"));
+    EXPECT_TRUE(m.expect("Huh?!?")) << m.unread(); // level 1 has no such command
+    std::ofstream(data.lib() + "/misc/save_levels", std::ios::trunc) << "Maker 34\n";
+    EXPECT_TRUE(slow_answers(m, "save", "Saving Maker.\n\r"));
+    EXPECT_TRUE(slow_answers(m, "conjure", "You can conjure any of the following:\n\r"
+                                           "a power-blade\n\ra shadow cloak\n\ra moonstone ring\n\r"));
+    EXPECT_TRUE(slow_answers(m, "conjure blade",
+                             "You skillfully conjure Maker's a power-blade out of thin air!"));
+    EXPECT_TRUE(slow_answers(m, "east", "The Practice Yard"));
+    EXPECT_TRUE(slow_answers(m, "north", "The Guild Hall"));
+    EXPECT_TRUE(slow_answers(m, "up", "The Tower Room"));
+    m.drain();
+
+    EXPECT_TRUE(slow_answers(p, "channel maker",
+                             "Your hands glow. As you place them on Maker, you feel power "
+                             "transfering into him."));
+    EXPECT_TRUE(m.expect("you feel infused with power.")) << m.unread();
+    m.drain();
+    EXPECT_TRUE(slow_answers(m, "cleansing", "There is a brief flash of light!\n\r"));
+    EXPECT_TRUE(slow_answers(m, "gate", "when you look again a gateway has opened!"));
+    EXPECT_TRUE(p.expect("suddenly a gateway opens!")) << p.unread();
 }
 
 } // namespace
