@@ -43,28 +43,33 @@ TEST(SocialsFile, SampleFileParsesWithEveryFilingNumber) {
         fclose(f);
         return s;
     }());
-    ASSERT_EQ(list_top, 8);
-    const int filed[] = {9, 23, 24, 27, 49, 98, 165, 323, 473};
-    for (int i = 0; i <= list_top; ++i)
-        EXPECT_EQ(soc_mess_list[i].act_nr, filed[i]);
+    ASSERT_GE(list_top, 8);
+    for (int i = 1; i <= list_top; ++i)
+        EXPECT_LT(soc_mess_list[i - 1].act_nr, soc_mess_list[i].act_nr) << i;
     // Up to 322 a command is filed four lower; above, under its own number.
-    EXPECT_EQ(find_action(13), 0);  // kiss
-    EXPECT_EQ(find_action(27), 1);  // smile
-    EXPECT_EQ(find_action(323), 7); // innocent
-    EXPECT_EQ(find_action(473), 8);
-    EXPECT_EQ(find_action(26), -1);
+    const int kiss = find_action(13), smile = find_action(27), innocent = find_action(323);
+    ASSERT_GE(kiss, 0);
+    EXPECT_EQ(soc_mess_list[kiss].act_nr, 9);
+    ASSERT_GE(smile, 0);
+    EXPECT_EQ(soc_mess_list[smile].act_nr, 23);
+    ASSERT_GE(innocent, 0);
+    EXPECT_EQ(soc_mess_list[innocent].act_nr, 323);
+    ASSERT_GE(find_action(473), 0);
+    EXPECT_EQ(soc_mess_list[find_action(473)].act_nr, 473);
+    EXPECT_EQ(find_action(26), -1); // bounce is not filed
     EXPECT_EQ(find_action(9), -1);
     EXPECT_EQ(find_action(1000), -1);
-    const social_messg &kiss = soc_mess_list[0];
-    EXPECT_EQ(kiss.min_victim_position, 5);
-    EXPECT_EQ(*kiss.char_no_arg, "Isn't there someone you want to kiss?");
-    EXPECT_FALSE(kiss.others_no_arg);
-    EXPECT_EQ(*kiss.others_auto, "$n kisses the air in front of $mself.");
-    const social_messg &dance = soc_mess_list[2];
-    EXPECT_FALSE(dance.char_found);
-    EXPECT_FALSE(dance.not_found);
-    EXPECT_EQ(soc_mess_list[3].hide, 1);
-    EXPECT_FALSE(soc_mess_list[3].not_found);
+    EXPECT_EQ(soc_mess_list[kiss].min_victim_position, 5);
+    EXPECT_EQ(*soc_mess_list[kiss].char_no_arg, "Isn't there someone you want to kiss?");
+    EXPECT_FALSE(soc_mess_list[kiss].others_no_arg);
+    EXPECT_EQ(*soc_mess_list[kiss].others_auto, "$n kisses the air in front of $mself.");
+    const int dance = find_action(28), laugh = find_action(31);
+    ASSERT_GE(dance, 0);
+    EXPECT_FALSE(soc_mess_list[dance].char_found);
+    EXPECT_FALSE(soc_mess_list[dance].not_found);
+    ASSERT_GE(laugh, 0);
+    EXPECT_EQ(soc_mess_list[laugh].hide, 1);
+    EXPECT_FALSE(soc_mess_list[laugh].not_found);
 }
 
 TEST(SocialsFile, EqualNumbersAcceptedAndEmptyTable) {

@@ -309,11 +309,11 @@ TEST(BootDb, SampleWorldBootsCleanly) {
     EXPECT_EQ(r_newbie_mortal_start_room, real_room(1150));
     EXPECT_EQ(r_immort_start_room, real_room(1204));
     EXPECT_EQ(r_frozen_start_room, real_room(1202));
-    EXPECT_EQ(top_of_zone_table, 6); // zones 0, 10, 12, 13, 14, 15 and 30
+    EXPECT_EQ(top_of_zone_table, 7); // zones 0, 10, 12, 13, 14, 15, 30 and 238
     EXPECT_EQ(zone_table[0].version, 1);
     EXPECT_EQ(zone_table[1].version, 0);
     EXPECT_EQ(zone_table[1].real_beg, real_room(1000));
-    EXPECT_EQ(zone_table[1].real_end, real_room(1150));
+    EXPECT_EQ(zone_table[1].real_end, real_room(1153));
     EXPECT_EQ(motd, "Welcome back to Vrell.  Type 'news' for what has changed.\n\r");
     EXPECT_GT(bytes_saved, 0); // "The town square.\n\r" is written twice
 

@@ -307,7 +307,7 @@ TEST(MobilesSample, LoadsTheSampleFile) {
     ASSERT_NE(fl, nullptr);
     load_mobiles(fl, "10.mob");
     fclose(fl);
-    ASSERT_EQ(mob_proto.size(), 7u); // the town's three and the guild hall's four
+    ASSERT_EQ(mob_proto.size(), 8u); // the town's three, the guild hall's four and the battle mage
     EXPECT_EQ(real_mobile(1000), 0);
     EXPECT_EQ(real_mobile(1001), 1);
     EXPECT_EQ(real_mobile(1002), 2);
