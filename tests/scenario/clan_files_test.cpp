@@ -75,7 +75,8 @@ TEST(ClanFilesScenario, ClanChangesAndLockerMovesSurviveAKill) {
         ASSERT_TRUE(log_in(join, server.port(), "Joiner"));
         EXPECT_TRUE(answers(imm, "addclan Leader Wolves", "Leader is now leader of clan wolves\n"));
         EXPECT_TRUE(answers(join, "accept Leader", "You ask to join the wolves clan.\n\r"));
-        EXPECT_TRUE(answers(lead, "accept Joiner", "You have initiated Joiner into your clan.\n\r"));
+        EXPECT_TRUE(
+            answers(lead, "accept Joiner", "You have initiated Joiner into your clan.\n\r"));
         EXPECT_TRUE(join.expect("You have now joined the wolves clan.\n\r"));
         // Killed before any periodic save: the files already hold the clan and the fees.
         server.stop(SIGKILL);
@@ -86,8 +87,8 @@ TEST(ClanFilesScenario, ClanChangesAndLockerMovesSurviveAKill) {
     EXPECT_TRUE(lead_file.leader);
     EXPECT_EQ(join_file.clannum, lead_file.clannum);
     EXPECT_EQ(join_file.exp, 0);
-    const std::string locker = lib + "/plrobjs/clanlock/" + std::to_string(lead_file.clannum) +
-                               ".locker";
+    const std::string locker =
+        lib + "/plrobjs/clanlock/" + std::to_string(lead_file.clannum) + ".locker";
 
     ASSERT_TRUE(server.start()) << server.log();
     {
@@ -116,8 +117,9 @@ TEST(ClanFilesScenario, ClanChangesAndLockerMovesSurviveAKill) {
         // The same for a withdrawal: the sword stays in the locker.
         fs::rename(locker, locker + ".kept");
         fs::create_directories(locker);
-        EXPECT_TRUE(answers(join, "withdraw sword",
-                            "The clan locker cannot be saved right now; a short sword stays in it."));
+        EXPECT_TRUE(
+            answers(join, "withdraw sword",
+                    "The clan locker cannot be saved right now; a short sword stays in it."));
         fs::remove(locker);
         fs::rename(locker + ".kept", locker);
         EXPECT_TRUE(answers(join, "browse", "a short sword"));

@@ -451,7 +451,9 @@ TEST_F(Clans, LockerMoveIsRefusedWhenAFileCannotBeWritten) {
     // deletes it).
     EXPECT_EQ(locker(lead, DEPOSIT, "bag"), 1);
     EXPECT_EQ(locker(lead, DEPOSIT, "bag"), 1);
-    EXPECT_EQ(take(lead), "You put a canvas bag in the clan locker.\n\rYou put a canvas bag in the clan locker.\n\r");
+    EXPECT_EQ(
+        take(lead),
+        "You put a canvas bag in the clan locker.\n\rYou put a canvas bag in the clan locker.\n\r");
     ASSERT_EQ(c->plocker, bag);
     const std::string locker_file = file_bytes(path);
     const std::string player_file = file_bytes("plrobjs/a-b/alice");
@@ -488,12 +490,14 @@ TEST_F(Clans, LockerMoveIsRefusedWhenAFileCannotBeWritten) {
         k.block();
         testing::internal::CaptureStderr();
         EXPECT_EQ(locker(lead, DEPOSIT, "sword"), 1);
-        EXPECT_EQ(take(lead), "The clan locker cannot be saved right now; you keep a short sword.\n\r");
+        EXPECT_EQ(take(lead),
+                  "The clan locker cannot be saved right now; you keep a short sword.\n\r");
         EXPECT_EQ(sword->carried_by, lead);
         EXPECT_EQ(lead->carrying->next_content, sword); // back where it lay
         EXPECT_EQ(c->numitems, 2);
         EXPECT_EQ(locker(lead, WITHDRAW, "bag"), 1);
-        EXPECT_EQ(take(lead), "The clan locker cannot be saved right now; a canvas bag stays in it.\n\r");
+        EXPECT_EQ(take(lead),
+                  "The clan locker cannot be saved right now; a canvas bag stays in it.\n\r");
         EXPECT_EQ(c->plocker, bag);
         EXPECT_EQ(bag->carried_by, nullptr);
         EXPECT_EQ(c->numitems, 2);
@@ -506,7 +510,8 @@ TEST_F(Clans, LockerMoveIsRefusedWhenAFileCannotBeWritten) {
     }
     EXPECT_EQ(locker(lead, WITHDRAW, "bag"), 1);
     EXPECT_EQ(locker(lead, WITHDRAW, "bag"), 1);
-    EXPECT_EQ(take(lead), "You get a canvas bag from the clan locker.\n\rYou get a canvas bag from the clan locker.\n\r");
+    EXPECT_EQ(take(lead), "You get a canvas bag from the clan locker.\n\rYou get a canvas bag from "
+                          "the clan locker.\n\r");
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(saved_objects("Alice"), 4);
 }
@@ -534,8 +539,8 @@ TEST_F(Clans, AJournalOfFilesChangedTogetherIsFinishedAtBoot) {
     EXPECT_FALSE(std::filesystem::exists(tmp_player));
 
     // What write_files_together leaves behind: the files in place, no journal.
-    ASSERT_TRUE(write_files_together({{"plrobjs/clanlock/5.locker", "", true},
-                                      {"plrobjs/a-b/alice", "third", false}}));
+    ASSERT_TRUE(write_files_together(
+        {{"plrobjs/clanlock/5.locker", "", true}, {"plrobjs/a-b/alice", "third", false}}));
     EXPECT_FALSE(std::filesystem::exists("plrobjs/clanlock/5.locker"));
     EXPECT_EQ(file_bytes("plrobjs/a-b/alice"), "third");
     EXPECT_FALSE(std::filesystem::exists(FILE_JOURNAL));
