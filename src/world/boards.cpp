@@ -14,6 +14,7 @@
 #include "core/utils.h"
 #include "world/constants.h"
 #include "world/db.h"
+#include "world/filefmt.h"
 #include "world/find.h"
 
 namespace {
@@ -35,9 +36,7 @@ void clear_entry(board_msginfo &m) {
 
 // Keeps a file the reader refused, so nobody loses it to the next save.
 void keep_aside(const char *path) {
-    std::string bad = std::string(path) + ".bad";
-    if (std::rename(path, bad.c_str()) != 0 && errno != ENOENT)
-        perror(sformat("SYSERR: keeping %s aside", path).c_str());
+    set_damaged_file_aside(path);
 }
 
 // The number rule of read and remove: the first word starts with a digit and is not 0.

@@ -1,5 +1,6 @@
 #include "world/clans.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -37,11 +38,11 @@ bool same_name(const std::string &a, const std::string &b) {
     return a.size() == b.size() && strcasecmp(a.c_str(), b.c_str()) == 0;
 }
 
-void keep_aside(const char *path) {
-    std::string bad = std::string(path) + ".bad";
-    if (std::rename(path, bad.c_str()) != 0 && errno != ENOENT)
-        perror(sformat("SYSERR: keeping %s aside", path).c_str());
-}
+// Set when the last load refused clan.dat (or found only its kept copy): a clan number
+// the table lacks may then belong to a clan the operator can still restore.
+bool clans_damaged = false;
+
+constexpr const char *CLAN_REFUSED = "The clan file cannot be written; nothing was changed.\n\r";
 
 void remove_member(clan *c, const std::string &name) {
     std::vector<std::string> kept;
@@ -79,6 +80,57 @@ char_data *online_player(const std::string &name) {
 char_data *player_anywhere(const char *name) {
     char_data *vict = get_char(name);
     return vict && !IS_NPC(vict) ? vict : nullptr;
+}
+
+// Everything a file of the clan change holds: clan.dat, and the full save of the clan's
+// members in the game and of the others named (who just left it), in one step.
+bool save_clans_with(const clan *c, std::vector<char_data *> extra) {
+    std::string out;
+    for (clan *k = pclan_list; k; k = k->pnext) {
+        out += sformat("# %s %d %s %d\n", k->name.c_str(), k->id, k->leader.c_str(),
+                       int(k->members.size()));
+        for (const std::string &m : k->members)
+            out += m + "\n";
+    }
+    std::vector<file_change> changes{{CLAN_FILE, out, false}};
+    std::vector<char_data *> players;
+    if (c) {
+        if (char_data *l = online_player(c->leader)) players.push_back(l);
+        for (const std::string &m : c->members)
+            if (char_data *p = online_player(m)) players.push_back(p);
+    }
+    for (char_data *p : extra)
+        if (p && !IS_NPC(p) && std::find(players.begin(), players.end(), p) == players.end())
+            players.push_back(p);
+    std::vector<char_data *> saved;
+    for (char_data *p : players) {
+        file_change f;
+        if (!player_save_image(p, f.path, f.data)) {
+            SET_BIT(p->specials2.act, PLR_CRASH); // the next save takes it
+            continue;
+        }
+        changes.push_back(std::move(f));
+        saved.push_back(p);
+    }
+    if (!write_files_together(changes)) {
+        log("Problem opening clan data");
+        return false;
+    }
+    for (char_data *p : saved)
+        REMOVE_BIT(p->specials2.act, PLR_CRASH);
+    return true;
+}
+
+void unlink_clan(clan *pclan) {
+    if (pclan_list == pclan) {
+        pclan_list = pclan->pnext;
+        return;
+    }
+    for (clan *c = pclan_list; c; c = c->pnext)
+        if (c->pnext == pclan) {
+            c->pnext = pclan->pnext;
+            return;
+        }
 }
 
 // An offline member leaves the disbanded clan in its player file; the rest of
@@ -171,8 +223,11 @@ void clear_clans() {
 
 void LoadClans() {
     std::string data;
+    clans_damaged = false;
     if (!read_whole_file(CLAN_FILE, data)) {
         log("No clan data");
+        // Only the kept copy of a refused file: its clans may still come back.
+        clans_damaged = access("clan.dat.bad", F_OK) == 0;
         return;
     }
     std::vector<clan *> loaded;
@@ -210,10 +265,12 @@ void LoadClans() {
     }
     if (bad) {
         // Nothing of a refused file is used, and the file itself is kept.
-        log("SYSERR: clan.dat is corrupt; no clans loaded, file kept as clan.dat.bad");
         for (clan *c : loaded)
             delete c;
-        keep_aside(CLAN_FILE);
+        std::string copy = set_damaged_file_aside(CLAN_FILE);
+        log(sformat("SYSERR: clan.dat is corrupt; no clans loaded, file kept as %s",
+                    copy.empty() ? CLAN_FILE : copy.c_str()));
+        clans_damaged = true;
         return;
     }
     for (clan *c : loaded) {
@@ -224,52 +281,62 @@ void LoadClans() {
         LoadClanLocker(c);
 }
 
-void SaveClans() {
-    std::string out;
-    for (clan *c = pclan_list; c; c = c->pnext) {
-        out += sformat("# %s %d %s %d\n", c->name.c_str(), c->id, c->leader.c_str(),
-                       int(c->members.size()));
-        for (const std::string &m : c->members)
-            out += m + "\n";
-    }
-    if (!write_file_atomic(CLAN_FILE, out)) {
-        log("Problem opening clan data");
-        std::exit(1);
-    }
+bool SaveClans() {
+    return save_clans_with(nullptr, {});
 }
 
-void ResetClan(clan *pclan) {
-    if (pclan_list == pclan) {
-        pclan_list = pclan->pnext;
-    } else {
-        for (clan *c = pclan_list; c; c = c->pnext)
-            if (c->pnext == pclan) {
-                c->pnext = pclan->pnext;
-                break;
-            }
-    }
+bool ResetClan(clan *pclan) {
+    // The list keeps its order if the clan has to go back.
+    clan *before = nullptr;
+    for (clan *c = pclan_list; c && c != pclan; c = c->pnext)
+        before = c;
+    unlink_clan(pclan);
+    struct was {
+        char_data *ch;
+        sh_int clannum;
+        int32_t act;
+    };
+    std::vector<was> online;
+    std::vector<std::pair<std::string, bool>> offline;
     std::vector<std::string> names{pclan->leader};
     names.insert(names.end(), pclan->members.begin(), pclan->members.end());
     for (size_t i = 0; i < names.size(); ++i) {
         const bool leader = i == 0;
         if (char_data *vict = online_player(names[i])) {
+            online.push_back({vict, vict->specials2.clannum, vict->specials2.act});
             if (vict->specials2.clannum == pclan->id) vict->specials2.clannum = 0;
             if (leader) REMOVE_BIT(vict->specials2.act, PLR_CLANLEADER);
-            send_to_char("Your clan has been disbanded\n\r", vict);
         } else {
-            mudlog(sformat("Didn't find %s", names[i].c_str()), NRM, 35, 1);
-            clear_offline_member(names[i], leader);
+            offline.emplace_back(names[i], leader);
         }
+    }
+    std::vector<char_data *> saved;
+    for (const was &w : online)
+        saved.push_back(w.ch);
+    if (!save_clans_with(nullptr, saved)) {
+        for (const was &w : online) {
+            w.ch->specials2.clannum = w.clannum;
+            w.ch->specials2.act = w.act;
+        }
+        pclan->pnext = before ? before->pnext : pclan_list;
+        (before ? before->pnext : pclan_list) = pclan;
+        return false;
+    }
+    for (const was &w : online)
+        send_to_char("Your clan has been disbanded\n\r", w.ch);
+    for (const auto &[name, leader] : offline) {
+        mudlog(sformat("Didn't find %s", name.c_str()), NRM, 35, 1);
+        clear_offline_member(name, leader);
     }
     // The locker file stays on disk; the objects in memory go with the clan.
     free_clan(pclan);
-    SaveClans();
+    return true;
 }
 
 void ChangeClanMemberName(char_data *ch, const char *oldname, const char *newname) {
     clan *c = FindClan(ch->specials2.clannum);
     if (!c) {
-        ch->specials2.clannum = 0;
+        if (!clans_damaged) ch->specials2.clannum = 0;
         return;
     }
     if (same_name(c->leader, oldname)) {
@@ -299,20 +366,33 @@ bool in_clan_locker(const obj_data *obj) {
     return false;
 }
 
-void SaveClanLocker(clan *pclan) {
-    const std::string path = clan_locker_path(pclan->id);
+namespace {
+// The locker's file as it should now be: removed when the locker is empty.
+file_change locker_change(clan *pclan) {
+    file_change f{clan_locker_path(pclan->id), {}, false};
     if (pclan->numitems <= 0 || !pclan->plocker) {
-        if (unlink(path.c_str()) < 0 && errno != ENOENT) perror(path.c_str());
         pclan->plocker = nullptr;
         pclan->numitems = 0;
-        return;
+        f.remove = true;
+        return f;
     }
     BinWriter fl;
     for (obj_data *obj = pclan->plocker; obj; obj = obj->next_content)
         SaveObjectV4(obj, fl, 0);
     fl.put_i32(F_OBJ_MARK);
-    if (!write_file_atomic(path, fl.data()))
-        mudlog(sformat("ERROR: can't open clan locker - %s\n", path.c_str()), BRF, 31, 1);
+    f.data = std::move(fl.data());
+    return f;
+}
+} // namespace
+
+void SaveClanLocker(clan *pclan) {
+    file_change f = locker_change(pclan);
+    if (f.remove) {
+        if (unlink(f.path.c_str()) < 0 && errno != ENOENT) perror(f.path.c_str());
+        return;
+    }
+    if (!write_file_atomic(f.path, f.data))
+        mudlog(sformat("ERROR: can't open clan locker - %s\n", f.path.c_str()), BRF, 31, 1);
 }
 
 void LoadClanLocker(clan *pclan) {
@@ -327,10 +407,10 @@ void LoadClanLocker(clan *pclan) {
     BinReader rd(data);
     locker_target target{&pclan->plocker, &pclan->numitems};
     if (!Load_ObjsV4(&target, 0, rd)) {
-        mudlog(sformat("SYSERR: clan locker %s is corrupt; kept as %s.bad", path.c_str(),
-                       path.c_str()),
+        std::string copy = set_damaged_file_aside(path);
+        mudlog(sformat("SYSERR: clan locker %s is corrupt; kept as %s", path.c_str(),
+                       copy.empty() ? path.c_str() : copy.c_str()),
                BRF, 31, 1);
-        keep_aside(path.c_str());
     }
 }
 
@@ -359,10 +439,27 @@ obj_data *obj_from_locker(clan *pclan, const char *name, char_data *) {
 }
 
 namespace {
-// The locker file is rewritten at once; the player's file follows it at once too,
-// so a crash cannot leave an object in both or in neither for minutes.
-void save_after_locker(char_data *ch) {
-    if (!IS_NPC(ch) && SaveCharV4(ch, 3, 0, -1) == 1) REMOVE_BIT(ch->specials2.act, PLR_CRASH);
+// The locker file and the player's file change as one step, so a stop at any moment
+// leaves the object in exactly one of them; false (nothing written) when either fails.
+bool save_locker_move(char_data *ch, clan *c) {
+    file_change player;
+    if (!player_save_image(ch, player.path, player.data)) return false;
+    if (!write_files_together({locker_change(c), player})) {
+        mudlog(sformat("ERROR: can't open clan locker - %s\n", clan_locker_path(c->id).c_str()),
+               BRF, 31, 1);
+        return false;
+    }
+    REMOVE_BIT(ch->specials2.act, PLR_CRASH);
+    return true;
+}
+
+// Undoes obj_from_char: the object goes back after `after` (at the head without one).
+void back_to_inventory(obj_data *obj, char_data *ch, obj_data *after) {
+    obj_to_char(obj, ch);
+    if (!after || ch->carrying != obj) return;
+    ch->carrying = obj->next_content;
+    obj->next_content = after->next_content;
+    after->next_content = obj;
 }
 } // namespace
 
@@ -371,7 +468,11 @@ int locker(char_data *ch, int cmd, const char *argument) {
     clan *c = FindClan(ch->specials2.clannum);
     if (!c) {
         send_to_char("You're not in a clan!\n\r", ch);
-        ch->specials2.clannum = 0;
+        // A number the damaged table only lost stays, so a restored file brings it back.
+        if (!clans_damaged && ch->specials2.clannum) {
+            ch->specials2.clannum = 0;
+            SET_BIT(ch->specials2.act, PLR_CRASH);
+        }
         return 1;
     }
     std::string word;
@@ -392,19 +493,49 @@ int locker(char_data *ch, int cmd, const char *argument) {
         } else if (obj->obj_flags.type_flag == ITEM_CONTAINER && obj->contains) {
             send_to_char("You can't store full containers\n\r", ch);
         } else {
+            obj_data *after = nullptr;
+            for (obj_data *o = ch->carrying; o && o != obj; o = o->next_content)
+                after = o;
             obj_from_char(obj);
+            obj->next_content = c->plocker;
+            c->plocker = obj;
+            obj->in_room = NOWHERE;
+            obj->in_obj = nullptr;
+            ++c->numitems;
+            if (!save_locker_move(ch, c)) {
+                c->plocker = obj->next_content;
+                obj->next_content = nullptr;
+                --c->numitems;
+                back_to_inventory(obj, ch, after);
+                act("The clan locker cannot be saved right now; you keep $p.", FALSE, ch, obj,
+                    nullptr, TO_CHAR);
+                return 1;
+            }
             act("You put $p in the clan locker.", FALSE, ch, obj, nullptr, TO_CHAR);
-            obj_to_locker(obj, c);
-            save_after_locker(ch);
         }
     } else {
-        obj_data *obj = word.empty() ? nullptr : obj_from_locker(c, word.c_str(), ch);
+        obj_data *obj = nullptr, *prev = nullptr;
+        if (!word.empty())
+            for (obj = c->plocker; obj && !isname(word.c_str(), obj->name.c_str());
+                 obj = obj->next_content)
+                prev = obj;
         if (!obj) {
             send_to_char("That object is not in your locker\n\r", ch);
             return 1;
         }
+        (prev ? prev->next_content : c->plocker) = obj->next_content;
+        obj->next_content = nullptr;
+        --c->numitems;
         obj_to_char(obj, ch);
-        save_after_locker(ch);
+        if (!save_locker_move(ch, c)) {
+            obj_from_char(obj);
+            obj->next_content = prev ? prev->next_content : c->plocker;
+            (prev ? prev->next_content : c->plocker) = obj;
+            ++c->numitems;
+            act("The clan locker cannot be saved right now; $p stays in it.", FALSE, ch, obj,
+                nullptr, TO_CHAR);
+            return 1;
+        }
         act("You get $p from the clan locker.", FALSE, ch, obj, nullptr, TO_CHAR);
         mudlog(sformat("LOCKER: %s removed %s from the %s clan locker", GET_NAME(ch),
                        obj->short_description.c_str(), c->name.c_str()),
@@ -448,16 +579,25 @@ void do_addclan(char_data *ch, const char *argument, int, int) {
         log("Memory problems in do_addclan");
         std::exit(1);
     }
+    const int32_t act_was = vict->specials2.act;
     vict->points.exp -= CLAN_FOUND_COST;
     SET_BIT(vict->specials2.act, PLR_CLANLEADER);
     vict->specials2.clannum = id;
-    join_requests.erase(vict->specials2.idnum);
     c->id = id;
     c->name = name;
     c->leader = vict->player.name;
     c->pnext = pclan_list;
     pclan_list = c;
-    SaveClans();
+    if (!save_clans_with(c, {vict})) {
+        pclan_list = c->pnext;
+        delete c;
+        vict->points.exp += CLAN_FOUND_COST;
+        vict->specials2.act = act_was;
+        vict->specials2.clannum = 0;
+        send_to_char(CLAN_REFUSED, ch);
+        return;
+    }
+    join_requests.erase(vict->specials2.idnum);
     send_to_char(sformat("%s is now leader of clan %s\n", GET_NAME(vict), c->name.c_str()), ch);
     send_to_char(sformat("You are now the leader of clan %s\n", c->name.c_str()), vict);
 }
@@ -515,12 +655,19 @@ void do_accept(char_data *ch, const char *argument, int, int) {
         send_to_char("You already have your max number of members.\n\r", ch);
         return;
     }
-    join_requests.erase(req);
     vict->points.exp -= CLAN_JOIN_COST;
     vict->specials2.clannum = sh_int(c->id);
     c->members.push_back(vict->player.name);
     c->num_members = int(c->members.size());
-    SaveClans();
+    if (!save_clans_with(c, {vict})) {
+        c->members.pop_back();
+        c->num_members = int(c->members.size());
+        vict->specials2.clannum = 0;
+        vict->points.exp += CLAN_JOIN_COST;
+        send_to_char(CLAN_REFUSED, ch);
+        return;
+    }
+    join_requests.erase(req);
     send_to_char(sformat("You have now joined the %s clan.\n\r", c->name.c_str()), vict);
     send_to_char(sformat("You have initiated %s into your clan.\n\r", GET_NAME(vict)), ch);
 }
@@ -550,9 +697,16 @@ void do_relinquish(char_data *ch, const char *argument, int, int) {
         send_to_char("That person is not a member of your clan.\n\r", ch);
         return;
     }
+    const std::vector<std::string> members = c->members;
     vict->specials2.clannum = 0;
     remove_member(c, vict->player.name);
-    SaveClans();
+    if (!save_clans_with(c, {vict})) {
+        vict->specials2.clannum = sh_int(c->id);
+        c->members = members;
+        c->num_members = int(c->members.size());
+        send_to_char(CLAN_REFUSED, ch);
+        return;
+    }
     send_to_char("You have been kicked out of the clan.\n\r", vict);
     send_to_char("You have kicked them out of the clan.\n\r", ch);
 }
@@ -575,15 +729,28 @@ void do_separate(char_data *ch, const char *, int, int) {
             }
         }
     }
-    clan *c = FindClan(ch->specials2.clannum);
-    ch->specials2.clannum = 0;
+    const sh_int was = ch->specials2.clannum;
+    clan *c = FindClan(was);
     if (!c) {
+        // A number the damaged table only lost stays, so a restored file brings it back.
+        if (!clans_damaged && was) {
+            ch->specials2.clannum = 0;
+            SET_BIT(ch->specials2.act, PLR_CRASH);
+        }
         send_to_char("You don't have a clan!\n\r", ch);
         return;
     }
+    const std::vector<std::string> members = c->members;
+    ch->specials2.clannum = 0;
     remove_member(c, ch->player.name);
+    if (!save_clans_with(c, {ch})) {
+        ch->specials2.clannum = was;
+        c->members = members;
+        c->num_members = int(c->members.size());
+        send_to_char(CLAN_REFUSED, ch);
+        return;
+    }
     send_to_char("You have left the clan.\n\r", ch);
-    SaveClans();
 }
 
 void do_roster(char_data *ch, const char *argument, int, int) {
@@ -616,7 +783,10 @@ void do_clanlist(char_data *ch, const char *, int, int) {
 void do_disband(char_data *ch, const char *argument, int, int) {
     int id = 0;
     if (std::sscanf(argument ? argument : "", "%d", &id) == 1)
-        if (clan *c = FindClan(id)) ResetClan(c);
+        if (clan *c = FindClan(id); c && !ResetClan(c)) {
+            send_to_char(CLAN_REFUSED, ch);
+            return;
+        }
     send_to_char("done\n\r", ch);
 }
 
@@ -634,9 +804,14 @@ void do_clanname(char_data *ch, const char *argument, int, int) {
                      ch);
         return;
     }
+    const std::string was = c->name;
     c->name = name;
+    if (!SaveClans()) {
+        c->name = was;
+        send_to_char(CLAN_REFUSED, ch);
+        return;
+    }
     send_to_char("Changed clan name.\n\r", ch);
-    SaveClans();
 }
 
 void do_changeleader(char_data *ch, const char *, int, int) {

@@ -28,11 +28,13 @@ struct clan {
 extern clan *pclan_list;
 
 void LoadClans();
-void SaveClans();
+// False (logged, the list in memory as it was) when clan.dat cannot be written.
+bool SaveClans();
 void clear_clans();
 clan *FindClan(int id);
 clan *FindClanByName(const char *name);
-void ResetClan(clan *pclan);
+// False, with the clan and its members as they were, when the change cannot be written.
+bool ResetClan(clan *pclan);
 void ChangeClanMemberName(char_data *ch, const char *oldname, const char *newname);
 void LoadClanLocker(clan *pclan);
 void SaveClanLocker(clan *pclan);

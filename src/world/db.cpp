@@ -608,6 +608,8 @@ void boot_db() {
     }
 
     log("Reading Clan data.");
+    // A change of several files that a stop cut short is finished before anything reads them.
+    replay_file_journal();
     LoadClans();
     remove_stale_player_temporaries();
 

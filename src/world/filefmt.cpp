@@ -4,9 +4,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "core/utils.h"
 
 void BinWriter::put_bytes(const void *src, size_t len) {
     if (pos_ + len > data_.size()) data_.resize(pos_ + len);
@@ -230,4 +233,109 @@ bool is_stale_temporary(const std::string &file_name) {
     for (size_t i = at + 4; i < file_name.size(); ++i)
         if (!std::isalnum(static_cast<unsigned char>(file_name[i]))) return false;
     return true;
+}
+
+std::string keep_damaged_copy(const std::string &path, const std::string &data) {
+    for (int n = 0; n < 100; ++n) {
+        std::string copy = path + ".bad" + (n ? sformat(".%d", n) : std::string());
+        std::string old;
+        if (read_whole_file(copy, old)) {
+            if (old == data) return copy;
+            continue;
+        }
+        if (errno != ENOENT) break;
+        if (write_file_atomic(copy, data)) return copy;
+        break;
+    }
+    log(sformat("SYSERR: no copy of the damaged %s could be kept", path.c_str()));
+    return "";
+}
+
+std::string set_damaged_file_aside(const std::string &path) {
+    std::string data;
+    if (!read_whole_file(path, data)) return "";
+    std::string copy = keep_damaged_copy(path, data);
+    if (!copy.empty() && ::unlink(path.c_str()) != 0 && errno != ENOENT)
+        log(sformat("SYSERR: removing the damaged %s: %s", path.c_str(), std::strerror(errno)));
+    return copy;
+}
+
+namespace {
+
+// Puts the journal's entries in place: a staged file that still exists is renamed over
+// its target (one already renamed is gone), a removal is done again. Both repeat safely.
+void apply_journal(const std::string &text) {
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        size_t tab = line.find('\t');
+        if (tab == std::string::npos) continue;
+        std::string from = line.substr(0, tab), to = line.substr(tab + 1);
+        if (from == "-") {
+            if (::unlink(to.c_str()) != 0 && errno != ENOENT)
+                log(sformat("SYSERR: journal: removing %s: %s", to.c_str(), std::strerror(errno)));
+        } else if (std::rename(from.c_str(), to.c_str()) != 0 && errno != ENOENT) {
+            log(sformat("SYSERR: journal: putting %s in place: %s", to.c_str(),
+                        std::strerror(errno)));
+        }
+    }
+}
+
+} // namespace
+
+bool write_files_together(const std::vector<file_change> &changes) {
+    std::vector<std::string> tmps(changes.size());
+    auto discard_all = [&tmps] {
+        for (std::string &t : tmps)
+            discard_staged(t);
+    };
+    std::string journal;
+    for (size_t i = 0; i < changes.size(); ++i) {
+        const file_change &c = changes[i];
+        // A folder where the file should be would only refuse the rename after the journal.
+        struct stat st;
+        if (::lstat(c.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            log(sformat("SYSERR: %s is a folder, not a file", c.path.c_str()));
+            discard_all();
+            return false;
+        }
+        if (c.remove) {
+            journal += "-\t" + c.path + "\n";
+            continue;
+        }
+        if (!stage_file(c.path, c.data, tmps[i])) {
+            log(sformat("SYSERR: staging %s: %s", c.path.c_str(), std::strerror(errno)));
+            discard_all();
+            return false;
+        }
+        journal += tmps[i] + "\t" + c.path + "\n";
+    }
+    for (const std::string &t : tmps)
+        if (!t.empty()) {
+            if (!sync_staged(t)) {
+                log(sformat("SYSERR: syncing %s: %s", t.c_str(), std::strerror(errno)));
+                discard_all();
+                return false;
+            }
+            break;
+        }
+    // From the journal on, the change is made: a kill is finished at the next boot.
+    if (!write_file_atomic(FILE_JOURNAL, journal)) {
+        log(sformat("SYSERR: writing %s: %s", FILE_JOURNAL, std::strerror(errno)));
+        discard_all();
+        return false;
+    }
+    apply_journal(journal);
+    if (::unlink(FILE_JOURNAL) != 0)
+        log(sformat("SYSERR: removing %s: %s", FILE_JOURNAL, std::strerror(errno)));
+    return true;
+}
+
+void replay_file_journal() {
+    std::string text;
+    if (!read_whole_file(FILE_JOURNAL, text)) return;
+    log("Finishing the file changes a stop interrupted.");
+    apply_journal(text);
+    if (::unlink(FILE_JOURNAL) != 0)
+        log(sformat("SYSERR: removing %s: %s", FILE_JOURNAL, std::strerror(errno)));
 }

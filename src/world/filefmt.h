@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class BinWriter {
   public:
@@ -86,3 +87,28 @@ void discard_staged(std::string &tmp);
 // True for a name of the form the staging leaves behind when a crash comes
 // between the write and the rename ("name.tmpXXXXXX").
 bool is_stale_temporary(const std::string &file_name);
+
+// Keeps the bytes of a file a reader could not use beside it: path.bad, then path.bad.1,
+// .2 ... An older copy is never replaced: the same bytes need no second copy, other bytes
+// get the next free number. Returns the copy's name, or "" (logged) when none was kept.
+std::string keep_damaged_copy(const std::string &path, const std::string &data);
+// The same for a refused file that must not be read again: once its copy is kept the file
+// itself goes (it stays when no copy could be kept). Returns the copy's name or "".
+std::string set_damaged_file_aside(const std::string &path);
+
+// Files that must change together (a locker move, a clan change with its members' files):
+// with remove set the file is deleted, else it gets data.
+struct file_change {
+    std::string path;
+    std::string data;
+    bool remove = false;
+};
+// The journal naming the staged files of a write in progress, in the data directory.
+constexpr const char *FILE_JOURNAL = "commit.journal";
+// Writes every change as one step: all are staged and synced, the journal naming them is
+// written, then they are put in place and the journal goes. False, with no file changed,
+// when staging or the journal fails. A kill after the journal is finished by
+// replay_file_journal at the next boot, so either every file is old or every file is new.
+bool write_files_together(const std::vector<file_change> &changes);
+// Run at boot before the stale temporaries are removed.
+void replay_file_journal();

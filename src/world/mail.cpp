@@ -134,8 +134,7 @@ std::unique_ptr<mail_struct> mail_read(const char *name) {
     if (damaged) {
         // The letters before the damage go on; the file itself is kept aside whole.
         log(sformat("Mail error in file %s!  Keeping it as %s.bad...", path.c_str(), path.c_str()));
-        const std::string bad = path + ".bad";
-        if (!write_file_atomic(bad, data)) return nullptr;
+        if (keep_damaged_copy(path, data).empty()) return nullptr;
     }
     if (letters.empty()) {
         if (unlink(path.c_str()) < 0 && errno != ENOENT) perror(path.c_str());

@@ -615,6 +615,27 @@ int SaveCharLinkless(char_data *ch, int savemode, int objmode, int location) {
     return r;
 }
 
+bool player_save_image(char_data *ch, std::string &path, std::string &data) {
+    if (!ch || IS_NPC(ch) || !GetFilename(GET_NAME(ch), path)) return false;
+    if (ch->desc) {
+        data = build_full_file(ch, 0, -1);
+        return true;
+    }
+    if (!ch->tmp_pwd[0]) return false;
+    // As SaveCharLinkless: the hash kept at link loss stands in for the connection's.
+    descriptor_data scratch;
+    std::memcpy(scratch.pwd, ch->tmp_pwd, std::min(sizeof scratch.pwd, sizeof ch->tmp_pwd));
+    scratch.pwd[sizeof scratch.pwd - 1] = '\0';
+    std::memcpy(scratch.host, ch->tmp_host, std::min(sizeof scratch.host, sizeof ch->tmp_host));
+    scratch.host[sizeof scratch.host - 1] = '\0';
+    scratch.character = ch;
+    scratch.connected = CON_PLAYING;
+    ch->desc = &scratch;
+    data = build_full_file(ch, 0, -1);
+    ch->desc = nullptr;
+    return true;
+}
+
 namespace {
 
 // Walks a player section, giving each field's tag and the byte range of its payload.
@@ -739,26 +760,12 @@ int SaveLoginRecord(const char *name, bool failed, const char *host, int *before
 
 namespace {
 
-// Keeps the file as it is beside itself before a rewrite can lose what could not be
-// read. An older copy is never replaced: the same bytes need no second copy, other
-// bytes get the next free number.
-void keep_damaged_copy(const std::string &path, const std::string &data) {
-    for (int n = 0; n < 100; ++n) {
-        std::string copy = path + ".bad" + (n ? sformat(".%d", n) : std::string());
-        std::string old;
-        if (read_whole_file(copy, old)) {
-            if (old == data) return;
-            continue;
-        }
-        if (errno != ENOENT) break;
-        if (write_file_atomic(copy, data)) {
-            log(sformat("SYSERR: %s could not be read whole; a copy is kept as %s", path.c_str(),
-                        copy.c_str()));
-            return;
-        }
-        break;
-    }
-    log(sformat("SYSERR: %s could not be read whole and no copy could be kept", path.c_str()));
+// Keeps the file as it is beside itself before a rewrite can lose what could not be read.
+void keep_unread_file(const std::string &path, const std::string &data) {
+    std::string copy = keep_damaged_copy(path, data);
+    if (!copy.empty())
+        log(sformat("SYSERR: %s could not be read whole; a copy is kept as %s", path.c_str(),
+                    copy.c_str()));
 }
 
 } // namespace
@@ -812,7 +819,7 @@ int LoadCharV4(const char *name, char_data *ch, int mask, int *damaged) {
         }
     }
     // The next full save writes only what was read: the objects lost are kept on disk.
-    if (bad & LOAD_OBJECTS) keep_damaged_copy(path, data);
+    if (bad & LOAD_OBJECTS) keep_unread_file(path, data);
     if (damaged) *damaged = bad & mask;
     return 0;
 }

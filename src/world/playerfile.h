@@ -110,6 +110,10 @@ void AutoSave();
 // loss stand in for the connection's. Other modes and connected characters go to
 // SaveCharV4 as they are.
 int SaveCharLinkless(char_data *ch, int savemode, int objmode, int location);
+// The path and bytes of a full save of ch (as SaveCharV4 or SaveCharLinkless would write
+// them), for a caller that writes them together with other files. False for a mobile or a
+// player that cannot be saved (no connection and no kept hash).
+bool player_save_image(char_data *ch, std::string &path, std::string &data);
 // The login's save at the password prompt: re-reads the current file and changes in
 // it only the failed-login counter (one more, or 0 after the right password) and the
 // host. before receives the counter as the file held it. 1 when written, else 0 (the

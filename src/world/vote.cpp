@@ -33,10 +33,10 @@ bool file_exists(const char *path) {
     return access(path, F_OK) == 0;
 }
 
-void keep_aside(const char *path) {
-    std::string bad = std::string(path) + ".bad";
-    if (std::rename(path, bad.c_str()) != 0 && errno != ENOENT)
-        perror(sformat("SYSERR: keeping %s aside", path).c_str());
+// Returns the name the file was kept under.
+std::string keep_aside(const char *path) {
+    std::string copy = set_damaged_file_aside(path);
+    return copy.empty() ? path : copy;
 }
 
 // The results file always holds the votes in memory, oldest first.
@@ -74,8 +74,7 @@ void read_results() {
     }
     if (bad) {
         // The votes before the damage still count and stay on file; the rest is kept aside.
-        log("SYSERR: misc/vote_results is corrupt; kept as misc/vote_results.bad");
-        keep_aside(VOTE_RESULTS_FILE);
+        log("SYSERR: misc/vote_results is corrupt; kept as " + keep_aside(VOTE_RESULTS_FILE));
         write_results();
     }
 }
@@ -148,8 +147,7 @@ void init_vote() {
     std::string data;
     if (read_whole_file(VOTE_ISSUE_FILE, data)) {
         if (!vote_issue_read(data, vote_data)) {
-            log("SYSERR: misc/vote_issue is corrupt; kept as misc/vote_issue.bad");
-            keep_aside(VOTE_ISSUE_FILE);
+            log("SYSERR: misc/vote_issue is corrupt; kept as " + keep_aside(VOTE_ISSUE_FILE));
             vote_data = vote_dat();
             vote_data.descript = NO_ISSUE_TEXT;
         }

@@ -3,10 +3,12 @@
 
   load.py crash BINARY [--rounds N] [--players N]
       Saves in bursts (alias changes acknowledged by a save, rent, board notes, letters,
-      clan members taken in and sent away, autosaves) and
+      clan members taken in and sent away, locker deposits and withdrawals, autosaves) and
       kills the server with SIGKILL at a random moment; after every kill the next boot must
       find every file whole (nothing set aside as corrupt, no stale temporary left) and
-      every player must log in holding at least the last save acknowledged before the kill.
+      every player must log in holding at least the last save acknowledged before the kill,
+      the clan roster must agree with the members' files, and each object moved between
+      the locker and a player must be in exactly one of them.
   load.py soak BINARY [--clients N] [--minutes M]
       N players walking, talking, fighting, shopping, renting and coming back, mailing and
       writing on the board, a few sending random bytes and over-long lines; reports resident
@@ -266,6 +268,93 @@ def crash_setup(args, server, lib, names, roles):
     leader.close()
 
 
+# The keeper: a member who stays in the clan and moves these objects between its inventory
+# and the clan locker; after every kill each of them must be in exactly one of the two.
+KEEPER_OBJECTS = [(1003, "sword", "a short sword"), (1004, "leather", "a leather bag"),
+                  (1021, "canvas", "a canvas bag"), (1025, "dagger", "an iron dagger"),
+                  (1026, "helmet", "an iron helmet")]
+
+
+def crash_keeper_roles(names, roles):
+    """The last joiner becomes the keeper."""
+    joiners = [n for n in names if roles[n] == "joiner"]
+    return {joiners[-1]: "keeper"} if len(joiners) > 1 else {}
+
+
+def crash_keeper_setup(server, names, roles):
+    keeper = next((n for n in names if roles[n] == "keeper"), None)
+    if not keeper:
+        return
+    warden, leader, k = (Client(server.port, n) for n in (names[0], names[1], keeper))
+    for c in (warden, leader, k):
+        c.login()
+    k.command("accept %s" % names[1], "You ask to join")
+    leader.command("accept %s" % keeper, "You have initiated")
+    warden.command("goto %s" % keeper, "> ")
+    for vnum, word, _ in KEEPER_OBJECTS:
+        warden.command("load obj %d" % vnum, "You create")
+        warden.command("give %s %s" % (word, keeper), "You give")
+    k.command("save", "Saving ")
+    for c in (warden, leader, k):
+        c.close()
+
+
+def crash_keeper_check(clients, roles, rnd):
+    """Each of the keeper's objects lies in exactly one place; the keeper is left at the
+    locker for the burst."""
+    c = next((c for c in clients if roles[c.name] == "keeper"), None)
+    if not c:
+        return []
+    c.command("up", "The Town Hall")
+    c.command("east", "The Clan Hall")
+    c.command("browse", "Your locker contains:")
+    c.expect("> ")
+    stored = c.seen
+    c.command("inventory", "You are carrying:")
+    c.expect("> ")
+    held = c.seen
+    faults = []
+    for _, _, short in KEEPER_OBJECTS:
+        n = stored.count(short) + held.count(short)
+        if n != 1:
+            faults.append("round %d: %s is in %d places (locker %d, inventory %d)"
+                          % (rnd, short, n, stored.count(short), held.count(short)))
+    return faults
+
+
+def crash_keeper_step(c, n, counts):
+    """A few moves: each a deposit, or a withdrawal when the object is in the locker."""
+    for i in range(4):
+        _, word, _ = KEEPER_OBJECTS[(n + i) % len(KEEPER_OBJECTS)]
+        got = c.command("deposit %s" % word, "You put", "You don't have that!",
+                        "The locker is full", "cannot be saved")
+        if got == "You don't have that!":
+            got = c.command("withdraw %s" % word, "You get", "not in your locker",
+                            "cannot be saved")
+        if got in ("You put", "You get"):
+            counts["locker"] = counts.get("locker", 0) + 1
+
+
+def crash_clan_check(c, names, leader, rnd):
+    """clan.dat against the members' files: once every player is back in the game, the
+    roster (clan.dat) and the clan marks the who list shows (the player files) agree."""
+    c.command("roster wolves", "members:")
+    c.expect("\n\n")
+    roster = set(re.findall(r"Crash[a-z]+", c.seen))
+    c.command("who", "characters displayed.")
+    marked = set()
+    for line in c.seen.splitlines():
+        m = re.search(r"\b(Crash[a-z]+)\b", line)
+        if m and "{" in line and "<Wolves>" in line:
+            marked.add(m.group(1))
+    marked.discard(leader)
+    roster.discard(leader)
+    if roster != marked:
+        return ["round %d: clan.dat lists %s, the player files %s"
+                % (rnd, sorted(roster), sorted(marked))]
+    return []
+
+
 def crash_burst(c, role, names, roles, stop, lock, sent, confirmed, counts, rnd):
     leader = next(n for n in names if roles[n] == "leader")
     joiners = [n for n in names if roles[n] == "joiner"]
@@ -302,6 +391,8 @@ def crash_burst(c, role, names, roles, stop, lock, sent, confirmed, counts, rnd)
                         "You can only rent":
                     counts["rent"] += 1
                     c.command("1", "> ")
+            elif role == "keeper":
+                crash_keeper_step(c, n, counts)
             elif role == "joiner":
                 c.command("accept %s" % leader, "You ask to join", "You aren't a clanleader!")
             elif role == "leader":
@@ -327,11 +418,13 @@ def crash(args):
     log_path = os.path.join(work, "server.log")
     names = player_names(args.players, "Crash")
     roles = crash_roles(names)
+    roles.update(crash_keeper_roles(names, roles))
     confirmed = {n: 0 for n in names}   # last counter a save acknowledged
     sent = {n: 0 for n in names}        # last counter sent at all
     server = Server(args.binary, lib, port, log_path)
     server.start()
     crash_setup(args, server, lib, names, roles)
+    crash_keeper_setup(server, names, roles)
     leader = names[1]
     counts = {"rent": 0, "board": 0, "mail": 0, "clan": 0}
     failures = []
@@ -356,6 +449,8 @@ def crash(args):
         if clients[0].command("roster wolves", "LEADER: " + leader, "No clan by that name") != \
                 "LEADER: " + leader:
             lost.append("round %d: the clan wolves is gone" % rnd)
+        lost += crash_clan_check(clients[0], names, leader, rnd)
+        lost += crash_keeper_check(clients, roles, rnd)
         stop = threading.Event()
         lock = threading.Lock()
         threads = [threading.Thread(target=crash_burst,
@@ -380,7 +475,7 @@ def crash(args):
                 "letters, %d clan changes so far), %d lost, faults %s") % (
             rnd, sum(confirmed.values()), counts["rent"], counts["board"], counts["mail"],
             counts["clan"], len(lost), faults or "none")
-        print(line, flush=True)
+        print(line + ("; %d locker moves so far" % counts.get("locker", 0)), flush=True)
         failures += lost + faults + reports
     server.start()
     for c in [Client(port, n) for n in names]:

@@ -69,17 +69,21 @@ TEST_F(Boards, CorruptFileIsKeptAsideAndTheBoardEmpty) {
                           {"short heading", cut},
                           {"no heading", zero_heading.s}};
     put_board();
+    int n = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
+        // Every damaged file keeps a numbered copy of its own.
+        const std::string copy =
+            n ? sformat("boards/Board.mort.bad.%d", n) : std::string("boards/Board.mort.bad");
+        ++n;
         forget_boards();
-        std::remove("boards/Board.mort.bad");
         put_file("boards/Board.mort", c.bytes);
         testing::internal::CaptureStderr();
         init_boards();
         std::string log = testing::internal::GetCapturedStderr();
         EXPECT_NE(log.find("SYSERR: Board file corrupt"), std::string::npos) << log;
         EXPECT_EQ(num_of_msgs[0], 0);
-        EXPECT_EQ(file_bytes("boards/Board.mort.bad"), c.bytes);
+        EXPECT_EQ(file_bytes(copy), c.bytes);
         EXPECT_FALSE(std::filesystem::exists("boards/Board.mort"));
         for (int i = 0; i < INDEX_SIZE; ++i)
             ASSERT_FALSE(msg_storage_taken[i]) << i;

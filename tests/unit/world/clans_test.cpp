@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "community_fixture.h"
 #include "world/constants.h"
 #include "world/limits.h"
@@ -20,6 +22,14 @@ class Clans : public CommunityWorld {
         for (obj_data *o = back->carrying; o; o = o->next_content)
             ++n;
         return n;
+    }
+    // The clan number and credits in a player's file.
+    std::pair<int, int32_t> on_file(const char *name) {
+        char_data *back = make_player("", true, -1);
+        const int r = LoadCharV4(name, back, LOAD_PLAYER);
+        back->player.name = "Scratch"; // never found in place of the player
+        if (r != 0) return {-1, -1};
+        return {back->specials2.clannum, back->points.exp};
     }
     char_data *imm = nullptr;
     void SetUp() override {
@@ -78,6 +88,7 @@ TEST_F(Clans, CorruptFileLoadsNothingAndIsKeptAside) {
         "# Wolves 101 Alice 1\nBob Carol\n",       // two names on a member line
         std::string("# Wolves 101\0Alice 0\n", 21) // a NUL inside a line
     };
+    int n = 0;
     for (const std::string &c : cases) {
         SCOPED_TRACE(c);
         clear_clans();
@@ -86,10 +97,21 @@ TEST_F(Clans, CorruptFileLoadsNothingAndIsKeptAside) {
         LoadClans();
         std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(pclan_list, nullptr);
-        EXPECT_NE(log.find("clan.dat is corrupt"), std::string::npos);
-        EXPECT_EQ(file_bytes("clan.dat.bad"), c);
+        // Each damaged file keeps a copy of its own: no copy is overwritten.
+        const std::string copy = n ? sformat("clan.dat.bad.%d", n) : std::string("clan.dat.bad");
+        EXPECT_NE(log.find("clan.dat is corrupt; no clans loaded, file kept as " + copy),
+                  std::string::npos);
+        EXPECT_EQ(file_bytes(copy), c);
         EXPECT_FALSE(std::filesystem::exists("clan.dat"));
+        ++n;
     }
+    // The same bytes again need no second copy.
+    put_file("clan.dat", cases[0]);
+    testing::internal::CaptureStderr();
+    LoadClans();
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(std::filesystem::exists(sformat("clan.dat.bad.%d", n)));
+    EXPECT_FALSE(std::filesystem::exists("clan.dat"));
 }
 
 // The clan name is taken as a command word: in lower case.
@@ -320,6 +342,249 @@ TEST_F(Clans, LockerRulesOrderAndFile) {
     EXPECT_EQ(locker(lead, WITHDRAW, "bag"), 1);
     EXPECT_FALSE(std::filesystem::exists(path)); // the last one out deletes the file
     EXPECT_EQ(c->numitems, 0);
+}
+
+TEST_F(Clans, EveryClanChangeSavesTheMembersInTheGame) {
+    char_data *lead = leader_of("Alice", "Wolves");
+    const int id = lead->specials2.clannum;
+    EXPECT_EQ(on_file("Alice"), std::make_pair(id, 0));
+    char_data *bob = applicant("Bob", lead);
+    do_accept(lead, "Bob", 0, 0);
+    EXPECT_EQ(on_file("Bob"), std::make_pair(id, 0));
+    do_relinquish(lead, "Bob", 0, 0);
+    EXPECT_EQ(on_file("Bob"), std::make_pair(0, 0));
+    bob->points.exp = CLAN_JOIN_COST;
+    do_accept(bob, "Alice", 0, 0);
+    take(lead);
+    do_accept(lead, "Bob", 0, 0);
+    EXPECT_EQ(take(lead), "You have initiated Bob into your clan.\n\r");
+    EXPECT_EQ(on_file("Bob"), std::make_pair(id, 0));
+    do_separate(bob, "", 0, 0);
+    EXPECT_EQ(on_file("Bob"), std::make_pair(0, 0));
+    EXPECT_FALSE(PLR_FLAGGED(bob, PLR_CRASH));
+    do_disband(imm, std::to_string(id).c_str(), 0, 0);
+    EXPECT_EQ(take(imm), "done\n\r");
+    EXPECT_EQ(on_file("Alice"), std::make_pair(0, 0));
+    EXPECT_EQ(file_bytes("clan.dat"), "");
+}
+
+// clan.dat cannot be written: each change is refused, memory and every file stay as they
+// were, and the server goes on.
+TEST_F(Clans, ClanChangesAreRefusedWhenTheFileCannotBeWritten) {
+    const std::string refused = "The clan file cannot be written; nothing was changed.\n\r";
+    char_data *lead = leader_of("Alice", "Wolves");
+    clan *c = FindClan(lead->specials2.clannum);
+    char_data *bob = applicant("Bob", lead);
+    do_accept(lead, "Bob", 0, 0);
+    char_data *carol = applicant("Carol", lead);
+    take(lead);
+    take(bob);
+    const std::string dat = file_bytes("clan.dat");
+    std::filesystem::remove("clan.dat");
+    std::filesystem::create_directory("clan.dat");
+
+    char_data *dan = player_at("Dan", 30);
+    dan->points.exp = CLAN_FOUND_COST;
+    testing::internal::CaptureStderr();
+    do_addclan(imm, "Dan Owls", 0, 0);
+    EXPECT_EQ(take(imm), refused);
+    EXPECT_EQ(dan->points.exp, CLAN_FOUND_COST);
+    EXPECT_EQ(dan->specials2.clannum, 0);
+    EXPECT_FALSE(PLR_FLAGGED(dan, PLR_CLANLEADER));
+    EXPECT_EQ(FindClanByName("owls"), nullptr);
+
+    do_accept(lead, "Carol", 0, 0);
+    EXPECT_EQ(take(lead), refused);
+    EXPECT_EQ(carol->points.exp, CLAN_JOIN_COST);
+    EXPECT_EQ(carol->specials2.clannum, 0);
+    EXPECT_EQ(c->members, std::vector<std::string>{"Bob"});
+    // The request still stands.
+    std::filesystem::remove("clan.dat");
+    do_accept(lead, "Carol", 0, 0);
+    EXPECT_EQ(take(lead), "You have initiated Carol into your clan.\n\r");
+    take(carol);
+    const std::string with_carol = file_bytes("clan.dat");
+    std::filesystem::remove("clan.dat");
+    std::filesystem::create_directory("clan.dat");
+
+    do_relinquish(lead, "Bob", 0, 0);
+    EXPECT_EQ(take(lead), refused);
+    EXPECT_EQ(bob->specials2.clannum, c->id);
+    do_separate(carol, "", 0, 0);
+    EXPECT_EQ(take(carol), refused);
+    EXPECT_EQ(carol->specials2.clannum, c->id);
+    EXPECT_EQ(c->members, (std::vector<std::string>{"Bob", "Carol"}));
+    do_clanname(imm, sformat("%d Owls", c->id).c_str(), 0, 0);
+    EXPECT_EQ(take(imm), refused);
+    EXPECT_EQ(c->name, "wolves");
+    do_disband(imm, std::to_string(c->id).c_str(), 0, 0);
+    EXPECT_EQ(take(imm), refused);
+    EXPECT_EQ(pclan_list, c);
+    EXPECT_EQ(lead->specials2.clannum, c->id);
+    EXPECT_TRUE(PLR_FLAGGED(lead, PLR_CLANLEADER));
+    EXPECT_EQ(take(lead), "");
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("Problem opening clan data"), std::string::npos);
+    EXPECT_EQ(on_file("Bob"), std::make_pair(int(c->id), 0));
+    EXPECT_EQ(on_file("Carol"), std::make_pair(int(c->id), 0));
+    EXPECT_EQ(on_file("Alice"), std::make_pair(int(c->id), 0));
+    std::filesystem::remove("clan.dat");
+    EXPECT_TRUE(SaveClans());
+    EXPECT_EQ(file_bytes("clan.dat"), with_carol);
+    EXPECT_NE(with_carol, dat);
+}
+
+// A deposit or withdrawal whose files cannot be written is refused: the object stays
+// where it was, in memory and on file.
+TEST_F(Clans, LockerMoveIsRefusedWhenAFileCannotBeWritten) {
+    char_data *lead = leader_of("Alice", "Wolves");
+    clan *c = FindClan(lead->specials2.clannum);
+    const std::string path = clan_locker_path(c->id);
+    obj_data *sword = load(SWORD);
+    obj_to_char(sword, lead);
+    obj_data *bag = load(BAG);
+    obj_to_char(bag, lead);
+    obj_to_char(load(GEM), lead);
+    obj_to_char(load(BAG), lead);
+    ASSERT_EQ(SaveCharV4(lead, 3, 0, -1), 1);
+    // Two bags stored: a withdrawal then rewrites the locker file (the last one out only
+    // deletes it).
+    EXPECT_EQ(locker(lead, DEPOSIT, "bag"), 1);
+    EXPECT_EQ(locker(lead, DEPOSIT, "bag"), 1);
+    EXPECT_EQ(
+        take(lead),
+        "You put a canvas bag in the clan locker.\n\rYou put a canvas bag in the clan locker.\n\r");
+    ASSERT_EQ(c->plocker, bag);
+    const std::string locker_file = file_bytes(path);
+    const std::string player_file = file_bytes("plrobjs/a-b/alice");
+
+    struct Case {
+        const char *what;
+        std::function<void()> block, unblock;
+    };
+    const Case cases[] = {
+        {"a folder at the locker's path",
+         [&] {
+             std::filesystem::rename(path, path + ".kept");
+             std::filesystem::create_directory(path);
+         },
+         [&] {
+             std::filesystem::remove(path);
+             std::filesystem::rename(path + ".kept", path);
+         }},
+        {"no locker folder",
+         [&] { std::filesystem::rename("plrobjs/clanlock", "plrobjs/clanlock.kept"); },
+         [&] { std::filesystem::rename("plrobjs/clanlock.kept", "plrobjs/clanlock"); }},
+        {"a folder at the player's path",
+         [&] {
+             std::filesystem::rename("plrobjs/a-b/alice", "plrobjs/a-b/alice.kept");
+             std::filesystem::create_directory("plrobjs/a-b/alice");
+         },
+         [&] {
+             std::filesystem::remove("plrobjs/a-b/alice");
+             std::filesystem::rename("plrobjs/a-b/alice.kept", "plrobjs/a-b/alice");
+         }},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        k.block();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(locker(lead, DEPOSIT, "sword"), 1);
+        EXPECT_EQ(take(lead),
+                  "The clan locker cannot be saved right now; you keep a short sword.\n\r");
+        EXPECT_EQ(sword->carried_by, lead);
+        EXPECT_EQ(lead->carrying->next_content, sword); // back where it lay
+        EXPECT_EQ(c->numitems, 2);
+        EXPECT_EQ(locker(lead, WITHDRAW, "bag"), 1);
+        EXPECT_EQ(take(lead),
+                  "The clan locker cannot be saved right now; a canvas bag stays in it.\n\r");
+        EXPECT_EQ(c->plocker, bag);
+        EXPECT_EQ(bag->carried_by, nullptr);
+        EXPECT_EQ(c->numitems, 2);
+        std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("ERROR: can't open clan locker - " + path), std::string::npos) << log;
+        k.unblock();
+        EXPECT_TRUE(file_bytes(path) == locker_file);
+        EXPECT_TRUE(file_bytes("plrobjs/a-b/alice") == player_file);
+        EXPECT_FALSE(std::filesystem::exists(FILE_JOURNAL));
+    }
+    EXPECT_EQ(locker(lead, WITHDRAW, "bag"), 1);
+    EXPECT_EQ(locker(lead, WITHDRAW, "bag"), 1);
+    EXPECT_EQ(take(lead), "You get a canvas bag from the clan locker.\n\rYou get a canvas bag from "
+                          "the clan locker.\n\r");
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(saved_objects("Alice"), 4);
+}
+
+// A journal left by a stop between its writing and its end is finished at boot; one from
+// a stop after its end changes nothing.
+TEST_F(Clans, AJournalOfFilesChangedTogetherIsFinishedAtBoot) {
+    put_file("plrobjs/clanlock/5.locker", "old locker");
+    put_file("plrobjs/a-b/alice", "old player");
+    put_file("plrobjs/clanlock/6.locker", "to go");
+    std::string tmp_locker, tmp_player;
+    ASSERT_TRUE(stage_file("plrobjs/clanlock/5.locker", "new locker", tmp_locker));
+    ASSERT_TRUE(stage_file("plrobjs/a-b/alice", "new player", tmp_player));
+    // The stop came after the first rename.
+    std::filesystem::rename(tmp_locker, "plrobjs/clanlock/5.locker");
+    put_file(FILE_JOURNAL, tmp_locker + "\tplrobjs/clanlock/5.locker\n" + tmp_player +
+                               "\tplrobjs/a-b/alice\n-\tplrobjs/clanlock/6.locker\n");
+    testing::internal::CaptureStderr();
+    replay_file_journal();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(file_bytes("plrobjs/clanlock/5.locker"), "new locker");
+    EXPECT_EQ(file_bytes("plrobjs/a-b/alice"), "new player");
+    EXPECT_FALSE(std::filesystem::exists("plrobjs/clanlock/6.locker"));
+    EXPECT_FALSE(std::filesystem::exists(FILE_JOURNAL));
+    EXPECT_FALSE(std::filesystem::exists(tmp_player));
+
+    // What write_files_together leaves behind: the files in place, no journal.
+    ASSERT_TRUE(write_files_together(
+        {{"plrobjs/clanlock/5.locker", "", true}, {"plrobjs/a-b/alice", "third", false}}));
+    EXPECT_FALSE(std::filesystem::exists("plrobjs/clanlock/5.locker"));
+    EXPECT_EQ(file_bytes("plrobjs/a-b/alice"), "third");
+    EXPECT_FALSE(std::filesystem::exists(FILE_JOURNAL));
+    replay_file_journal();
+    EXPECT_EQ(file_bytes("plrobjs/a-b/alice"), "third");
+}
+
+// With clan.dat refused at boot, a clan number the table lacks is kept (restoring the
+// file brings the membership back); with a table read whole it is cleared.
+TEST_F(Clans, ADamagedTableLeavesClanNumbersAlone) {
+    char_data *bob = player_at("Bob", 10);
+    bob->specials2.clannum = 101;
+    ASSERT_EQ(SaveCharV4(bob, 3, 0, -1), 1);
+    struct Case {
+        const char *what;
+        std::function<void()> make;
+        int kept;
+    };
+    const Case cases[] = {
+        {"refused", [] { put_file("clan.dat", "# Wolves 101 Alice 2\nBob\n"); }, 101},
+        {"only the kept copy", [] {}, 101},
+        {"read whole", [] { put_file("clan.dat", "# Owls 102 Dan 0\n"); }, 0},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        bob->specials2.clannum = 101;
+        REMOVE_BIT(bob->specials2.act, PLR_CRASH);
+        clear_clans();
+        k.make();
+        testing::internal::CaptureStderr();
+        LoadClans();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(locker(bob, BROWSE, ""), 1);
+        EXPECT_EQ(take(bob), "You're not in a clan!\n\r");
+        EXPECT_EQ(bob->specials2.clannum, k.kept);
+        EXPECT_EQ(PLR_FLAGGED(bob, PLR_CRASH), k.kept == 0);
+        bob->specials2.clannum = 101;
+        do_separate(bob, "", 0, 0);
+        EXPECT_EQ(take(bob), "You don't have a clan!\n\r");
+        EXPECT_EQ(bob->specials2.clannum, k.kept);
+        bob->specials2.clannum = 101;
+        ChangeClanMemberName(bob, "Bob", "Robert");
+        EXPECT_EQ(bob->specials2.clannum, k.kept);
+    }
 }
 
 } // namespace

@@ -110,7 +110,9 @@ TEST_F(Mail, DamagedFileKeepsItsGoodLettersAndIsKeptAside) {
     EXPECT_FALSE(mail_read("Bobby"));
     testing::internal::GetCapturedStderr();
     EXPECT_FALSE(std::filesystem::exists("plrobjs/a-b/bobby.mail"));
-    EXPECT_EQ(file_bytes("plrobjs/a-b/bobby.mail.bad"), bad_tail);
+    // The second damaged file gets the next number; the first copy stays.
+    EXPECT_EQ(file_bytes("plrobjs/a-b/bobby.mail.bad"), good + good + bad_tail);
+    EXPECT_EQ(file_bytes("plrobjs/a-b/bobby.mail.bad.1"), bad_tail);
 }
 
 TEST_F(Mail, PostmasterRefusalsAndALetterWritten) {

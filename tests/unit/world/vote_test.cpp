@@ -70,6 +70,12 @@ TEST_F(Votes, WithoutFilesTheDefaultIssueAndOnlyValidFilesAreRead) {
     ASSERT_EQ(vote_results.size(), 2u);
     EXPECT_EQ(vote_results[0].idnum, 102); // newest first
     EXPECT_EQ(file_bytes("misc/vote_results"), "#101 2\n#102 1\n");
+
+    // A second damaged file of the same name gets the next number.
+    put_file("misc/vote_issue", "#4 2\nstill no end\n");
+    boot_votes();
+    EXPECT_EQ(file_bytes("misc/vote_issue.bad"), "#3 5\nno end\n");
+    EXPECT_EQ(file_bytes("misc/vote_issue.bad.1"), "#4 2\nstill no end\n");
 }
 
 TEST_F(Votes, BoothAnswersAndOneVoteEachAlsoAfterARestart) {
