@@ -7,6 +7,7 @@
 
 #include "commands/act.comm.h"
 #include "commands/act.social.h"
+#include "core/color.h"
 #include "core/comm.h"
 #include "core/interpreter.h"
 #include "core/modify.h"
@@ -74,8 +75,13 @@ char_data *find_master(char_data *ch, special_proc proc) {
     return nullptr;
 }
 
+// Prices and refusals reach the customer directly, in the tell's form: through the
+// tell command a player with notell, asleep or writing would be charged unseen.
 void master_tell(char_data *master, char_data *ch, const std::string &text) {
-    do_tell(master, (std::string(GET_NAME(ch)) + " " + text).c_str(), 0, 0);
+    std::string line = sformat("%s tells you, '%s'", GET_NAME(master), text.c_str());
+    if (line[0] >= 'a' && line[0] <= 'z') line[0] = char(line[0] - 'a' + 'A');
+    const bool red = colour_level(ch) >= 2;
+    send_to_char((red ? "\033[31m" : "") + line + (red ? "\033[0m" : "") + "\n\r", ch);
 }
 
 constexpr int SOCIAL_PAT = 169, SOCIAL_GLARE = 120;
