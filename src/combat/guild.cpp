@@ -84,8 +84,6 @@ void master_tell(char_data *master, char_data *ch, const std::string &text) {
     send_to_char((red ? "\033[31m" : "") + line + (red ? "\033[0m" : "") + "\n\r", ch);
 }
 
-constexpr int SOCIAL_PAT = 169, SOCIAL_GLARE = 120;
-
 const char *skip_blanks(const char *arg) {
     while (arg && *arg && isspace(static_cast<unsigned char>(*arg)))
         arg++;
@@ -378,14 +376,14 @@ int guild(char_data *ch, int cmd, const char *arg) {
             return 1;
         }
         if (GET_LEVEL(ch) < spell->min_level) {
-            do_action(master, GET_NAME(ch), SOCIAL_PAT, 0);
+            do_action(master, GET_NAME(ch), CMD_PAT, 0);
             master_tell(master, ch, "Come back when you're a little more experienced.");
             return 1;
         }
         price = SpellCost(ch, spell);
     }
     if (ch->points.exp < price) {
-        do_action(master, GET_NAME(ch), SOCIAL_GLARE, 0);
+        do_action(master, GET_NAME(ch), CMD_GLARE, 0);
         master_tell(master, ch, "BEGONE! Come back when you have enough to pay!");
         return 1;
     }
@@ -421,7 +419,7 @@ int brainwipe(char_data *ch, int cmd, const char *arg) {
     }
     const int price = spell->min_level * 100000;
     if (ch->points.exp < price) {
-        do_action(doctor, GET_NAME(ch), SOCIAL_GLARE, 0);
+        do_action(doctor, GET_NAME(ch), CMD_GLARE, 0);
         master_tell(doctor, ch, "I'm sorry, this is an expensive process.");
         return 1;
     }

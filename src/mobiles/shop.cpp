@@ -23,10 +23,6 @@ int number_of_shops = 0;
 
 namespace {
 
-constexpr int CMD_BUY = 60, CMD_SELL = 61, CMD_VALUE = 62, CMD_LIST = 63, CMD_KILL = 29,
-              CMD_HIT = 74, CMD_USE = 176, CMD_RECITE = 211, CMD_TELL = 23, CMD_CACKLE = 30,
-              CMD_EMOTE = 44;
-
 // A shop text is told, never used as a format: it starts with "%s " for the
 // customer's name, and the sale texts may carry one "%d" for the price.
 bool shop_text_ok(const std::string &text, bool price) {

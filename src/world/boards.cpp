@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int CMD_LOOK = 19, CMD_READ = 67, CMD_REMOVE = 70, CMD_WRITE = 153;
 // A heading is a date, a name and one typed line; a text is one editor's worth.
 constexpr int32_t MAX_STORED_HEADING = 1024;
 constexpr int32_t MAX_STORED_TEXT = MAX_STRING_LENGTH;

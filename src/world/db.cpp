@@ -587,6 +587,7 @@ void boot_db() {
     }
     log("   Commands.");
     assign_command_pointers();
+    if (!check_named_commands(command)) boot_abort();
     log("   Spells.");
     assign_spell_pointers();
 

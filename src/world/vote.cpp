@@ -21,7 +21,6 @@ int voting_toggle = 1;
 
 namespace {
 
-constexpr int CMD_VOTE = 316;
 constexpr const char *NO_ISSUE_TEXT = "There are no current voting issues at this time.\n\r";
 
 // The holder of the right to use olv, by id number, so a holder who left the game
