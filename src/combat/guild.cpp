@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "commands/act.comm.h"
 #include "commands/act.social.h"
 #include "core/color.h"
 #include "core/comm.h"
