@@ -118,6 +118,16 @@ TEST_F(Transport, TeleportLandsOnlyWhereItMay) {
     EXPECT_EQ(god->in_room, was);
 }
 
+TEST_F(Transport, TeleportIntoADeathRoomTakesAMortal) {
+    world[0].room_flags = ROOM_PRIVATE; // the start room, never drawn
+    world[1].room_flags = ROOM_DEATH;
+    obj_data *helm = carried(me, "helm", ITEM_ARMOR);
+    spell_teleport(20, me, me, nullptr);
+    EXPECT_EQ(me->in_room, r_mortal_start_room);
+    EXPECT_TRUE(helm->extracted);
+    EXPECT_NE(out(me).find("AHHHHHHHH, You hit a Death Trap."), std::string::npos);
+}
+
 TEST_F(Transport, TeleportGivesUpInAWorldWithNowhereToLand) {
     world[0].room_flags = ROOM_PRIVATE;
     world[1].room_flags = ROOM_GODROOM;
@@ -356,6 +366,33 @@ TEST_F(Transport, SpellOnlyWrappersLogOtherKinds) {
             EXPECT_NE(syserr_of(r.w, me, kind).find(r.text), std::string::npos) << r.text;
             EXPECT_EQ(out(me), "") << r.text;
         }
+}
+
+TEST_F(Transport, TheseRowsHaveTheirOwnWrappers) {
+    const struct {
+        int nr;
+        cast_proc w;
+    } rows[] = {
+        {SPELL_FLY, cast_fly},
+        {SPELL_GROUP_FLY, cast_group_fly},
+        {SPELL_GROUP_HASTE, cast_group_haste},
+        {SPELL_TELEPORT, cast_teleport},
+        {SPELL_SUCCOR, cast_succor},
+        {SPELL_SUMMON, cast_summon},
+        {SPELL_ANIMATE_DEAD, cast_animate_dead},
+        {SPELL_MONSUMI, cast_monsumi},
+        {SPELL_VENTRILOQUATE, cast_ventriloquate},
+        {SPELL_RITUAL_OF_TIME_DISTORTION, cast_time_distortion},
+        {SPELL_WILD_RITUAL_OF_POWER, cast_wild_ritual_power},
+        {SPELL_RITUAL_OF_VISION, cast_ritual_vision},
+        {SPELL_RITUAL_OF_RESTORATION, cast_ritual_restoration},
+        {SPELL_RITUAL_OF_SLAYING, cast_ritual_slaying},
+        {SPELL_RITUAL_OF_DEFENSE, cast_ritual_defense},
+    };
+    for (const auto &r : rows) {
+        ASSERT_TRUE(spell_info[r.nr]) << r.nr;
+        EXPECT_EQ(spell_info[r.nr]->spell_pointer, r.w) << spell_info[r.nr]->name;
+    }
 }
 
 } // namespace
