@@ -33,8 +33,7 @@ void add_affect(char_data *ch, int type, long duration, int32_t bits) {
 }
 
 bool in_world_room(const char_data *ch) {
-    return ch && ch->in_room >= 0 && ch->in_room <= top_of_world &&
-           ch->in_room < int(world.size());
+    return ch && ch->in_room >= 0 && ch->in_room <= top_of_world && ch->in_room < int(world.size());
 }
 
 // A body moved away ends its fights: its own and those aimed at it.
@@ -197,9 +196,8 @@ void spell_teleport(int level, char_data *ch, char_data *victim, obj_data *) {
     if (t != ch && !IS_NPC(t)) {
         if (PLR_FLAGGED(t, PLR_FROZEN)) return;
         if (!consents_to_move(t)) {
-            send_to_char(sformat("You failed because %s has summon protection on.\n\r",
-                                 GET_NAME(t)),
-                         ch);
+            send_to_char(
+                sformat("You failed because %s has summon protection on.\n\r", GET_NAME(t)), ch);
             send_to_char(sformat("%s just tried to teleport you away.\n\rType NOSUMMON to allow "
                                  "other players to move you.\n\r",
                                  GET_NAME(ch)),
@@ -349,8 +347,8 @@ void spell_animate_dead(int level, char_data *ch, char_data *, obj_data *corpse)
         mob->points.damroll = 25;
         mob->specials.damnodice = sbyte(dice(1, 8));
         mob->specials.damsizedice = sbyte(dice(1, 4) + 1);
-        mob->player.long_descr = sformat("%s is here, awaiting its masters command.\n\r",
-                                         remains.c_str());
+        mob->player.long_descr =
+            sformat("%s is here, awaiting its masters command.\n\r", remains.c_str());
     } else {
         act("With mystic power, $n animates a corpse.", TRUE, ch, nullptr, mob, TO_ROOM);
         act("$N slowly rises from the ground.", FALSE, ch, nullptr, mob, TO_ROOM);

@@ -135,7 +135,8 @@ void set_room_flags(const fs::path &file, const std::map<int, int> &flags) {
             f >> zone >> old;
             std::getline(f, rest);
             auto it = flags.find(room);
-            if (it != flags.end()) line = std::to_string(zone) + " " + std::to_string(it->second) + rest;
+            if (it != flags.end())
+                line = std::to_string(zone) + " " + std::to_string(it->second) + rest;
             stage = 0;
         }
         out << line << "\n";

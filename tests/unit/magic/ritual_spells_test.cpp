@@ -89,8 +89,8 @@ TEST_F(Rituals, DefenseVisionAndRestoration) {
     store(me, 9);
     spell_ritual_defense(30, me, tobin, nullptr);
     EXPECT_EQ(out(tobin), "The forces of magic gather around you protectively.\n\r");
-    const int locations[] = {APPLY_IMM_FIRE,  APPLY_IMM_WATER,  APPLY_IMM_EARTH,
-                             APPLY_IMM_AIR,   APPLY_IMM_ENERGY, APPLY_IMM_CORRUPTION};
+    const int locations[] = {APPLY_IMM_FIRE, APPLY_IMM_WATER,  APPLY_IMM_EARTH,
+                             APPLY_IMM_AIR,  APPLY_IMM_ENERGY, APPLY_IMM_CORRUPTION};
     int i = 5; // the newest record first
     for (affected_type *af = tobin->affected; af; af = af->next, --i) {
         ASSERT_GE(i, 0);
@@ -154,8 +154,9 @@ TEST_F(Rituals, WildRitualOfPowerByItsRoll) {
         int32_t bit;
         const char *to_vict;
     } cases[] = {
-        {60, 7, AFF_SILENCE, "As the last words of the ritual are uttered, you find yourself "
-                             "speechless.\n\r"}, // 7 - 2 = 5
+        {60, 7, AFF_SILENCE,
+         "As the last words of the ritual are uttered, you find yourself "
+         "speechless.\n\r"}, // 7 - 2 = 5
         {80, 6, AFF_SLOW, "Wow! What a long ritual, you feel so sleepy.\n\r"},
         {80, 30, AFF_HASTE, "Your are invigorated by the words of power.\n\r"},
         {80, 31, 0, "You suddenly feel beside yourself.\n\r"},

@@ -46,8 +46,8 @@ class Transport : public MagicTest {
         top_of_mobt = int(mob_proto.size()) - 1;
         return top_of_mobt;
     }
-    static std::string syserr_of(void (*wrapper)(sbyte, char_data *, const char *, int,
-                                                 char_data *, obj_data *),
+    static std::string syserr_of(void (*wrapper)(sbyte, char_data *, const char *, int, char_data *,
+                                                 obj_data *),
                                  char_data *ch, int kind) {
         testing::internal::CaptureStderr();
         wrapper(20, ch, "", kind, nullptr, nullptr);
@@ -236,7 +236,8 @@ TEST_F(Transport, SuccorGoesToTheTargetOnItsTerms) {
     spell_succor(20, me, high, nullptr);
     EXPECT_EQ(out(me), "You can only teleport to someone your level or lower.\n\r");
     spell_succor(20, me, tobin, nullptr);
-    EXPECT_EQ(out(me), "You failed due to the fact your victim has summon protection turned on.\n\r");
+    EXPECT_EQ(out(me),
+              "You failed due to the fact your victim has summon protection turned on.\n\r");
     EXPECT_EQ(out(tobin), "Mira just tried to Teleport to you but failed because\n\rYou have "
                           "summon protection turned on.\n\r");
     EXPECT_EQ(me->in_room, 0);
@@ -275,8 +276,8 @@ TEST_F(Transport, AnimateDeadRaisesTheCorpseWithItsGoods) {
     EXPECT_EQ(z->points.hit, z->points.max_hit / 2);
 
     // The zombie master's own are far stronger.
-    char_data *master = read_mobile(mob_prototype(ZOMBIE_MASTER_VNUM, "master", "the master"),
-                                    REAL);
+    char_data *master =
+        read_mobile(mob_prototype(ZOMBIE_MASTER_VNUM, "master", "the master"), REAL);
     char_to_room(master, 0);
     for (unsigned s = 1; s <= 40; ++s) {
         set_random_seed(s);
