@@ -45,9 +45,13 @@ void give_mark(char_data *ch, int duration) {
 
 } // namespace
 
+bool is_ritual_mana_store(const affected_type *af) {
+    return af->type == SKILL_CHANNEL && af->bitvector == AFF_CHANNELEE;
+}
+
 affected_type *ritual_mana_store(char_data *ch) {
     for (affected_type *af = ch->affected; af; af = af->next)
-        if (af->type == SKILL_CHANNEL && af->bitvector == AFF_CHANNELEE) return af;
+        if (is_ritual_mana_store(af)) return af;
     return nullptr;
 }
 

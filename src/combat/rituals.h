@@ -13,5 +13,8 @@ void do_channel(char_data *ch, const char *argument, int cmd, int subcmd);
 void do_ritual_cleansing(char_data *ch, const char *argument, int cmd, int subcmd);
 void do_ritual_bitter_rose(char_data *ch, const char *argument, int cmd, int subcmd);
 
-// The ritual-mana store of ch (type 214 with exactly CHANNELEE), or null.
+// A channelee record: type 214 with exactly CHANNELEE; its modifier holds the points.
+bool is_ritual_mana_store(const affected_type *af);
+// The first ritual-mana store of ch, or null. The ritual spells pay from any one
+// store that holds enough (ritual_mana, magic/magic_rituals.h).
 affected_type *ritual_mana_store(char_data *ch);

@@ -36,11 +36,11 @@ TEST_F(Combat, TheSampleMessageFileIsReadWithItsCounts) {
         int type, count;
     };
     const row rows[] = {{48, 2},  {50, 1},  {51, 1}, {119, 1}, {154, 1},
-                        {173, 1}, {174, 1}, {33, 1}, {200, 1}};
+                        {173, 1}, {174, 1}, {33, 1}, {200, 1}, {220, 1}};
     int used = 0;
     for (const message_list &m : fight_messages)
         used += m.number_of_attacks > 0;
-    EXPECT_EQ(used, 44);
+    EXPECT_EQ(used, 45);
     for (const row &r : rows) {
         const message_list *found = nullptr;
         for (const message_list &m : fight_messages)

@@ -1,0 +1,111 @@
+// Cast wrappers of the transport and summoning spells, the rituals and
+// ventriloquate. Kinds: 0 spell, 1 potion, 2 wand, 3 staff, 4 scroll.
+#include "magic/wrappers_transport.h"
+
+#include <string>
+
+#include "core/comm.h"
+#include "core/utils.h"
+#include "magic/magic_rituals.h"
+#include "magic/saves.h"
+#include "magic/transport.h"
+#include "world/db.h"
+#include "world/find.h"
+#include "world/handler.h"
+
+namespace {
+
+using routine = void (*)(int level, char_data *ch, char_data *victim, obj_data *obj);
+
+// Kind 0 only; any other kind is logged and does nothing.
+void spell_only(routine r, int level, char_data *ch, int kind, char_data *victim, obj_data *obj,
+                const char *log_text) {
+    if (kind == SPELL_TYPE_SPELL)
+        r(level, ch, victim, obj);
+    else
+        log(log_text);
+}
+
+} // namespace
+
+#define ON_T(wrapper, routine_fn, text)                                                            \
+    void wrapper(sbyte level, char_data *ch, const char *, int kind, char_data *victim,            \
+                 obj_data *) {                                                                     \
+        spell_only(routine_fn, level, ch, kind, victim, nullptr, text);                            \
+    }
+ON_T(cast_fly, spell_fly, "SYSERR: Serious screw up in fly!")
+ON_T(cast_group_fly, spell_group_fly, "SYSERR: Serious screw up in group fly!")
+ON_T(cast_group_haste, spell_group_haste, "SYSERR: Serious screw up in group haste!")
+ON_T(cast_succor, spell_succor, "SYSERR: Serious screw-up in succor!")
+ON_T(cast_summon, spell_summon, "SYSERR: Serious screw-up in summon!")
+ON_T(cast_monsumi, spell_monsumi, "SYSERR: Serious screw-up in monsumi!")
+ON_T(cast_time_distortion, spell_time_distortion, "SYSERR: Serious screw up in time distortion!")
+ON_T(cast_wild_ritual_power, spell_wild_ritual_power,
+     "SYSERR: Serious screw up in wild ritual of power!")
+ON_T(cast_ritual_vision, spell_ritual_vision, "SYSERR: Serious screw up in ritual of vision!")
+ON_T(cast_ritual_restoration, spell_ritual_restoration,
+     "SYSERR: Serious screw up in ritual of restoration!")
+ON_T(cast_ritual_slaying, spell_ritual_slaying, "SYSERR: Serious screw up in ritual of slaying!")
+ON_T(cast_ritual_defense, spell_ritual_defense, "SYSERR: Serious screw up in ritual of defense!")
+#undef ON_T
+
+void cast_animate_dead(sbyte level, char_data *ch, const char *, int kind, char_data *,
+                       obj_data *tar_obj) {
+    spell_only(spell_animate_dead, level, ch, kind, nullptr, tar_obj,
+               "SYSERR: Serious screw-up in animate dead!");
+}
+
+void cast_teleport(sbyte level, char_data *ch, const char *, int kind, char_data *victim,
+                   obj_data *) {
+    switch (kind) {
+    case SPELL_TYPE_SPELL:
+    case SPELL_TYPE_POTION:
+    case SPELL_TYPE_SCROLL:
+        spell_teleport(level, ch, victim ? victim : ch, nullptr);
+        break;
+    case SPELL_TYPE_WAND:
+        if (victim) spell_teleport(level, ch, victim, nullptr);
+        break;
+    case SPELL_TYPE_STAFF: {
+        if (!ch || ch->in_room == NOWHERE) return;
+        const int room = ch->in_room;
+        const victim_seen user = see_victim(ch);
+        for (char_data *k : people_of(room)) {
+            if (!still_here(user)) return;
+            if (k == ch || !char_still_in(k, room)) continue;
+            spell_teleport(level, ch, k, nullptr);
+        }
+        break;
+    }
+    default:
+        log("SYSERR: Serious screw-up in teleport!");
+    }
+}
+
+void cast_ventriloquate(sbyte, char_data *ch, const char *arg, int kind, char_data *victim,
+                        obj_data *tar_obj) {
+    if (kind != SPELL_TYPE_SPELL) {
+        log("SYSERR: Attempt to ventriloquate by non-cast-spell.");
+        return;
+    }
+    if (!ch || ch->in_room == NOWHERE || (!victim && !tar_obj)) return;
+    const char *said = arg ? arg : "";
+    while (*said == ' ' || *said == '\t')
+        ++said;
+    std::string plain, revealed;
+    if (tar_obj) {
+        const char *word = fname(tar_obj->name.c_str());
+        plain = sformat("The %s says '%s'\n\r", word, said);
+        revealed = sformat("Someone makes it sound like the %s says '%s'.\n\r", word, said);
+    } else {
+        plain = sformat("%s says '%s'\n\r", GET_NAME(victim), said);
+        revealed = sformat("Someone makes it sound like %s says '%s'\n\r", GET_NAME(victim), said);
+    }
+    for (char_data *k = world[ch->in_room].people; k; k = k->next_in_room) {
+        if (k == ch) continue;
+        if (k == victim)
+            send_to_char(sformat("Someone says, '%s'\n\r", said), k);
+        else
+            send_to_char(saves_spell(k, SAVING_SPELL) ? revealed : plain, k);
+    }
+}
