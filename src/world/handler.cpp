@@ -111,6 +111,11 @@ void light_slot_changed(char_data *ch, int pos, const obj_data *obj, bool worn) 
         change_light(ch->in_room, worn ? 1 : -1);
 }
 
+void mark_for_save(char_data *ch) {
+    // On a mobile the bit is STAY-ZONE: only the inventory moves set it there.
+    if (ch && !IS_NPC(ch)) set_crash(ch);
+}
+
 bool refuse_extracted(const char *where, bool extracted) {
     if (extracted) log(sformat("SYSERR: %s: extracted record refused.", where));
     return extracted;

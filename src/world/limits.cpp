@@ -355,6 +355,7 @@ void gain_exp(char_data *ch, int gain, int show_message) {
         else
             send_to_char(sformat("You gain %d credits for your achievement!\n\r", g), ch);
     }
+    if (g != 0) mark_for_save(ch);
     long long total = (long long)ch->points.exp + g;
     if (total < -20000000) total = -20000000;
     if (total > INT32_MAX) total = INT32_MAX; // cut to 65,000,000 below
@@ -371,6 +372,7 @@ void gain_exp(char_data *ch, int gain, int show_message) {
 
 void gain_exp_regardless(char_data *ch, int gain) {
     if (IS_NPC(ch)) return;
+    if (gain != 0) mark_for_save(ch);
     long long total = (long long)ch->points.exp + gain;
     if (total < 0) total = 0;
     if (total > INT32_MAX) total = INT32_MAX;
