@@ -21,6 +21,7 @@
 #include "world/constants.h"
 #include "world/db.h"
 #include "world/handler.h"
+#include "world/objsave.h"
 #include "world/playerfile.h"
 
 const char *const MENU =
@@ -429,6 +430,10 @@ void enter_game(descriptor_data *d) {
                LVL_COIMPL, 1);
         mudlog(sformat("%s extracted from game due to possible dupe attempt.", GET_NAME(tmp)), BRF,
                LVL_COIMPL, 1);
+        // Its file holds what it has (the link-loss save, brought up to date here): the
+        // objects leave with the body, or they would lie on the floor and in the file.
+        SaveCharLinkless(tmp, 3, 0, -1);
+        ExtractObjects(tmp);
         if (tmp->in_room != NOWHERE) char_from_room(tmp);
         char_to_room(tmp, MIN(DUPE_ROOM, top_of_world));
         extract_char(tmp);
