@@ -217,6 +217,11 @@ struct char_data {
     int32_t ass_kills = 0;
     int32_t ass_deaths = 0;
 
+    // Saved object records whose prototype this world lacks (a partial world), kept byte
+    // for byte and written back with the objects, so they return with the full world.
+    std::string kept_records;
+    int32_t num_kept_records = 0;
+
     // Live only: set by extract_char; the record is released after the pass.
     bool extracted = false;
     // Live only: counts deaths and extractions, so a caller can tell its victim
