@@ -381,6 +381,14 @@ void select_race(descriptor_data *d, const char *arg) {
     }
     ch->player.race = sbyte(race);
     init_char(ch);
+    if (ch->specials2.idnum < 0) {
+        mudlog(sformat("New character %s refused: no id number could be handed out.",
+                       GET_NAME(ch)),
+               BRF, LVL_IMMORT, 1);
+        send(d, "Sorry, new characters cannot be created right now.\n\r");
+        d->connected = CON_CLOSE;
+        return;
+    }
     SaveCharV4(ch, 3, 0, -1);
     send(d, motd);
     send(d, PRESS_RETURN);

@@ -290,11 +290,12 @@ def crash_burst(c, role, names, roles, stop, lock, sent, confirmed, counts, rnd)
                 c.send("@")
                 counts["board"] += 1
             elif role == "mailer":
-                c.command("mail %s" % names[(names.index(c.name) + 1) % len(names)],
-                          "Write your message and type @ when done.")
-                c.send("a letter of round %d" % rnd)
-                c.send("@")
-                counts["mail"] += 1
+                if c.command("mail %s" % names[(names.index(c.name) + 1) % len(names)],
+                             "Write your message and type @ when done.",
+                             "That mailbox is full.") != "That mailbox is full.":
+                    c.send("a letter of round %d" % rnd)
+                    c.send("@")
+                    counts["mail"] += 1
                 if n % 4 == 0:
                     c.command("receive", "hands you a piece of mail", "no mail waiting")
             elif role == "renter" and n % 2 == 0:
