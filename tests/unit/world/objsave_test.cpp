@@ -407,6 +407,68 @@ TEST_F(ObjSave, RecordsWithoutAPrototypeAreWrittenBackUnchanged) {
     }
 }
 
+// Objects that pass between players (given, stolen from the body, dropped and taken) are
+// in one file only once the receiver's objects are written: the giver's is written too,
+// unless its own write came after the hand-over.
+TEST_F(ObjSave, AReceiversWriteAlsoWritesItsGivers) {
+    char_data *ann = make_player("Ann");
+    char_data *bob = make_player("Bob");
+    ann->specials2.idnum = 1;
+    bob->specials2.idnum = 2;
+    obj_data *gem = load(GEM), *bag = load(BAG), *sword = load(SWORD);
+    obj_to_char(gem, ann);
+    obj_to_char(bag, ann);
+    equip_char(ann, sword, WIELD);
+    ASSERT_EQ(SaveCharV4(ann, 3, 0, -1), 1);
+    int count = 0;
+    ASSERT_EQ(saved("plrobjs/a-b/ann", count).size(), 3u);
+
+    obj_from_char(gem);
+    obj_to_char(gem, bob);
+    obj_to_char(unequip_char(ann, WIELD), bob);
+    obj_from_char(bag);
+    obj_to_room(bag, 4);
+    obj_from_room(bag);
+    obj_to_char(bag, bob);
+    ASSERT_EQ(SaveCharV4(bob, 3, 0, -1), 1);
+    EXPECT_EQ(saved("plrobjs/a-b/bob", count).size(), 3u);
+    EXPECT_EQ(saved("plrobjs/a-b/ann", count).size(), 0u);
+
+    // Handed back after Bob's write: Ann's write need not touch Bob's file again.
+    obj_from_char(gem);
+    obj_to_char(gem, ann);
+    ASSERT_EQ(SaveCharV4(bob, 3, 0, -1), 1);
+    std::filesystem::remove("plrobjs/a-b/bob");
+    ASSERT_EQ(SaveCharV4(ann, 3, 0, -1), 1);
+    EXPECT_FALSE(std::filesystem::exists("plrobjs/a-b/bob"));
+    EXPECT_EQ(saved("plrobjs/a-b/ann", count).size(), 1u);
+}
+
+// A death writes the dead player's objects: its file must not list what lies in its
+// corpse, or a looter's write and a crash would leave them in two files.
+TEST_F(ObjSave, ADeathWritesTheObjectsLeftInTheCorpse) {
+    char_data *ann = make_player("Ann");
+    char_data *bob = make_player("Bob");
+    ann->specials2.idnum = 1;
+    bob->specials2.idnum = 2;
+    obj_data *gem = load(GEM);
+    obj_to_char(gem, ann);
+    ASSERT_EQ(SaveCharV4(ann, 3, 0, -1), 1);
+    obj_data *corpse = load(BAG);
+    obj_to_room(corpse, 4);
+    obj_from_char(gem);
+    obj_to_obj(gem, corpse);
+    kill_pc(ann);
+    int count = 0;
+    EXPECT_EQ(saved("plrobjs/a-b/ann", count).size(), 0u);
+    obj_from_obj(gem);
+    obj_to_char(gem, bob);
+    std::filesystem::remove("plrobjs/a-b/ann");
+    ASSERT_EQ(SaveCharV4(bob, 3, 0, -1), 1);
+    EXPECT_FALSE(std::filesystem::exists("plrobjs/a-b/ann")); // already up to date
+    EXPECT_EQ(saved("plrobjs/a-b/bob", count).size(), 1u);
+}
+
 TEST_F(ObjSave, ListRentChecksThePlayerAndLeavesNothingBehind) {
     char_data *owner = make_player("Bob");
     owner->player.level = 20;
