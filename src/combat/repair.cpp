@@ -7,6 +7,7 @@
 #include "core/comm.h"
 #include "core/utils.h"
 #include "world/find.h"
+#include "world/handler.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ int phrenologist(char_data *ch, int cmd, const char *) {
     }
     send_to_char(sformat("The Phrenologist takes %d credits from you and says:\n\r", price), ch);
     ch->points.exp -= price;
+    mark_for_save(ch);
     send_to_char(sformat("You are level %d.\n\r", GET_LEVEL(ch)) +
                      sformat("Your current hit bonus is %d and your current damage bonus is %d.\n\r",
                              ch->points.hitroll, ch->points.damroll) +
@@ -76,6 +78,7 @@ int repairman(char_data *ch, int cmd, const char *arg) {
         for (obj_data *o = ch->carrying; o; o = o->next_content)
             if (o->damage < 100) o->damage = 100;
         ch->points.exp = static_cast<int32_t>(ch->points.exp - price);
+        mark_for_save(ch);
         return 1;
     }
     obj_data *obj = get_obj_in_list_vis(ch, arg, ch->carrying);
@@ -99,5 +102,6 @@ int repairman(char_data *ch, int cmd, const char *arg) {
     send_to_char(sformat("There, it's as good as new! %lld credits please.\n\r", price), ch);
     obj->damage = 100;
     ch->points.exp = static_cast<int32_t>(ch->points.exp - price);
+    mark_for_save(ch);
     return 1;
 }

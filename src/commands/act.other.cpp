@@ -113,7 +113,6 @@ void do_quit(char_data *ch, const char *argument, int, int subcmd) {
         act("$n has left the game.", 1, ch, nullptr, nullptr, TO_ROOM);
     mudlog(sformat("%s has quit the game.", GET_NAME(ch)), CMP, MAX(LVL_DEMIGOD, GET_LEVEL(ch)), 1);
     const bool lose_character = GET_LEVEL(ch) <= 10;
-    const std::string name = GET_NAME(ch);
     ExtractObjects(ch);
     extract_char(ch); // saves without objects and returns the connection to the menu
     if (lose_character) {
@@ -121,10 +120,7 @@ void do_quit(char_data *ch, const char *argument, int, int subcmd) {
         // menu extraction queued is for a player who stays.
         if (!d->output.empty() && d->output.back() == MENU) d->output.pop_back();
         d->connected = CON_CLOSE;
-        std::string path;
-        if (GetFilename(name.c_str(), path) && !path.empty() && unlink(path.c_str()) < 0 &&
-            errno != ENOENT)
-            perror(sformat("SYSERR: deleting player file %s (2)", path.c_str()).c_str());
+        DeleteChar(ch); // the file and everything kept beside it (the letters)
     }
 }
 
@@ -827,6 +823,7 @@ void do_steal(char_data *ch, const char *argument, int, int) {
                 learn_from_mistake(ch, SKILL_STEAL, SPHERE_THIEF);
             } else if (GET_LEVEL(ch) <= LVL_MAX_MORTAL && GET_LEVEL(victim) <= LVL_MAX_MORTAL) {
                 victim->points.exp -= credits;
+                mark_for_save(victim);
                 gain_exp_regardless(ch, credits);
                 send_to_char(sformat("Bingo!  You got %d credits.\n\r", credits), ch);
             }

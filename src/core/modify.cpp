@@ -89,9 +89,13 @@ void string_add(descriptor_data *d, const char *str) {
 
     char_data *ch = d->character;
     if (d->connected == CON_PLAYING && ch && !IS_NPC(ch) && PLR_FLAGGED(ch, PLR_MAILING)) {
-        if (!d->name.empty() && !text.empty() &&
-            mail_write(GET_NAME(ch), d->name.c_str(), text.c_str())) {
+        int sent = d->name.empty() || text.empty()
+                       ? 0
+                       : mail_write(GET_NAME(ch), d->name.c_str(), text.c_str());
+        if (sent == 1) {
             write_to_q("Message sent!\n\r", d->output);
+        } else if (sent == MAIL_FULL) {
+            write_to_q("That mailbox is full.\n\r", d->output);
         } else {
             write_to_q("Whoops!  Had an error mailing, sorry!  Try again.\n\r", d->output);
         }

@@ -21,6 +21,7 @@
 #include "world/constants.h"
 #include "world/db.h"
 #include "world/handler.h"
+#include "world/objsave.h"
 #include "world/playerfile.h"
 
 const char *const MENU =
@@ -382,6 +383,14 @@ void select_race(descriptor_data *d, const char *arg) {
     }
     ch->player.race = sbyte(race);
     init_char(ch);
+    if (ch->specials2.idnum < 0) {
+        mudlog(sformat("New character %s refused: no id number could be handed out.",
+                       GET_NAME(ch)),
+               BRF, LVL_IMMORT, 1);
+        send(d, "Sorry, new characters cannot be created right now.\n\r");
+        d->connected = CON_CLOSE;
+        return;
+    }
     SaveCharV4(ch, 3, 0, -1);
     send(d, motd);
     send(d, PRESS_RETURN);
@@ -431,6 +440,10 @@ void enter_game(descriptor_data *d) {
                LVL_COIMPL, 1);
         mudlog(sformat("%s extracted from game due to possible dupe attempt.", GET_NAME(tmp)), BRF,
                LVL_COIMPL, 1);
+        // Its file holds what it has (the link-loss save, brought up to date here): the
+        // objects leave with the body, or they would lie on the floor and in the file.
+        SaveCharLinkless(tmp, 3, 0, -1);
+        ExtractObjects(tmp);
         if (tmp->in_room != NOWHERE) char_from_room(tmp);
         char_to_room(tmp, MIN(DUPE_ROOM, top_of_world));
         extract_char(tmp);

@@ -335,6 +335,7 @@ obj_data *unequip_char(char_data *ch, int pos) {
     obj_data *obj = ch->equipment[pos];
     if (obj->obj_flags.type_flag == ITEM_ARMOR) change_ac(ch, pos, apply_ac(ch, pos));
     ch->equipment[pos] = nullptr;
+    object_left_player(ch, obj); // the file still lists the object as worn
     light_slot_changed(ch, pos, obj, false);
     obj_modifiers(ch, obj, false);
     affect_total(ch);

@@ -668,6 +668,7 @@ void do_reboot(char_data *ch, const char *argument, int, int) {
 
 int32_t next_idnum() {
     const char *path = "database/next_idnum";
+    errno = 0;
     long long last = -1;
     if (FILE *fl = fopen(path, "r")) {
         if (fscanf(fl, " %lld", &last) != 1)
@@ -682,9 +683,10 @@ int32_t next_idnum() {
         ok = write_file_atomic(path, sformat("%lld\n", next));
     }
     if (!ok) {
-        log("Fatal error: could not retrieve next id number!!");
-        perror("Error getting ID number");
-        boot_abort();
+        // At run time (a full disk) the new character is refused; the game goes on.
+        log(sformat("SYSERR: could not retrieve next id number: %s",
+                    errno ? std::strerror(errno) : "no valid number in the file"));
+        return -1;
     }
     return int32_t(next);
 }

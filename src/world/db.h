@@ -71,6 +71,7 @@ extern int top_of_vrell; // highest index used, -1 when none
 void load_vrell(FILE *fl, const char *filename);
 
 // The last player identifier handed out lives in database/next_idnum.
+// -1 (logged) when no number can be handed out.
 int32_t next_idnum();
 // Rates every object prototype and writes ITEMS.
 void RateAllObjs();

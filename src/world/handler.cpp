@@ -111,6 +111,36 @@ void light_slot_changed(char_data *ch, int pos, const obj_data *obj, bool worn) 
         change_light(ch->in_room, worn ? 1 : -1);
 }
 
+void mark_for_save(char_data *ch) {
+    // On a mobile the bit is STAY-ZONE: only the inventory moves set it there.
+    if (ch && !IS_NPC(ch)) set_crash(ch);
+}
+
+namespace {
+uint64_t object_marks = 0;
+
+void object_reached_player(char_data *ch, obj_data *obj) {
+    if (IS_NPC(ch) || obj->left_player == 0 || obj->left_player == ch->specials2.idnum) return;
+    for (auto &from : ch->objects_from)
+        if (from.first == obj->left_player) {
+            from.second = std::max(from.second, obj->left_at);
+            return;
+        }
+    ch->objects_from.emplace_back(obj->left_player, obj->left_at);
+}
+} // namespace
+
+uint64_t next_object_mark() {
+    return ++object_marks;
+}
+
+void object_left_player(char_data *ch, obj_data *obj) {
+    mark_for_save(ch);
+    if (IS_NPC(ch)) return; // a mobile passes on the mark of the player before it
+    obj->left_player = ch->specials2.idnum;
+    obj->left_at = next_object_mark();
+}
+
 bool refuse_extracted(const char *where, bool extracted) {
     if (extracted) log(sformat("SYSERR: %s: extracted record refused.", where));
     return extracted;
@@ -233,6 +263,7 @@ void obj_to_char(obj_data *obj, char_data *ch) {
     ch->specials.carry_weight = add_weights(ch->specials.carry_weight, obj->obj_flags.weight);
     ch->specials.carry_items++;
     set_crash(ch);
+    object_reached_player(ch, obj);
     if ((obj->obj_flags.type_flag == ITEM_KEY || IS_SET(obj->obj_flags.extra_flags, ITEM_TIMED)) &&
         ((!IS_NPC(ch) && GET_LEVEL(ch) <= 31) || (IS_NPC(ch) && IS_AFFECTED(ch, AFF_CHARM))))
         time_key(obj);
@@ -253,6 +284,7 @@ void obj_from_char(obj_data *obj) {
                 }
         }
         set_crash(ch);
+        object_left_player(ch, obj);
         ch->specials.carry_weight =
             add_weights(ch->specials.carry_weight, -int64_t(obj->obj_flags.weight));
         ch->specials.carry_items--;
@@ -543,11 +575,11 @@ void kill_pc(char_data *ch) {
         send_to_char("Your time is finished.  You have died permanantly this time.\n\r", ch);
         send_to_char("A figure in a long flowing robe leads you off the mortal realm...\n\r", ch);
         send_to_char("...forever.          --The end.\n\r", ch);
-        SaveCharV4(ch, 1, 0, -1);
+        SaveCharLinkless(ch, 3, 0, -1); // the file must not list what lies in the corpse
     } else {
         ch->points.hit = 1;
         ch->specials.position = POS_RESTING;
-        SaveCharV4(ch, 1, 0, -1);
+        SaveCharLinkless(ch, 3, 0, -1); // the file must not list what lies in the corpse
         send_to_char("You see a light in the horizon...\n\r\n\r", ch);
         send_to_char("...however the light seems to be quickly receding...\n\n\r", ch);
         send_to_char("You have died.  All is dark.  But suddenly...\n\n\r", ch);

@@ -55,6 +55,16 @@ bool obj_still_in_room(const obj_data *obj, int room);
 // Weights add up held to the 32-bit range: a saved or built object can weigh anything.
 int32_t add_weights(int32_t total, int64_t weight);
 
+// A player whose objects or credits changed is written by the next automatic save
+// (the crash flag); obj_to_char and obj_from_char set it themselves.
+void mark_for_save(char_data *ch);
+// Objects passing between players. Every object that leaves a player is stamped with
+// that player and a mark of a counter that also stamps each write of a player's objects;
+// a player receiving it notes the giver, so that writing the receiver's objects also
+// writes a giver whose file still lists it (see SaveCharV4).
+uint64_t next_object_mark();
+void object_left_player(char_data *ch, obj_data *obj);
+
 // Logs a SYSERR line naming `where` and returns true when the record is extracted.
 bool refuse_extracted(const char *where, bool extracted);
 // The room light follows a burning light put into or taken out of the light slot.

@@ -359,6 +359,7 @@ void gain_exp(char_data *ch, int gain, int show_message) {
         else
             send_to_char(sformat("You gain %d credits for your achievement!\n\r", g), ch);
     }
+    if (g != 0) mark_for_save(ch);
     if (total > INT32_MAX) total = INT32_MAX; // cut to 65,000,000 below
     ch->points.exp = int32_t(total);
     if (g < -1000000 && ch->points.exp < -2000000) {
@@ -373,6 +374,7 @@ void gain_exp(char_data *ch, int gain, int show_message) {
 
 void gain_exp_regardless(char_data *ch, int gain) {
     if (IS_NPC(ch)) return;
+    if (gain != 0) mark_for_save(ch);
     long long total = (long long)ch->points.exp + gain;
     if (total < 0) total = 0;
     if (total > INT32_MAX) total = INT32_MAX;

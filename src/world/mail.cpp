@@ -21,6 +21,7 @@
 #include "world/playerfile.h"
 
 time_t (*mail_clock)() = [] { return time(nullptr); };
+int max_mailbox_letters = 100;
 
 namespace {
 
@@ -54,6 +55,16 @@ bool read_letter(BinReader &rd, mail_struct &m) {
     m.text.assign(size_t(m.textlength), '\0');
     if (m.textlength && !rd.get_bytes(m.text.data(), size_t(m.textlength))) return false;
     return rd.get_i32(m.date);
+}
+
+// The letters a mailbox holds, up to the first damaged one.
+int letters_in(const std::string &data) {
+    BinReader rd(data);
+    int n = 0;
+    mail_struct m;
+    while (!rd.at_end() && read_letter(rd, m))
+        ++n;
+    return n;
 }
 
 void put_letter(BinWriter &fl, const mail_struct &m) {
@@ -104,6 +115,7 @@ int mail_write(const char *from, const char *to, const char *text) {
     // The letter joins the others in a new copy of the file, put in place at once.
     std::string data;
     if (!read_whole_file(path, data) && file_exists(path)) return 0;
+    if (letters_in(data) >= max_mailbox_letters) return MAIL_FULL;
     mail_struct m;
     m.from = std::string(from) + "\n";
     m.to = std::string(to) + "\n";
@@ -115,7 +127,11 @@ int mail_write(const char *from, const char *to, const char *text) {
     return write_file_atomic(path, fl.data()) ? 1 : 0;
 }
 
-std::unique_ptr<mail_struct> mail_read(const char *name) {
+namespace {
+
+// Takes the first letter, or all of them, out of the mailbox with one rewrite of it;
+// nullptr when there is none or the mailbox could not be changed.
+std::unique_ptr<std::vector<mail_struct>> take_letters(const char *name, bool all) {
     const std::string path = mail_file_name(name);
     std::string data;
     if (path.empty() || !read_whole_file(path, data)) return nullptr;
@@ -140,16 +156,35 @@ std::unique_ptr<mail_struct> mail_read(const char *name) {
         if (unlink(path.c_str()) < 0 && errno != ENOENT) perror(path.c_str());
         return nullptr;
     }
-    if (letters.size() == 1) {
-        if (unlink(path.c_str()) < 0 && errno != ENOENT) perror(path.c_str());
+    const size_t taken = all ? letters.size() : 1;
+    if (letters.size() == taken) {
+        // A mailbox that stays would hand the same letters out again.
+        if (unlink(path.c_str()) < 0 && errno != ENOENT) {
+            perror(path.c_str());
+            return nullptr;
+        }
     } else {
         BinWriter fl;
-        for (size_t i = 1; i < letters.size(); ++i)
+        for (size_t i = taken; i < letters.size(); ++i)
             put_letter(fl, letters[i]);
         // Until the rest is in place the letter stays in the file: nothing is lost.
         if (!write_file_atomic(path, fl.data())) return nullptr;
     }
-    return std::make_unique<mail_struct>(std::move(letters.front()));
+    letters.resize(taken);
+    return std::make_unique<std::vector<mail_struct>>(std::move(letters));
+}
+
+} // namespace
+
+std::unique_ptr<mail_struct> mail_read(const char *name) {
+    std::unique_ptr<std::vector<mail_struct>> taken = take_letters(name, false);
+    if (!taken) return nullptr;
+    return std::make_unique<mail_struct>(std::move(taken->front()));
+}
+
+std::vector<mail_struct> mail_read_all(const char *name) {
+    std::unique_ptr<std::vector<mail_struct>> taken = take_letters(name, true);
+    return taken ? std::move(*taken) : std::vector<mail_struct>();
 }
 
 std::unique_ptr<std::string> mail_read_to_string(const mail_struct *letter) {
@@ -171,8 +206,11 @@ std::unique_ptr<std::string> mail_read_to_string(const mail_struct *letter) {
 
 obj_data *mail_make_mail(const char *name) {
     std::unique_ptr<mail_struct> letter = mail_read(name);
-    if (!letter) return nullptr;
-    std::unique_ptr<std::string> text = mail_read_to_string(letter.get());
+    return letter ? mail_to_object(*letter) : nullptr;
+}
+
+obj_data *mail_to_object(const mail_struct &letter) {
+    std::unique_ptr<std::string> text = mail_read_to_string(&letter);
     obj_data *obj = new (std::nothrow) obj_data;
     if (!obj) malloc_failure();
     clear_object(obj);
@@ -213,6 +251,12 @@ void mailman_send_mail(char_data *mailman, char_data *ch, const char *arg) {
         mail_tell(mailman, ch, "Nobody plays here by that name, sorry!");
         return;
     }
+    std::string box;
+    if (read_whole_file(mail_file_name(recipient.c_str()), box) &&
+        letters_in(box) >= max_mailbox_letters) {
+        mail_tell(mailman, ch, "That mailbox is full.");
+        return;
+    }
     if (!ch->desc) return;
     act("$n begins to write some mail.", TRUE, ch, nullptr, nullptr, TO_ROOM);
     mail_tell(mailman, ch, "Write your message and type @ when done.");
@@ -239,7 +283,9 @@ int postmaster(char_data *ch, int cmd, const char *argument) {
     } else if (!mail_check(GET_NAME(ch))) {
         send_to_char("Sorry, you have no mail waiting.\n\r", ch);
     } else {
-        while (obj_data *obj = mail_make_mail(GET_NAME(ch))) {
+        // One rewrite of the mailbox for all of them: a full one would take a rewrite each.
+        for (const mail_struct &letter : mail_read_all(GET_NAME(ch))) {
+            obj_data *obj = mail_to_object(letter);
             obj_to_char(obj, ch);
             act("$n hands you a piece of mail.", FALSE, mailman, nullptr, ch, TO_VICT);
             act("You hand $N a piece of mail.", FALSE, mailman, nullptr, ch, TO_CHAR);

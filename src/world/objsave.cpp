@@ -1,6 +1,7 @@
 #include "world/objsave.h"
 #include "combat/fight.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -293,6 +294,12 @@ void SaveObjsV4(BinWriter &fl, char_data *ch, int mode) {
         for (obj_data *obj = ch->carrying; obj; obj = obj->next_content)
             if (!doomed(obj)) SaveObjectV4(obj, fl, -1);
     }
+    // Records of objects this world cannot build go back as they came.
+    if (!ch->kept_records.empty()) {
+        fl.put_bytes(ch->kept_records.data(), ch->kept_records.size());
+        count += ch->num_kept_records;
+        num_objs += ch->num_kept_records;
+    }
     size_t end = fl.tell();
     fl.seek(count_pos);
     fl.put_i32(F_OBJ_NUMOBJS);
@@ -307,29 +314,74 @@ int Load_ObjsV4(void *target, int kind, BinReader &fl) {
     int location = 0;
     int32_t vnum = -1;
     int32_t tag;
+    char_data *ch = kind == LOAD_TO_CHAR ? static_cast<char_data *>(target) : nullptr;
+    // A record without a prototype is carried byte for byte (on a player) and so are the
+    // contents of such a container, which have nowhere else to go.
+    std::string kept;
+    int num_kept = 0, dropped = 0;
+    std::vector<int32_t> kept_vnums;
+    size_t record_start = 0;
+    bool keeping = false;
+    auto close_record = [&](size_t end) {
+        if (!keeping) return;
+        keeping = false;
+        if (ch) {
+            kept.append(fl.data(), record_start, end - record_start);
+            ++num_kept;
+        } else {
+            ++dropped;
+        }
+    };
+    auto finish = [&](int result) {
+        if (ch) {
+            ch->kept_records = std::move(kept);
+            ch->num_kept_records = num_kept;
+            if (num_kept)
+                log(sformat("SYSERR: %s: %d saved objects have no prototype in this world; "
+                            "they are kept in the file.",
+                            GET_NAME(ch), num_kept));
+        } else if (dropped) {
+            log(sformat("SYSERR: %d saved locker objects have no prototype in this world.",
+                        dropped));
+        }
+        return result;
+    };
     while (fl.get_i32(tag)) {
+        const size_t tag_at = fl.tell() - 4;
         if (tag < F_OBJ_ITEM_NUM || tag > F_OBJ_SHORT) {
             mudlog(sformat("Unknown tag encountered during object file read: %d\n", tag), CMP, 33,
                    1);
             if (pending) extract_obj(pending);
-            return 0;
+            return finish(0);
         }
         bool ok = true;
         switch (tag) {
         case F_OBJ_ITEM_NUM:
             if (pending) place_obj(target, kind, pending, location);
             pending = nullptr;
+            close_record(tag_at);
+            record_start = tag_at;
             ok = fl.get_i32(vnum);
             location = 0;
             break;
         case F_OBJ_WORN_LOC: {
             if (pending) // a second location code in one record: keep the first object
                 place_obj(target, kind, pending, location);
-            int rnum = real_object(vnum);
-            pending = rnum >= 0 ? read_object(rnum, REAL) : nullptr;
+            pending = nullptr;
             int32_t loc;
             ok = fl.get_i32(loc);
-            if (ok) location = loc;
+            if (!ok) break;
+            location = loc;
+            int rnum = real_object(vnum);
+            bool in_kept = loc >= 22 &&
+                           std::find(kept_vnums.begin(), kept_vnums.end(), loc) != kept_vnums.end() &&
+                           !(ch && get_obj_on_player(ch, loc));
+            if (rnum < 0 || in_kept) {
+                if (!keeping) kept_vnums.push_back(vnum);
+                keeping = true;
+            } else {
+                pending = read_object(rnum, REAL);
+            }
             break;
         }
         case F_OBJ_NUMOBJS: {
@@ -339,9 +391,10 @@ int Load_ObjsV4(void *target, int kind, BinReader &fl) {
         }
         case F_OBJ_MARK:
             if (pending) place_obj(target, kind, pending, location);
-            return 1;
+            close_record(tag_at);
+            return finish(1);
         default:
-            // A record without a prototype is read into the scratch object and dropped.
+            // A record carried as it is is read into the scratch object only to be walked.
             read_record_field(tag, pending ? pending : &scratch, fl, ok);
             break;
         }
@@ -349,7 +402,7 @@ int Load_ObjsV4(void *target, int kind, BinReader &fl) {
     }
     // End of the data before the end tag: the object in construction is not placed.
     if (pending) extract_obj(pending);
-    return 0;
+    return finish(0);
 }
 
 int CountInventory(obj_data *list) {

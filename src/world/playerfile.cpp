@@ -541,6 +541,109 @@ bool read_header(BinReader &rd, int32_t &plroff, int32_t &objoff) {
 
 } // namespace
 
+namespace {
+
+// The players whose files still list objects ch received since their own last write,
+// and theirs in turn: they are written in the same pass as ch, or a stop before their
+// next save would leave the objects in two files.
+std::vector<char_data *> givers_to_write(char_data *ch) {
+    std::vector<char_data *> out{ch};
+    for (size_t i = 0; i < out.size(); ++i)
+        for (const auto &[idnum, at] : out[i]->objects_from)
+            for (char_data *g = character_list; g; g = g->next)
+                if (!g->extracted && !IS_NPC(g) && g->specials2.idnum == idnum) {
+                    if (g->objects_written < at && std::find(out.begin(), out.end(), g) == out.end())
+                        out.push_back(g);
+                    break;
+                }
+    out.erase(out.begin());
+    return out;
+}
+
+// A full file of a giver; one without a connection uses the hash kept at link loss.
+bool giver_file(char_data *g, std::string &data) {
+    if (g->desc) {
+        data = build_full_file(g, 0, -1);
+        return true;
+    }
+    if (!g->tmp_pwd[0]) return false;
+    descriptor_data scratch;
+    std::memcpy(scratch.pwd, g->tmp_pwd, std::min(sizeof scratch.pwd, sizeof g->tmp_pwd));
+    scratch.pwd[sizeof scratch.pwd - 1] = '\0';
+    std::memcpy(scratch.host, g->tmp_host, std::min(sizeof scratch.host, sizeof g->tmp_host));
+    scratch.host[sizeof scratch.host - 1] = '\0';
+    scratch.character = g;
+    scratch.connected = CON_PLAYING;
+    g->desc = &scratch;
+    data = build_full_file(g, 0, -1);
+    g->desc = nullptr;
+    return true;
+}
+
+void objects_on_file(char_data *ch) {
+    ch->objects_written = next_object_mark();
+    ch->objects_from.clear();
+}
+
+void giver_not_written(char_data *ch, char_data *g) {
+    log(sformat("SYSERR: %s received objects of %s, whose file could not be written.",
+                GET_NAME(ch), GET_NAME(g)));
+}
+
+// Writes ch's file and its givers' files: all staged and synced first, then renamed one
+// after the other, so a stop leaves the objects in one file.
+bool write_with_givers(char_data *ch, const std::string &path, const std::string &data) {
+    std::vector<char_data *> givers = givers_to_write(ch);
+    if (givers.empty()) return write_file_atomic(path, data);
+    struct staged {
+        char_data *ch;
+        std::string path, tmp;
+    };
+    std::vector<staged> pass{{ch, path, {}}};
+    if (!stage_file(path, data, pass[0].tmp)) return false;
+    for (char_data *g : givers) {
+        staged s{g, {}, {}};
+        std::string gdata;
+        if (GetFilename(GET_NAME(g), s.path) && giver_file(g, gdata) &&
+            stage_file(s.path, gdata, s.tmp))
+            pass.push_back(std::move(s));
+        else
+            giver_not_written(ch, g);
+    }
+    if (!sync_staged(pass[0].tmp)) {
+        for (staged &s : pass)
+            discard_staged(s.tmp);
+        return false;
+    }
+    if (!commit_staged(pass[0].tmp, path)) {
+        for (staged &s : pass)
+            discard_staged(s.tmp);
+        return false;
+    }
+    for (size_t i = 1; i < pass.size(); ++i) {
+        if (commit_staged(pass[i].tmp, pass[i].path))
+            objects_on_file(pass[i].ch);
+        else
+            giver_not_written(ch, pass[i].ch);
+    }
+    return true;
+}
+
+// After a write of ch alone (the automatic save): its givers follow at once.
+void write_givers(char_data *ch) {
+    for (char_data *g : givers_to_write(ch)) {
+        std::string gpath, gdata;
+        if (GetFilename(GET_NAME(g), gpath) && giver_file(g, gdata) &&
+            write_file_atomic(gpath, gdata))
+            objects_on_file(g);
+        else
+            giver_not_written(ch, g);
+    }
+    ch->objects_from.clear();
+}
+
+} // namespace
+
 int SaveCharV4(char_data *ch, int savemode, int objmode, int location) {
     if (!ch) return 0;
     if (IS_NPC(ch)) return 0;
@@ -553,13 +656,14 @@ int SaveCharV4(char_data *ch, int savemode, int objmode, int location) {
             return 0;
         }
         std::string data = build_full_file(ch, objmode, location);
-        if (!write_file_atomic(path, data)) {
+        if (!write_with_givers(ch, path, data)) {
             syserr(sformat("SYSERR:OPENING FILE %s", path.c_str()));
             if (objmode == 1) ForceRentCancel();
             return 0;
         }
         // Forced rent destroys only what the file no longer needs, once it is written.
         if (objmode == 1) ForceRentCommit(ch);
+        objects_on_file(ch);
         return 1;
     }
 
@@ -883,11 +987,14 @@ bool AutoSaveStep(int max_files) {
         return more;
     }
     for (staged &s : pass) {
-        if (commit_staged(s.tmp, s.path))
+        if (commit_staged(s.tmp, s.path)) {
             REMOVE_BIT(s.ch->specials2.act, PLR_CRASH);
-        else
+            s.ch->objects_written = next_object_mark();
+            write_givers(s.ch);
+        } else {
             log(sformat("SYSERR: automatic save of %s failed: %s", GET_NAME(s.ch),
                         std::strerror(errno)));
+        }
     }
     return more;
 }

@@ -217,6 +217,15 @@ struct char_data {
     int32_t ass_kills = 0;
     int32_t ass_deaths = 0;
 
+    // Saved object records whose prototype this world lacks (a partial world), kept byte
+    // for byte and written back with the objects, so they return with the full world.
+    std::string kept_records;
+    int32_t num_kept_records = 0;
+    // Live only: when its objects were last written (an object mark), and the players
+    // whose objects it received since, with the mark of each hand-over.
+    uint64_t objects_written = 0;
+    std::vector<std::pair<int32_t, uint64_t>> objects_from;
+
     // Live only: set by extract_char; the record is released after the pass.
     bool extracted = false;
     // Live only: counts deaths and extractions, so a caller can tell its victim
@@ -264,6 +273,11 @@ struct obj_data {
     obj_data *contains = nullptr;
     obj_data *next_content = nullptr;
     obj_data *next = nullptr;
+
+    // Live only: the player it last left (idnum, 0 for none) and when (see handler's
+    // object marks), so a receiver's save can bring that player's file up to date.
+    int32_t left_player = 0;
+    uint64_t left_at = 0;
 
     // Live only: set by extract_obj; the record is released after the pass.
     bool extracted = false;

@@ -379,11 +379,12 @@ def crash_burst(c, role, names, roles, stop, lock, sent, confirmed, counts, rnd)
                 c.send("@")
                 counts["board"] += 1
             elif role == "mailer":
-                c.command("mail %s" % names[(names.index(c.name) + 1) % len(names)],
-                          "Write your message and type @ when done.")
-                c.send("a letter of round %d" % rnd)
-                c.send("@")
-                counts["mail"] += 1
+                if c.command("mail %s" % names[(names.index(c.name) + 1) % len(names)],
+                             "Write your message and type @ when done.",
+                             "That mailbox is full.") != "That mailbox is full.":
+                    c.send("a letter of round %d" % rnd)
+                    c.send("@")
+                    counts["mail"] += 1
                 if n % 4 == 0:
                     c.command("receive", "hands you a piece of mail", "no mail waiting")
             elif role == "renter" and n % 2 == 0:
@@ -410,6 +411,118 @@ def crash_burst(c, role, names, roles, stop, lock, sent, confirmed, counts, rnd)
         pass  # the kill cuts every connection
 
 
+TRADE_BAG = 1004     # the sample's leather bag
+TRADE_MOB = 1000     # the sample's cityguard, who stays where it is loaded
+
+
+def trade_names():
+    """Two players who pass one bag between them and an immortal who supplies it."""
+    return player_names(3, "Trade")
+
+
+def objects_in_file(lib, name, vnum):
+    """How many records of an object the player's file holds, read by the field tables."""
+    path = None
+    for dirpath, _, files in os.walk(os.path.join(lib, "plrobjs")):
+        if name.lower() in files:
+            path = os.path.join(dirpath, name.lower())
+    if path is None:
+        return 0
+    with open(path, "rb") as f:
+        data = f.read()
+    i32 = lambda p: int.from_bytes(data[p:p + 4], "little", signed=True)
+    p = i32(12)
+    if i32(p) != 9012:
+        raise AssertionError("%s: no object section" % name)
+    p += 6
+    found = 0
+    while p + 4 <= len(data):
+        tag = i32(p)
+        p += 4
+        if tag == 9013:
+            return found
+        if tag == 9001:
+            found += i32(p) == vnum
+            p += 4
+        elif tag in (9011, 9003, 9004, 9005, 9006):
+            p += 4
+        elif tag in (9002, 9007, 9014):
+            p += 4 + i32(p)
+        elif tag in (9008, 9009, 9010):
+            p += 2
+        else:
+            break
+    raise AssertionError("%s: object section cut short" % name)
+
+
+def trade_setup(args, server, lib):
+    for c in [Client(server.port, n) for n in trade_names()]:
+        c.create()
+        c.close()
+    server.stop()
+    for n, level in zip(trade_names(), (5, 5, 34)):
+        subprocess.run([args.setplayer, lib, n, str(level), "2000000"], check=True)
+    server.start()
+
+
+def trade_supply(clients):
+    """Before the burst: the immortal joins the traders and hands out a bag when neither
+    holds one. Returns the holder."""
+    a, b, god = clients
+    god.command("goto %s" % a.name, "> ")
+    for c in (a, b):
+        c.command("inventory", "You are carrying:")
+        if c.expect("a leather bag", "> ") == "a leather bag":
+            return c
+    god.command("load obj %d" % TRADE_BAG, "You create")
+    god.command("give bag %s" % a.name, "You give")
+    a.command("save", "Saving ")
+    god.command("save", "Saving ")
+    return a
+
+
+def crash_trade(clients, holder, stop, counts):
+    """Gives, a drop picked up by the other, and a mobile's corpse looted: each taker saves
+    at once, so a kill may come while the giver's file still lists the bag."""
+    a, b, god = clients
+    try:
+        while not stop.is_set():
+            if holder is None:
+                holder = trade_supply(clients)
+            other = b if holder is a else a
+            # Given.
+            if holder.command("give bag %s" % other.name, "You give", "You don't seem") != \
+                    "You give":
+                holder = None
+                continue
+            other.command("save", "Saving ")
+            counts["give"] += 1
+            holder, other = other, holder
+            # Dropped and taken by the other.
+            holder.command("drop bag", "You drop")
+            if other.command("get bag", "You get", "You don't see") == "You get":
+                other.command("save", "Saving ")
+                counts["give"] += 1
+                holder, other = other, holder
+            else:
+                holder = None
+                continue
+            # Given to a mobile, which dies; the other loots the corpse.
+            god.command("load mob %d" % TRADE_MOB, "You create")
+            holder.command("give bag cityguard", "You give")
+            god.command("kill cityguard", "You chop")
+            if other.command("get bag corpse", "You get", "You don't see",
+                             "There doesn't seem") == "You get":
+                other.command("save", "Saving ")
+                counts["loot"] += 1
+                holder = other
+            else:
+                holder = None
+            god.command("purge", "The world seems a little cleaner.")
+    except (OSError, TimeoutError, ConnectionError, AssertionError):
+        pass  # the kill cuts every connection
+
+
 def crash(args):
     rng = random.Random(args.seed)
     work = tempfile.mkdtemp(prefix="vrell-crash-")
@@ -425,8 +538,9 @@ def crash(args):
     server.start()
     crash_setup(args, server, lib, names, roles)
     crash_keeper_setup(server, names, roles)
+    trade_setup(args, server, lib)
     leader = names[1]
-    counts = {"rent": 0, "board": 0, "mail": 0, "clan": 0}
+    counts = {"rent": 0, "board": 0, "mail": 0, "clan": 0, "give": 0, "loot": 0}
     failures = []
     for rnd in range(1, args.rounds + 1):
         if rnd > 1:
@@ -451,12 +565,18 @@ def crash(args):
             lost.append("round %d: the clan wolves is gone" % rnd)
         lost += crash_clan_check(clients[0], names, leader, rnd)
         lost += crash_keeper_check(clients, roles, rnd)
+        traders = [Client(port, n) for n in trade_names()]
+        for c in traders:
+            c.login()
+        holder = trade_supply(traders)
         stop = threading.Event()
         lock = threading.Lock()
         threads = [threading.Thread(target=crash_burst,
                                     args=(c, roles[c.name], names, roles, stop, lock, sent,
                                           confirmed, counts, rnd), daemon=True)
                    for c in clients]
+        threads.append(threading.Thread(target=crash_trade, args=(traders, holder, stop, counts),
+                                        daemon=True))
         for t in threads:
             t.start()
         time.sleep(rng.uniform(1.0, args.burst))
@@ -464,8 +584,12 @@ def crash(args):
         stop.set()
         for t in threads:
             t.join(5)
-        for c in clients:
+        for c in clients + traders:
             c.close()
+        # One bag at most: a hand-over never leaves it in two files.
+        bags = sum(objects_in_file(lib, n, TRADE_BAG) for n in trade_names())
+        if bags > 1:
+            lost.append("round %d: the traded bag is in %d files" % (rnd, bags))
         # The next boot must clean what the kill left half-done.
         server.start()
         faults = check_data(lib)
@@ -475,7 +599,9 @@ def crash(args):
                 "letters, %d clan changes so far), %d lost, faults %s") % (
             rnd, sum(confirmed.values()), counts["rent"], counts["board"], counts["mail"],
             counts["clan"], len(lost), faults or "none")
-        print(line + ("; %d locker moves so far" % counts.get("locker", 0)), flush=True)
+        line += "; %d locker moves, %d hand-overs, %d loots so far" % (
+            counts.get("locker", 0), counts["give"], counts["loot"])
+        print(line, flush=True)
         failures += lost + faults + reports
     server.start()
     for c in [Client(port, n) for n in names]:

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "scenario_steps.h"
 #include "test_support.h"
 
 using namespace vrell_test;
@@ -285,6 +286,73 @@ TEST_F(RentScenario, BelongingsComeBackInTheSamePlacesAfterARestart) {
         EXPECT_EQ(layout(recs), expected) << "run " << run;
         EXPECT_EQ(count, 9) << "run " << run;
     }
+}
+
+// Two connections at one name wait at the menu; the first enters and drops its link (the
+// link-loss save writes its objects), then the second enters. The stranded body is taken
+// out as a possible duplicate: its belongings go with it, since its file holds them, and
+// none of them is left on the floor it is taken out from (the Town Square).
+TEST_F(RentScenario, AStrandedBodyTakesItsBelongingsAlong) {
+    {
+        Server s(data.lib());
+        ASSERT_TRUE(s.start()) << "the server did not start: " << s.log();
+        Client c;
+        if (!create_and_enter(c, s.port(), NAME, PASSWORD) || !c.expect("The Newbie Hall", 10000))
+            FAIL() << "login failed: " << c.received();
+        ASSERT_TRUE(c.send_line("rent"));
+        ASSERT_TRUE(c.expect(MENU_CHOICE)) << c.unread();
+        c.send_line("0");
+        EXPECT_TRUE(c.wait_closed());
+        EXPECT_EQ(s.stop(SIGHUP), 0) << s.log();
+    }
+    std::string f = slurp(file());
+    Bytes sec;
+    sec.i32(9012).i16(4);
+    put_record(sec, SWORD, 16);
+    put_record(sec, BAG, -1);
+    put_record(sec, BREAD, BAG.vnum);
+    sec.i32(9013);
+    ASSERT_TRUE(replace_objects(f, sec.s));
+    spit(file(), f);
+
+    Server s(data.lib());
+    ASSERT_TRUE(s.start()) << s.log();
+    auto to_menu = [&](Client &c) {
+        return c.connect(s.port()) && c.expect("By what name do you wish to be known? ", 10000) &&
+               c.send_line(NAME) && c.expect("Password: ") && c.send_line(PASSWORD) &&
+               c.expect("*** PRESS RETURN: ") && c.send_line("") && c.expect(MENU_CHOICE);
+    };
+    Client first, second;
+    ASSERT_TRUE(to_menu(first)) << first.unread();
+    ASSERT_TRUE(to_menu(second)) << second.unread();
+    ASSERT_TRUE(first.send_line("1"));
+    ASSERT_TRUE(first.expect("The Newbie Hall", 10000)) << first.unread();
+    ASSERT_TRUE(answers(first, "inventory", "a leather bag"));
+    first.close();
+    ASSERT_TRUE(s.wait_log("Closing link to: Keeper.", 10000)) << s.log();
+    ASSERT_TRUE(second.send_line("1"));
+    EXPECT_TRUE(second.wait_closed());
+    EXPECT_TRUE(s.wait_log("[CHEAT] Possible duplication attempt by Keeper.")) << s.log();
+
+    // A witness walks to the square: nothing of the body's lies there.
+    Client witness;
+    if (!create_and_enter(witness, s.port(), "Witness", PASSWORD) ||
+        !witness.expect("The Newbie Hall", 10000))
+        FAIL() << "login failed: " << witness.received();
+    ASSERT_TRUE(answers(witness, "north", "The Town Square"));
+    ASSERT_TRUE(answers(witness, "look", "The Town Square"));
+    witness.drain();
+    EXPECT_EQ(witness.received().find("A leather bag lies here."), std::string::npos)
+        << witness.received();
+    EXPECT_EQ(witness.received().find("A short sword lies on the ground."), std::string::npos)
+        << witness.received();
+    EXPECT_EQ(s.stop(SIGHUP), 0) << s.log();
+
+    // The file still holds them, once.
+    std::vector<Record> recs;
+    int count = 0;
+    ASSERT_TRUE(read_objects(slurp(file()), recs, count));
+    EXPECT_EQ(layout(recs), "16=1003 | 1004(1006)");
 }
 
 } // namespace

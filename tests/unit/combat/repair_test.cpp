@@ -53,9 +53,17 @@ TEST_F(RepairTest, RepairWithExactlyThePriceLeavesNothing) {
     EXPECT_EQ(run(CMD_REPAIR, "sword"), "Bah! You can't afford to repair that.\n\r");
     EXPECT_EQ(o->damage, 99);
     ch->points.exp = 20000;
+    REMOVE_BIT(ch->specials2.act, PLR_CRASH);
     EXPECT_EQ(run(CMD_REPAIR, "sword"), "There, it's as good as new! 20000 credits please.\n\r");
     EXPECT_EQ(o->damage, 100);
     EXPECT_EQ(ch->points.exp, 0);
+    EXPECT_TRUE(PLR_FLAGGED(ch, PLR_CRASH)); // credits and condition changed: saved next
+    REMOVE_BIT(ch->specials2.act, PLR_CRASH);
+    o->damage = 90;
+    ch->points.exp = 110000;
+    EXPECT_EQ(run(CMD_REPAIR, "all"),
+              "There, everything is as good as new! 110000 credits please.\n\r");
+    EXPECT_TRUE(PLR_FLAGGED(ch, PLR_CRASH));
 }
 
 TEST_F(RepairTest, AllCountsTheInventoryOnlyAndKeepsBetterThanNew) {
@@ -92,7 +100,9 @@ TEST_F(RepairTest, PhrenologistReportsForItsOfferedPrice) {
     EXPECT_EQ(phrenologist(ch, CMD_ANALYSIS, ""), 1);
     EXPECT_EQ(out(ch), "You haven't got enough credits!\n\r");
     ch->points.exp = 1000;
+    REMOVE_BIT(ch->specials2.act, PLR_CRASH);
     EXPECT_EQ(phrenologist(ch, CMD_BUY, ""), 1);
+    EXPECT_TRUE(PLR_FLAGGED(ch, PLR_CRASH));
     EXPECT_EQ(out(ch), "The Phrenologist takes 1000 credits from you and says:\n\r"
                        "You are level 20.\n\r"
                        "Your current hit bonus is 3 and your current damage bonus is -2.\n\r"

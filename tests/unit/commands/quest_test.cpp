@@ -149,7 +149,10 @@ TEST_F(Quest, NoCreditsStillDestroysTheKey) {
     obj_data *k = key();
     equip_char(hero, k, HOLD);
     int exp = hero->points.exp;
+    REMOVE_BIT(hero->specials2.act, PLR_CRASH);
     do_complete(hero, "", 307, 0);
+    // The used key must not come back from the file after a crash.
+    EXPECT_TRUE(IS_SET(hero->specials2.act, PLR_CRASH));
     EXPECT_EQ(out(hero).find("You receive"), std::string::npos);
     EXPECT_EQ(hero->points.exp, exp);
     EXPECT_TRUE(k->extracted);

@@ -9,6 +9,7 @@
 #include "core/nanny.h"
 #include "core/password.h"
 #include "world/limits.h"
+#include "world/mail.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ TEST_F(Quit, LevelTenLosesTheFileLevelElevenKeepsItWithoutObjects) {
         char_data *witness = make_player("Wit");
         do_save(ch, "", 73, 0);
         ASSERT_TRUE(std::filesystem::exists(path));
+        ASSERT_EQ(mail_write("Wit", name, "old news\n\r"), 1);
         clear_output(ch);
         descriptor_data *d = ch->desc;
         do_quit(ch, " Sesame9 extra", CMD_QUIT, SCMD_QUIT);
@@ -69,10 +71,13 @@ TEST_F(Quit, LevelTenLosesTheFileLevelElevenKeepsItWithoutObjects) {
         EXPECT_EQ(object_list == nullptr || object_list->extracted, true);
         if (level == 10) {
             EXPECT_FALSE(std::filesystem::exists(path));
+            // A new character of the name must not find the old letters.
+            EXPECT_FALSE(std::filesystem::exists(path + ".mail"));
             EXPECT_EQ(d->connected, CON_CLOSE);
             EXPECT_EQ(output_of(ch).find(MENU), std::string::npos); // no menu for a lost one
         } else {
             EXPECT_TRUE(std::filesystem::exists(path));
+            EXPECT_TRUE(std::filesystem::exists(path + ".mail"));
             EXPECT_EQ(d->connected, CON_SLCT);
             EXPECT_EQ(d->output.back(), MENU);
             char_data *back = new char_data;

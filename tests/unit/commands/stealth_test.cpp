@@ -74,6 +74,33 @@ TEST_F(Stealth, StealingFromPlayersOnlyWhereCrimeIsAllowed) {
     EXPECT_EQ(gem->carried_by, thief);
 }
 
+// Both files must follow what a theft moved, credits and worn objects as much as the
+// inventory, or a crash hands the loot back to the victim too.
+TEST_F(Stealth, ATheftFromAPlayerMarksBothForSaving) {
+    world[0].room_flags = ROOM_CRIMEOK;
+    char_data *mark = player("Mal", 15);
+    mark->points.exp = 500000;
+    mark->specials.position = POS_SLEEPING;
+    auto clear = [&] {
+        REMOVE_BIT(thief->specials2.act, PLR_CRASH);
+        REMOVE_BIT(mark->specials2.act, PLR_CRASH);
+    };
+    clear();
+    do_steal(thief, "credits mal", 0, 0);
+    ASSERT_EQ(out(thief).rfind("Bingo!", 0), 0u);
+    EXPECT_TRUE(PLR_FLAGGED(mark, PLR_CRASH));
+    EXPECT_TRUE(PLR_FLAGGED(thief, PLR_CRASH));
+
+    obj_data *ring = new_object("ring", ITEM_WORN);
+    equip_char(mark, ring, WEAR_FINGER_L);
+    mark->specials.position = POS_STUNNED;
+    clear();
+    do_steal(thief, "ring mal", 0, 0);
+    EXPECT_EQ(ring->carried_by, thief);
+    EXPECT_TRUE(PLR_FLAGGED(mark, PLR_CRASH));
+    EXPECT_TRUE(PLR_FLAGGED(thief, PLR_CRASH));
+}
+
 TEST_F(Stealth, RefusalsAndWornObjects) {
     do_steal(thief, "gem nobody", 0, 0);
     EXPECT_EQ(out(thief), "Steal what from who?\n\r");

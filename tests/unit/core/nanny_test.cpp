@@ -294,6 +294,21 @@ TEST_F(Login, NameTakenWhileCreatingIsNotOverwritten) {
     EXPECT_EQ(a->connected, CON_CLOSE);
 }
 
+// A full disk at run time: the id counter cannot be written, so the new character is
+// refused with a log line and the game goes on.
+TEST_F(Login, NewCharacterWithoutAnIdNumberIsRefused) {
+    std::remove("database/next_idnum");
+    descriptor_data *d = connect();
+    for (const char *line : {"Nemo", "y", "secret", "secret", "m"})
+        say(d, line);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(say(d, "h"), "Sorry, new characters cannot be created right now.\n\r");
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("New character Nemo refused: no id number"), std::string::npos) << err;
+    EXPECT_EQ(d->connected, CON_CLOSE);
+    EXPECT_FALSE(file_exists("Nemo"));
+}
+
 TEST_F(Login, WrongPasswordsAreCountedAndShownAtTheNextLogin) {
     descriptor_data *d = create("Carla");
     EXPECT_EQ(say(d, "0"), "<closed>");

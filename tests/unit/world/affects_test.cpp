@@ -215,3 +215,17 @@ TEST_F(Affects, RefusedObjectGoesToInventory) {
     EXPECT_EQ(c->in_room, 2);
     EXPECT_EQ(ch->equipment[WEAR_HOLD], nullptr);
 }
+
+// A worn object that leaves (theft, an explosion, a used quest key) changes what the
+// player's file must hold; a mobile's same bit keeps it to its zone and stays clear.
+TEST_F(Affects, UnequipMarksAPlayerForSavingButNotAMobile) {
+    char_data *ch = player("Ann", 20);
+    char_data *orc = mobile("orc", "an orc");
+    for (char_data *who : {ch, orc}) {
+        equip_char(who, object("ring", ITEM_WORN), WEAR_FINGER_L);
+        REMOVE_BIT(who->specials2.act, PLR_CRASH);
+        obj_data *ring = unequip_char(who, WEAR_FINGER_L);
+        EXPECT_EQ(IS_SET(who->specials2.act, PLR_CRASH) != 0, who == ch);
+        extract_obj(ring);
+    }
+}

@@ -231,15 +231,24 @@ TEST(NextIdnum, CountsUpAndRewritesTheFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator("database"), fs::directory_iterator()), 1);
 }
 
-TEST(NextIdnumDeath, MissingEmptyOrZero) {
-    GTEST_FLAG_SET(death_test_style, "fast"); // children share the parent's temp dir
+// At run time a new character asks for a number: a failure is an answer, not the end.
+TEST(NextIdnum, MissingEmptyZeroOrUnwritableGiveMinusOne) {
     enter_temp_copy();
     fs::create_directory("database");
-    EXPECT_DEATH(next_idnum(), "could not retrieve next id number");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(next_idnum(), -1);
     std::ofstream("database/next_idnum") << "\n";
-    EXPECT_DEATH(next_idnum(), "could not retrieve next id number");
+    EXPECT_EQ(next_idnum(), -1);
     std::ofstream("database/next_idnum") << "-1\n"; // the next number would be 0
-    EXPECT_DEATH(next_idnum(), "could not retrieve next id number");
+    EXPECT_EQ(next_idnum(), -1);
+    std::ofstream("database/next_idnum") << "7\n";
+    fs::permissions("database", fs::perms::owner_read | fs::perms::owner_exec);
+    int32_t unwritable = next_idnum();
+    fs::permissions("database", fs::perms::owner_all);
+    std::string err = testing::internal::GetCapturedStderr();
+    if (geteuid() != 0) { EXPECT_EQ(unwritable, -1); } // root writes anyway
+    EXPECT_NE(err.find("could not retrieve next id number"), std::string::npos);
+    EXPECT_EQ(slurp("database/next_idnum"), unwritable == -1 ? "7\n" : "8\n");
 }
 
 TEST(Vrell, TwoFilesMakeOneListInFileOrder) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include "community_fixture.h"
 #include "core/modify.h"
 #include "world/constants.h"
@@ -182,6 +185,65 @@ TEST_F(Mail, ReceiveHandsOverEveryLetterOldestFirst) {
     EXPECT_NE(top->next_content->action_description.find("first\n\r\n\r"), std::string::npos);
     EXPECT_EQ(postmaster(bob, CHECK, ""), 1);
     EXPECT_EQ(take(bob), "Sorry, you have no mail waiting.\n\r");
+}
+
+// Taking every letter costs one change of the mailbox, not one rewrite per letter (which
+// grows with the square of a full mailbox): the directory sees no rename of it at all.
+TEST_F(Mail, ReceiveChangesTheMailboxOnce) {
+    char_data *bob = saved_player("Bobby");
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(mail_write("Alice", "Bobby", sformat("letter %d", i).c_str()), 1);
+    int watch = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, "plrobjs/a-b", IN_MOVED_TO | IN_DELETE), 0);
+    EXPECT_EQ(postmaster(bob, RECEIVE, ""), 1);
+    int renamed = 0, deleted = 0;
+    alignas(inotify_event) char buf[4096];
+    for (ssize_t n; (n = read(watch, buf, sizeof buf)) > 0;)
+        for (char *p = buf; p < buf + n;) {
+            auto *e = reinterpret_cast<inotify_event *>(p);
+            if (e->len && std::string(e->name) == "bobby.mail") {
+                if (e->mask & IN_MOVED_TO) ++renamed;
+                if (e->mask & IN_DELETE) ++deleted;
+            }
+            p += sizeof(inotify_event) + e->len;
+        }
+    close(watch);
+    EXPECT_EQ(renamed, 0);
+    EXPECT_EQ(deleted, 1);
+    int letters = 0;
+    for (obj_data *o = bob->carrying; o; o = o->next_content)
+        ++letters;
+    EXPECT_EQ(letters, 5);
+    EXPECT_EQ(mail_check("Bobby"), 0);
+}
+
+// A mailbox holds a bounded number of letters: asking to write to a full one, and
+// finishing a letter to one that filled meanwhile, are refused and nothing is stored.
+TEST_F(Mail, AFullMailboxRefusesMoreLetters) {
+    const int saved_limit = max_mailbox_letters;
+    max_mailbox_letters = 3;
+    saved_player("Bobby");
+    char_data *alice = player_at("Alice", 5);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(mail_write("Carol", "Bobby", "hello"), 1);
+    EXPECT_EQ(postmaster(alice, MAIL, "Bobby"), 1);
+    EXPECT_NE(take(alice).find("Write your message and type @ when done."), std::string::npos);
+    ASSERT_EQ(mail_write("Carol", "Bobby", "the third"), 1); // while Alice writes
+    EXPECT_EQ(mail_write("Carol", "Bobby", "a fourth"), MAIL_FULL);
+    string_add(alice->desc, "Too late?");
+    string_add(alice->desc, "@");
+    EXPECT_EQ(take(alice), "That mailbox is full.\n\r");
+    EXPECT_FALSE(PLR_FLAGGED(alice, PLR_MAILING | PLR_WRITING));
+    EXPECT_EQ(postmaster(alice, MAIL, "Bobby"), 1);
+    EXPECT_NE(take(alice).find("That mailbox is full."), std::string::npos);
+    EXPECT_FALSE(PLR_FLAGGED(alice, PLR_MAILING | PLR_WRITING));
+    EXPECT_EQ(alice->desc->str, nullptr);
+    int kept = 0;
+    while (mail_read("Bobby"))
+        ++kept;
+    EXPECT_EQ(kept, 3);
+    max_mailbox_letters = saved_limit;
 }
 
 TEST_F(Mail, DeletedCharacterTakesItsLetters) {

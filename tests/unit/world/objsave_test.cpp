@@ -335,7 +335,7 @@ TEST_F(ObjSave, UnknownTagEndsTheLoadKeepingWhatWasPlaced) {
     auto rec = [&](int vnum) { b.tag(9001).i32(vnum).tag(9011).i32(-1).tag(9003).i32(0); };
     b.tag(9012).i16(4);
     rec(GEM);
-    rec(9999); // no such prototype: dropped
+    rec(9999); // no such prototype: carried to the next save, not placed
     rec(SWORD);
     rec(GEM);
     b.tag(4242);
@@ -349,6 +349,124 @@ TEST_F(ObjSave, UnknownTagEndsTheLoadKeepingWhatWasPlaced) {
     EXPECT_NE(err.find("Unknown tag encountered during object file read: 4242"), std::string::npos);
     ASSERT_EQ(list_len(ch->carrying), 2); // the gem in construction is destroyed
     EXPECT_EQ(vnum_of(ch->carrying), SWORD);
+}
+
+// A world without some prototypes (a part of it left out) must not destroy what players
+// hold of it: those records, and what lies inside them, go back to the file unchanged.
+TEST_F(ObjSave, RecordsWithoutAPrototypeAreWrittenBackUnchanged) {
+    auto full = [](Bytes &b, int vnum, int loc, int weight) {
+        b.tag(9001).i32(vnum).tag(9011).i32(loc).tag(9002).i32(16);
+        for (int v : {7, 0, -1, 2})
+            b.i32(v);
+        b.tag(9003).i32(64).tag(9004).i32(weight).tag(9005).i32(-1).tag(9006).i32(0);
+        b.tag(9007).i32(40).i32(18).i32(2);
+        for (int i = 1; i < 5; ++i)
+            b.i32(0).i32(0);
+        b.tag(9008).i16(0).tag(9009).i16(3).tag(9010).i16(0);
+    };
+    Bytes lost; // a worn chest of a missing zone holding a sword, with a name of its own
+    full(lost, 9999, 5, 12);
+    lost.tag(9014).str("an heirloom chest");
+    full(lost, SWORD, 9999, 6);
+    Bytes b;
+    b.tag(9012).i16(4);
+    full(b, GEM, -1, 1);
+    b.s += lost.s;
+    b.tag(9013);
+    Bytes f;
+    f.i32(1).i16(4).i16(0).i32(16).i32(16);
+    put_file("plrobjs/a-b/bob", f.s + b.s);
+
+    char_data *ch = make_player("Bob");
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(LoadCharV4("Bob", ch, LOAD_OBJECTS), 0);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("no prototype"), err.rfind("no prototype")) << err; // once per file
+    EXPECT_NE(err.find("Bob: 2 saved objects have no prototype"), std::string::npos) << err;
+    ASSERT_EQ(list_len(ch->carrying), 1); // the sword stays in its chest, not loose
+    EXPECT_EQ(vnum_of(ch->carrying), GEM);
+    EXPECT_EQ(ch->equipment[5], nullptr);
+
+    // Twice through the save and the load: the bytes come back as they were.
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(SaveCharV4(ch, 3, 0, -1), 1);
+        std::string now = file_bytes("plrobjs/a-b/bob");
+        EXPECT_NE(now.find(lost.s), std::string::npos) << round;
+        int count = 0;
+        auto recs = saved("plrobjs/a-b/bob", count);
+        ASSERT_EQ(recs.size(), 3u);
+        EXPECT_EQ(count, 4);
+        EXPECT_EQ(recs[1].vnum, 9999);
+        EXPECT_EQ(recs[1].loc, 5);
+        EXPECT_EQ(recs[2].loc, 9999);
+        testing::internal::CaptureStderr();
+        ExtractObjects(ch);
+        ASSERT_EQ(LoadCharV4("Bob", ch, LOAD_OBJECTS), 0);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(list_len(ch->carrying), 1);
+    }
+}
+
+// Objects that pass between players (given, stolen from the body, dropped and taken) are
+// in one file only once the receiver's objects are written: the giver's is written too,
+// unless its own write came after the hand-over.
+TEST_F(ObjSave, AReceiversWriteAlsoWritesItsGivers) {
+    char_data *ann = make_player("Ann");
+    char_data *bob = make_player("Bob");
+    ann->specials2.idnum = 1;
+    bob->specials2.idnum = 2;
+    obj_data *gem = load(GEM), *bag = load(BAG), *sword = load(SWORD);
+    obj_to_char(gem, ann);
+    obj_to_char(bag, ann);
+    equip_char(ann, sword, WIELD);
+    ASSERT_EQ(SaveCharV4(ann, 3, 0, -1), 1);
+    int count = 0;
+    ASSERT_EQ(saved("plrobjs/a-b/ann", count).size(), 3u);
+
+    obj_from_char(gem);
+    obj_to_char(gem, bob);
+    obj_to_char(unequip_char(ann, WIELD), bob);
+    obj_from_char(bag);
+    obj_to_room(bag, 4);
+    obj_from_room(bag);
+    obj_to_char(bag, bob);
+    ASSERT_EQ(SaveCharV4(bob, 3, 0, -1), 1);
+    EXPECT_EQ(saved("plrobjs/a-b/bob", count).size(), 3u);
+    EXPECT_EQ(saved("plrobjs/a-b/ann", count).size(), 0u);
+
+    // Handed back after Bob's write: Ann's write need not touch Bob's file again.
+    obj_from_char(gem);
+    obj_to_char(gem, ann);
+    ASSERT_EQ(SaveCharV4(bob, 3, 0, -1), 1);
+    std::filesystem::remove("plrobjs/a-b/bob");
+    ASSERT_EQ(SaveCharV4(ann, 3, 0, -1), 1);
+    EXPECT_FALSE(std::filesystem::exists("plrobjs/a-b/bob"));
+    EXPECT_EQ(saved("plrobjs/a-b/ann", count).size(), 1u);
+}
+
+// A death writes the dead player's objects: its file must not list what lies in its
+// corpse, or a looter's write and a crash would leave them in two files.
+TEST_F(ObjSave, ADeathWritesTheObjectsLeftInTheCorpse) {
+    char_data *ann = make_player("Ann");
+    char_data *bob = make_player("Bob");
+    ann->specials2.idnum = 1;
+    bob->specials2.idnum = 2;
+    obj_data *gem = load(GEM);
+    obj_to_char(gem, ann);
+    ASSERT_EQ(SaveCharV4(ann, 3, 0, -1), 1);
+    obj_data *corpse = load(BAG);
+    obj_to_room(corpse, 4);
+    obj_from_char(gem);
+    obj_to_obj(gem, corpse);
+    kill_pc(ann);
+    int count = 0;
+    EXPECT_EQ(saved("plrobjs/a-b/ann", count).size(), 0u);
+    obj_from_obj(gem);
+    obj_to_char(gem, bob);
+    std::filesystem::remove("plrobjs/a-b/ann");
+    ASSERT_EQ(SaveCharV4(bob, 3, 0, -1), 1);
+    EXPECT_FALSE(std::filesystem::exists("plrobjs/a-b/ann")); // already up to date
+    EXPECT_EQ(saved("plrobjs/a-b/bob", count).size(), 1u);
 }
 
 TEST_F(ObjSave, ListRentChecksThePlayerAndLeavesNothingBehind) {
