@@ -173,10 +173,9 @@ void spell_detect_magic(int level, char_data *ch, char_data *victim, obj_data *)
 
 void spell_detect_invisibility(int level, char_data *ch, char_data *victim, obj_data *) {
     if (!ch || !victim) return;
-    affected_type af =
-        make_affect(SPELL_DETECT_INVISIBILITY,
-                    long(level) * (SmallBonus(ch, SPELL_DETECT_INVISIBILITY) + 5), 0, APPLY_NONE,
-                    AFF_DETECT_INVISIBLE);
+    affected_type af = make_affect(SPELL_DETECT_INVISIBILITY,
+                                   long(level) * (SmallBonus(ch, SPELL_DETECT_INVISIBILITY) + 5), 0,
+                                   APPLY_NONE, AFF_DETECT_INVISIBLE);
     affect_join(victim, &af, true, false);
     send_to_char("Your eyes tingle.\n\r", victim);
 }
@@ -189,8 +188,9 @@ void spell_sense_life(int level, char_data *ch, char_data *victim, obj_data *) {
 }
 
 void spell_water_breathe(int level, char_data *ch, char_data *victim, obj_data *) {
-    protect_from(level, ch, victim,
-                 {SPELL_WATER_BREATHE, AFF_WATERBR, "You feel fishy!", "$N makes a face like a fish."});
+    protect_from(
+        level, ch, victim,
+        {SPELL_WATER_BREATHE, AFF_WATERBR, "You feel fishy!", "$N makes a face like a fish."});
 }
 
 void spell_resist_heat(int level, char_data *ch, char_data *victim, obj_data *) {
@@ -224,12 +224,11 @@ void spell_detect_poison(int, char_data *ch, char_data *victim, obj_data *obj) {
     if (victim) {
         const bool poisoned = IS_AFFECTED(victim, AFF_POISON);
         if (victim == ch)
-            send_to_char(poisoned ? "You can sense poison in your blood.\n\r"
-                                  : "You feel healthy.\n\r",
-                         ch);
+            send_to_char(
+                poisoned ? "You can sense poison in your blood.\n\r" : "You feel healthy.\n\r", ch);
         else
-            act(poisoned ? "You sense that $E is poisoned." : "You sense that $E is healthy.", FALSE,
-                ch, nullptr, victim, TO_CHAR);
+            act(poisoned ? "You sense that $E is poisoned." : "You sense that $E is healthy.",
+                FALSE, ch, nullptr, victim, TO_CHAR);
         return;
     }
     if (!obj) return;
@@ -261,8 +260,7 @@ void spell_quickfoot(int level, char_data *ch, char_data *victim, obj_data *) {
     if (!ch || !victim || affected_by_spell(victim, SPELL_QUICKFOOT)) return;
     if (victim->tmpabilities.dex < 18) {
         act("You feel more dextrous.", FALSE, victim, nullptr, nullptr, TO_CHAR);
-        affected_type af = make_affect(SPELL_QUICKFOOT,
-                                       level + 2 * SmallBonus(ch, SPELL_QUICKFOOT),
+        affected_type af = make_affect(SPELL_QUICKFOOT, level + 2 * SmallBonus(ch, SPELL_QUICKFOOT),
                                        level < 19 ? 1 : 2, APPLY_DEX, 0);
         affect_join(victim, &af, true, false);
         return;

@@ -17,7 +17,8 @@ namespace {
 
 const std::string PRESS_RETURN = "\n\r\n*** PRESS RETURN: ";
 const std::string MENU_CHOICE = "   Make your choice: ";
-const std::string MARBLE = "A clear glass marble lies in the soot, hard to make out.(invisible)\n\r";
+const std::string MARBLE =
+    "A clear glass marble lies in the soot, hard to make out.(invisible)\n\r";
 const std::string ARMOURER = "The armourer hammers at a glowing rim.";
 
 // Casting holds the next line for seconds; a cast lost to concentration is tried again.
@@ -67,9 +68,9 @@ TEST(DetectionScenario, DetectInvisibilityShowsTheMarble) {
 
     Client seer, tobin;
     ASSERT_TRUE(seer.connect(server.port()) && seer.expect("By what name") &&
-                seer.send_line("Seer") && seer.expect("Password: ") &&
-                seer.send_line("secret1") && seer.expect(PRESS_RETURN) && seer.send_line("") &&
-                seer.expect(MENU_CHOICE) && seer.send_line("1"));
+                seer.send_line("Seer") && seer.expect("Password: ") && seer.send_line("secret1") &&
+                seer.expect(PRESS_RETURN) && seer.send_line("") && seer.expect(MENU_CHOICE) &&
+                seer.send_line("1"));
     ASSERT_TRUE(seer.expect("The Town Square", 10000)) << seer.unread();
     EXPECT_TRUE(answers(seer, "ne", "Market Street"));
     EXPECT_TRUE(answers(seer, "east", "The Armourer's Forge"));
@@ -90,8 +91,8 @@ TEST(DetectionScenario, DetectInvisibilityShowsTheMarble) {
     EXPECT_TRUE(answers(seer, "cast 'detect invisibility' seer",
                         "The armourer tells you 'No magic here - kid!'.", 10000));
     EXPECT_TRUE(answers(seer, "west", "Market Street", 10000));
-    EXPECT_TRUE(answers(seer, "cast 'detect invisibility' nobody", "Nobody here by that name.\n\r",
-                        10000));
+    EXPECT_TRUE(
+        answers(seer, "cast 'detect invisibility' nobody", "Nobody here by that name.\n\r", 10000));
     ASSERT_EQ(cast_until_done(seer, "cast 'detect invisibility' seer", "Your eyes tingle.\n\r"),
               "Your eyes tingle.\n\r")
         << seer.unread();
@@ -106,9 +107,9 @@ TEST(DetectionScenario, DetectInvisibilityShowsTheMarble) {
 
     // The same eyes a second time: the spell refuses.
     EXPECT_TRUE(answers(seer, "west", "Market Street", 10000));
-    EXPECT_EQ(cast_until_done(seer, "cast 'detect invisibility' seer",
-                              "Nothing seems to happen.\n\r"),
-              "Nothing seems to happen.\n\r")
+    EXPECT_EQ(
+        cast_until_done(seer, "cast 'detect invisibility' seer", "Nothing seems to happen.\n\r"),
+        "Nothing seems to happen.\n\r")
         << seer.unread();
     // Seen, the marble can be taken.
     EXPECT_TRUE(answers(seer, "east", "The Armourer's Forge", 10000));

@@ -74,10 +74,9 @@ TEST_F(Utility, DetectionPatternRefusesTheAlreadyAffected) {
 
     static char_data *user;
     user = me;
-    EXPECT_TRUE(has(stderr_of([] {
-                        cast_detect_invisibility(20, user, "", SPELL_TYPE_WAND, user, nullptr);
-                    }),
-                    "SYSERR: Serious screw-up in detect invisibility!"));
+    EXPECT_TRUE(has(
+        stderr_of([] { cast_detect_invisibility(20, user, "", SPELL_TYPE_WAND, user, nullptr); }),
+        "SYSERR: Serious screw-up in detect invisibility!"));
     EXPECT_FALSE(find_affect(me, SPELL_DETECT_INVISIBILITY));
 }
 
@@ -234,7 +233,7 @@ TEST_F(Utility, SecondWindRefreshesTheTarget) {
 // Objects
 
 TEST_F(Utility, EnchantWeaponTakesAverageFifteenAndNoMore) {
-    obj_data *fifteen = weapon(2, 14); // (2 x 14 + 2) / 2 = 15.0
+    obj_data *fifteen = weapon(2, 14);     // (2 x 14 + 2) / 2 = 15.0
     set_random_seed(seed_for(1, 100, 50)); // no bonus
     cast_enchant_weapon(20, me, "", SPELL_TYPE_SPELL, nullptr, fifteen);
     EXPECT_TRUE(IS_SET(fifteen->obj_flags.extra_flags, ITEM_MAGIC));
@@ -326,7 +325,8 @@ TEST_F(Utility, LocateObjectCountsOnlyWhatLiesInRooms) {
 
     cast_locate_object(20, me, "", SPELL_TYPE_SPELL, nullptr, quest);
     const std::string told = out(me);
-    std::string want = "a gem in Used but uncertain..\n\ra gem carried by Tobin.\n\ra gem in a bag.\n\r";
+    std::string want =
+        "a gem in Used but uncertain..\n\ra gem carried by Tobin.\n\ra gem in a bag.\n\r";
     for (int i = 0; i < 9; ++i)
         want += "a gem in Room 2.\n\r";
     want += "You are very confused.\n\r";
@@ -343,10 +343,9 @@ TEST_F(Utility, LocateObjectCountsOnlyWhatLiesInRooms) {
 
     static char_data *user;
     user = me;
-    EXPECT_TRUE(has(stderr_of([] {
-                        cast_locate_object(20, user, "", SPELL_TYPE_SCROLL, nullptr, nullptr);
-                    }),
-                    "SYSERR: Serious screw-up in locate object!"));
+    EXPECT_TRUE(has(
+        stderr_of([] { cast_locate_object(20, user, "", SPELL_TYPE_SCROLL, nullptr, nullptr); }),
+        "SYSERR: Serious screw-up in locate object!"));
 }
 
 // ---------------------------------------------------------------------------
