@@ -134,6 +134,14 @@ TEST_F(Utility, ProtectionsTellTargetCasterAndRoom) {
     }
 }
 
+TEST_F(Utility, ALowProtectionNeverTurnsPermanent) {
+    // L + 5 x SB + 3 at level 6 with SB -2 is -1, the mark of a permanent affect.
+    char_data *novice = caster("Nell", 6, 50, 1);
+    spell_water_breathe(6, novice, novice, nullptr);
+    ASSERT_TRUE(find_affect(novice, SPELL_WATER_BREATHE));
+    EXPECT_EQ(find_affect(novice, SPELL_WATER_BREATHE)->duration, 0);
+}
+
 TEST_F(Utility, DetectPoisonOnCharactersAndFood) {
     spell_detect_poison(20, me, me, nullptr);
     EXPECT_EQ(out(me), "You feel healthy.\n\r");
@@ -435,6 +443,65 @@ TEST_F(Utility, CommuneListsTheZoneBelowItsLimit) {
     EXPECT_EQ(text.size(), (8190 / line.size()) * line.size());
     EXPECT_EQ(text.substr(0, line.size()), line);
     EXPECT_FALSE(has(text, "owl"));
+}
+
+TEST_F(Utility, UnsupportedKindsAreLoggedAndDoNothing) {
+    struct {
+        wrapper_fn fn;
+        int kind;
+        const char *text;
+    } cases[] = {
+        {cast_detect_evil, SPELL_TYPE_SCROLL, "SYSERR: Serious screw-up in detect evil!"},
+        {cast_detect_good, SPELL_TYPE_WAND, "SYSERR: Serious screw-up in detect good!"},
+        {cast_detect_magic, SPELL_TYPE_SCROLL, "SYSERR: Serious screw-up in detect magic!"},
+        {cast_detect_poison, SPELL_TYPE_STAFF, "SYSERR: Serious screw-up in detect poison!"},
+        {cast_sense_life, SPELL_TYPE_SCROLL, "SYSERR: Serious screw-up in sense life!"},
+        {cast_water_breathe, SPELL_TYPE_POTION, "SYSERR: Serious screw up in water_breathe!"},
+        {cast_resist_heat, SPELL_TYPE_POTION, "SYSERR: Serious screw up in resist_heat!"},
+        {cast_resist_cold, SPELL_TYPE_STAFF, "SYSERR: Serious screw up in resist_cold!"},
+        {cast_resist_pressure, SPELL_TYPE_WAND, "SYSERR: Serious screw up in resist_pressure!"},
+        {cast_antacid, SPELL_TYPE_SCROLL, "SYSERR: Serious screw up in antacid!"},
+        {cast_strength, SPELL_TYPE_WAND, "SYSERR: Serious screw-up in strength!"},
+        {cast_quickfoot, SPELL_TYPE_STAFF, "SYSERR: Serious screw-up in quickfoot!"},
+        {cast_mana, SPELL_TYPE_POTION, "SYSERR: Serious screw up in mana!"},
+        {cast_second_wind, SPELL_TYPE_POTION, "SYSERR: Serious screw up in second wind!"},
+        {cast_enchant_weapon, SPELL_TYPE_WAND, "SYSERR: Serious screw-up in enchant weapon!"},
+        {cast_dispel_magic, SPELL_TYPE_SCROLL, "SYSERR: Serious screw up in dispel magic!"},
+        {cast_locate_object, SPELL_TYPE_POTION, "SYSERR: Serious screw-up in locate object!"},
+        {cast_know_alignment, SPELL_TYPE_WAND, "SYSERR: Serious screw up in know_alignment!"},
+        {cast_faerie_fog, SPELL_TYPE_STAFF, "SYSERR: Serious screw up in faerie fog!"},
+        {cast_commune, SPELL_TYPE_SCROLL, "SYSERR: Serious screw up in commune!"},
+        {cast_scry, SPELL_TYPE_POTION, "SYSERR: Serious screw up in scry!"},
+        {cast_farsee, SPELL_TYPE_WAND, "SYSERR: Serious screw up in farsee!"},
+        {cast_detect_invisibility, 5, "SYSERR: Serious screw-up in detect invisibility!"},
+    };
+    obj_data *stew = carried(me, "stew", ITEM_FOOD);
+    for (const auto &c : cases) {
+        testing::internal::CaptureStderr();
+        c.fn(20, me, "", c.kind, me, stew);
+        EXPECT_TRUE(has(testing::internal::GetCapturedStderr(), c.text)) << c.text;
+        EXPECT_EQ(out(me), "") << c.text;
+        EXPECT_EQ(me->affected, nullptr) << c.text;
+    }
+}
+
+TEST_F(Utility, ScrollsAndStavesAimAsTheirRulesSay) {
+    obj_data *stew = carried(me, "stew", ITEM_FOOD);
+    // A scroll of strength aimed at an object does nothing; at nobody, it is the reader's.
+    cast_strength(20, me, "", SPELL_TYPE_SCROLL, nullptr, stew);
+    EXPECT_FALSE(find_affect(me, SPELL_STRENGTH));
+    cast_strength(20, me, "", SPELL_TYPE_SCROLL, nullptr, nullptr);
+    EXPECT_TRUE(find_affect(me, SPELL_STRENGTH));
+    cast_strength(20, me, "", SPELL_TYPE_STAFF, nullptr, nullptr);
+    EXPECT_TRUE(find_affect(tobin, SPELL_STRENGTH));
+    EXPECT_EQ(find_affect(me, SPELL_STRENGTH)->modifier, 2); // the user is passed over
+    // A scroll of enchant weapon read at nobody does nothing.
+    out(me);
+    cast_enchant_weapon(20, me, "", SPELL_TYPE_SCROLL, nullptr, nullptr);
+    EXPECT_EQ(out(me), "");
+    cast_sense_life(20, me, "", SPELL_TYPE_STAFF, nullptr, nullptr);
+    EXPECT_TRUE(IS_AFFECTED(tobin, AFF_SENSE_LIFE));
+    EXPECT_FALSE(IS_AFFECTED(me, AFF_SENSE_LIFE));
 }
 
 // ---------------------------------------------------------------------------
