@@ -391,7 +391,7 @@ void spell_locate_object(int level, char_data *ch, char_data *, obj_data *obj) {
         }
     }
     if (!out.empty()) send_to_char(out, ch);
-    if (count <= 0) send_to_char("You are very confused.\n\r", ch);
+    if (count <= 0 && count != start) send_to_char("You are very confused.\n\r", ch);
     if (count == start) send_to_char("No such object.\n\r", ch);
 }
 

@@ -348,6 +348,9 @@ TEST_F(Utility, LocateObjectCountsOnlyWhatLiesInRooms) {
     tobin->specials.invis_level = 30;
     cast_locate_object(20, me, "", SPELL_TYPE_SPELL, nullptr, quest);
     EXPECT_EQ(out(me), "a gem carried by someone.\n\ra gem in a bag.\n\rNo such object.\n\r");
+    // A level too low to count anything finds nothing, and is not confused by it.
+    cast_locate_object(1, me, "", SPELL_TYPE_SPELL, nullptr, quest);
+    EXPECT_EQ(out(me), "No such object.\n\r");
 
     static char_data *user;
     user = me;
