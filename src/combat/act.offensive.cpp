@@ -15,10 +15,6 @@
 
 namespace {
 
-int skill_of(const char_data *ch, int skill) {
-    return ch->skills.empty() ? 80 : ch->skills[skill];
-}
-
 void set_wait(char_data *ch, int pulses) {
     if (ch->desc) ch->desc->wait = pulses;
 }
@@ -290,7 +286,7 @@ void do_backstab(char_data *ch, const char *argument, int, int) {
         send_to_char("You can't backstab another player here!\n\r", ch);
         return;
     }
-    const int skill = skill_of(ch, SKILL_BACKSTAB);
+    const int skill = skill_use_percent(ch, SKILL_BACKSTAB);
     if (skill == 0) {
         send_to_char("Better go train that before using it!\n\r", ch);
         return;
@@ -327,7 +323,7 @@ void do_bash(char_data *ch, const char *argument, int, int) {
         return;
     }
     if (crimecheck(ch, victim)) return;
-    const int skill = skill_of(ch, SKILL_BASH);
+    const int skill = skill_use_percent(ch, SKILL_BASH);
     const victim_seen me = see_victim(ch);
     const victim_seen them = see_victim(victim);
     if (number(1, 101) > skill) {
@@ -354,7 +350,7 @@ void do_kick(char_data *ch, const char *argument, int, int) {
         return;
     }
     if (crimecheck(ch, victim)) return;
-    const int skill = skill_of(ch, SKILL_KICK);
+    const int skill = skill_use_percent(ch, SKILL_KICK);
     if (skill == 0) {
         send_to_char("Might want to try learning some martial arts first.\n\r", ch);
         return;
@@ -396,7 +392,7 @@ void do_rescue(char_data *ch, const char *argument, int, int) {
         act("But nobody is fighting $M!", 0, ch, nullptr, victim, TO_CHAR);
         return;
     }
-    if (number(1, 101) > skill_of(ch, SKILL_RESCUE)) {
+    if (number(1, 101) > skill_use_percent(ch, SKILL_RESCUE)) {
         learn_from_mistake(ch, SKILL_RESCUE, SPHERE_WARRIOR);
         send_to_char("You fail the rescue!\n\r", ch);
         return;
@@ -413,7 +409,7 @@ void do_rescue(char_data *ch, const char *argument, int, int) {
 }
 
 void do_divebomb(char_data *ch, const char *argument, int, int) {
-    const int skill = skill_of(ch, SKILL_DIVEBOMB);
+    const int skill = skill_use_percent(ch, SKILL_DIVEBOMB);
     if (skill < 2) {
         send_to_char("You have no clue how to do that.\n\r", ch);
         return;

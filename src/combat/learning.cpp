@@ -2,6 +2,7 @@
 
 #include "core/comm.h"
 #include "core/utils.h"
+#include "magic/spell_parser.h"
 #include "world/constants.h"
 
 // Columns: defensive, offensive, healing, transport, utility, warrior, thief, wild
@@ -56,4 +57,13 @@ int max_follow(char_data *ch) {
     for (follow_type *f = ch->followers; f; f = f->next)
         if (IS_NPC(f->follower) && f->follower->nr >= 0) --room;
     return MAX(room, 0);
+}
+
+int skill_of(const char_data *ch, int skill) {
+    if (IS_NPC(ch) || skill < 0 || skill >= int(ch->skills.size())) return 0;
+    return ch->skills[size_t(skill)];
+}
+
+int skill_use_percent(const char_data *ch, int skill) {
+    return ch->skills.empty() ? 80 : learned(ch, skill);
 }

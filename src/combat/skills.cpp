@@ -22,9 +22,6 @@ const char *const names_of_skills[9] = {"undefined", "pound",      "pummel",
 
 namespace {
 
-// A character without a skill table knows every skill at 80.
-int skill_of(const char_data *ch, int n) { return ch->skills.empty() ? 80 : learned(ch, n); }
-
 bool lacks(const char_data *ch, int n) { return !ch->skills.empty() && learned(ch, n) <= 0; }
 
 void set_wait(char_data *ch, int pulses) {
@@ -100,7 +97,7 @@ void do_circle(char_data *ch, const char *argument, int, int) {
         send_to_char("Only piercing and stabbing weapons may be used to circle.\n\r", ch);
         return;
     }
-    const int skill = skill_of(ch, SKILL_CIRCLE);
+    const int skill = skill_use_percent(ch, SKILL_CIRCLE);
     if (skill <= 0) {
         send_to_char("Don't you think you had better go learn that before using it?\n\r", ch);
         return;
@@ -129,7 +126,7 @@ void do_gen_off(char_data *ch, const char *argument, int, int subcmd) {
             send_to_char("You don't know this skill!\n\r", ch);
             return;
         }
-        skill = skill_of(ch, SKILL_CIRCLE + subcmd);
+        skill = skill_use_percent(ch, SKILL_CIRCLE + subcmd);
     }
     const int skillnum = SKILL_CIRCLE + subcmd;
     const char *move = names_of_skills[subcmd];
@@ -247,7 +244,7 @@ void do_berserk(char_data *ch, const char *, int, int) {
     int roll = number(17, 101);
     if (ch->abilities.dex > 17) roll -= 5;
     else if (ch->abilities.dex < 15) roll += 10;
-    if (roll > skill_of(ch, SKILL_BERSERK)) {
+    if (roll > skill_use_percent(ch, SKILL_BERSERK)) {
         learn_from_mistake(ch, SKILL_BERSERK, SPHERE_WARRIOR);
         send_to_char("You trip and nearly kill yourself!\n\r", ch);
         act("$n trips while trying to BERSERK!", FALSE, ch, nullptr, nullptr, TO_ROOM);
@@ -293,7 +290,7 @@ void do_pain_touch(char_data *ch, const char *argument, int, int) {
     }
     if (crimecheck(ch, target)) return;
     set_wait(ch, 36);
-    if (number(7, 101) > skill_of(ch, SKILL_PAINTOUCH)) {
+    if (number(7, 101) > skill_use_percent(ch, SKILL_PAINTOUCH)) {
         learn_from_mistake(ch, SKILL_PAINTOUCH, SPHERE_WARRIOR);
         return;
     }
@@ -331,7 +328,7 @@ void do_protect(char_data *ch, const char *argument, int, int) {
         send_to_char("Sorry, you can't protect mobs!\n\r", ch);
         return;
     }
-    if (number(1, 101) > skill_of(ch, SKILL_PROTECT)) {
+    if (number(1, 101) > skill_use_percent(ch, SKILL_PROTECT)) {
         learn_from_mistake(ch, SKILL_PROTECT, SPHERE_WARRIOR);
         send_to_char("You fail to protect anyone.\n\r", ch);
         return;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "combat/fight.h"
+#include "combat/learning.h"
 #include "commands/act.comm.h"
 #include "commands/act.movement.h"
 #include "core/comm.h"

@@ -48,16 +48,6 @@ void clearMemory(char_data *ch) {
     }
 }
 
-bool can_carry_obj(const char_data *ch, const obj_data *obj) {
-    return int64_t(ch->specials.carry_weight) + obj->obj_flags.weight <= can_carry_w(ch) &&
-           ch->specials.carry_items + 1 <= can_carry_n(ch);
-}
-
-int skill_of(const char_data *ch, int skill) {
-    if (IS_NPC(ch) || skill < 0 || skill >= int(ch->skills.size())) return 0;
-    return ch->skills[size_t(skill)];
-}
-
 namespace {
 
 bool in_memory(const char_data *mob, int32_t id) {

@@ -16,7 +16,3 @@ void mob_hunt_kill(char_data *ch);
 // protectors step in; none when nobody qualifies.
 char_data *aggression_victim(const char_data *ch);
 
-// Whether ch can take one more object of this weight.
-bool can_carry_obj(const char_data *ch, const obj_data *obj);
-// A player's percentage in a skill; 0 for a mobile.
-int skill_of(const char_data *ch, int skill);

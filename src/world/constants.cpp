@@ -342,3 +342,8 @@ int can_carry_n(const char_data *ch) {
 int can_carry_w(const char_data *ch) {
     return str_app[strength_apply_index(ch)].carry_w;
 }
+
+bool can_carry_obj(const char_data *ch, const obj_data *obj) {
+    return int64_t(ch->specials.carry_weight) + obj->obj_flags.weight <= can_carry_w(ch) &&
+           ch->specials.carry_items + 1 <= can_carry_n(ch);
+}

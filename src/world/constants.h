@@ -562,3 +562,5 @@ int strength_apply_index(const char_data *ch);
 // How many objects and how much weight a character may carry.
 int can_carry_n(const char_data *ch);
 int can_carry_w(const char_data *ch);
+// Whether ch can take one more object of this weight.
+bool can_carry_obj(const char_data *ch, const obj_data *obj);
