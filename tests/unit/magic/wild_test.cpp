@@ -195,6 +195,14 @@ TEST_F(Wild, WildIceHastesHealsAndRaisesABlizzard) {
     EXPECT_EQ(out(tobin), "You are warmed up and ready to ruuuumble!\n\r");
     EXPECT_EQ(out(me), "Whoops!  Tobin is warmed up and ready to go now!\n\r");
 
+    // An item's negative level never makes the haste permanent (-1).
+    char_data *newt = beast("newt");
+    roll_then(1, 150, 200);
+    spell_wildice(-6, me, newt);
+    ASSERT_TRUE(find_affect(newt, SPELL_HASTE));
+    EXPECT_EQ(find_affect(newt, SPELL_HASTE)->duration, 0);
+    extract_char(newt);
+
     char_data *orc = beast("orc", 5000);
     char_data *hare = beast("hare", 5000);
     affected_type h;
