@@ -87,10 +87,9 @@ void spell_restoration(int level, char_data *ch, char_data *victim, obj_data *) 
 }
 
 void spell_enhance_offense(int, char_data *ch, char_data *, obj_data *) {
-    static const self_spell s{SPELL_ENHANCE_OFFENSE, AFF_ENH_OFF,
-                              "You are already hitting harder magically!\n\r",
-                              "You feel your magical power increase.",
-                              "$n looks more menacing magically."};
+    static const self_spell s{
+        SPELL_ENHANCE_OFFENSE, AFF_ENH_OFF, "You are already hitting harder magically!\n\r",
+        "You feel your magical power increase.", "$n looks more menacing magically."};
     self_aura(s, ch, [&] { return long(number(1, 3)); });
 }
 
@@ -115,16 +114,15 @@ void spell_super_sanc(int, char_data *ch, char_data *, obj_data *) {
 
 void spell_enhance_damage(int level, char_data *ch, char_data *, obj_data *) {
     static const self_spell s{SPELL_ENHANCE_DAMAGE, AFF_ENHANCEDMG,
-                              "You are already hitting harder!\n\r", "You feel your power increase.",
-                              "$n looks more menacing."};
+                              "You are already hitting harder!\n\r",
+                              "You feel your power increase.", "$n looks more menacing."};
     self_aura(s, ch, [&] { return long(number(1, 4) + level / 15); });
 }
 
 void spell_spell_imm(int, char_data *ch, char_data *, obj_data *) {
-    static const self_spell s{SPELL_SPELL_IMMUNITY, AFF_SPELL_IMM,
-                              "You are already immune to spell affects!\n\r",
-                              "You feel a strong defense against spells form.",
-                              "A translucent sphere forms around $n."};
+    static const self_spell s{
+        SPELL_SPELL_IMMUNITY, AFF_SPELL_IMM, "You are already immune to spell affects!\n\r",
+        "You feel a strong defense against spells form.", "A translucent sphere forms around $n."};
     self_aura(s, ch, [&] { return long(number(1, 3)); });
 }
 

@@ -251,12 +251,13 @@ void spell_wildlightning(int, char_data *ch, char_data *victim) {
     if (r >= 66) {
         const int bolts = r >= 81 ? 4 : 2;
         dam *= bolts;
-        act(sformat("The multi-colored lightning thrown by $n splits into %d bolts all striking $N!",
-                    bolts)
+        act(sformat(
+                "The multi-colored lightning thrown by $n splits into %d bolts all striking $N!",
+                bolts)
                 .c_str(),
             FALSE, ch, nullptr, victim, TO_NOTVICT);
-        act(sformat("Your wild lightning forks into %d bolts all hitting $N!", bolts).c_str(), FALSE,
-            ch, nullptr, victim, TO_CHAR);
+        act(sformat("Your wild lightning forks into %d bolts all hitting $N!", bolts).c_str(),
+            FALSE, ch, nullptr, victim, TO_CHAR);
         act(sformat("Lightning bolts from $n fork into %d bolts that strike you!", bolts).c_str(),
             FALSE, ch, nullptr, victim, TO_VICT);
     } else if (saves_spell(victim, SAVING_SPELL)) {
@@ -275,10 +276,10 @@ void spell_wildlightning(int, char_data *ch, char_data *victim) {
         for (char_data *k : people_of(room)) {
             if (!still_here(caster)) return;
             if (k == ch || !char_still_in(k, room) || silent_crimecheck(ch, k)) continue;
-            damage(ch, k, apply_imm(k, element, xshield(k, element, dam)), SPELL_WILD_LIGHTNING,
-                   1);
+            damage(ch, k, apply_imm(k, element, xshield(k, element, dam)), SPELL_WILD_LIGHTNING, 1);
         }
-        send_to_all(sformat("A freak lightning storm appears over %s but quickly passes.\n\r", zone));
+        send_to_all(
+            sformat("A freak lightning storm appears over %s but quickly passes.\n\r", zone));
     }
     if (!still_here(caster) || !still_here(target)) return;
     damage(ch, victim, apply_imm(victim, element, dam), SPELL_WILD_LIGHTNING, 1);
@@ -293,7 +294,8 @@ void spell_wildice(int level, char_data *ch, char_data *victim) {
         send_to_char("You are warmed up and ready to ruuuumble!\n\r", victim);
         act("Whoops!  $N is warmed up and ready to go now!", TRUE, ch, nullptr, victim, TO_NOTVICT);
         if (ch != victim)
-            act("Whoops!  $N is warmed up and ready to go now!", TRUE, ch, nullptr, victim, TO_CHAR);
+            act("Whoops!  $N is warmed up and ready to go now!", TRUE, ch, nullptr, victim,
+                TO_CHAR);
         return;
     }
     if (r <= 9) {
@@ -366,7 +368,8 @@ void spell_wild_poly(int, char_data *ch, char_data *victim) {
         {"You feel about as magical as an ordinary alley cat.",
          "You gain the mystical powers of the ogre magi.",
          "You are a powerful mage of the mind flayers."},
-        {"You feel like a cockroach, waiting to be stepped on.", "You gain the hardiness of a bear.",
+        {"You feel like a cockroach, waiting to be stepped on.",
+         "You gain the hardiness of a bear.",
          "You are infused with the constitution of a hill giant."},
         {"You feel slothful.", "You gain the stride of a tiger.",
          "You feel the urge to gallop for miles and miles."},
@@ -403,9 +406,7 @@ void spell_wild_poly(int, char_data *ch, char_data *victim) {
         {"Your flesh is as tender as a slug.", "An armadillo has nothing on you."},
     };
     act("$n seems different now.", FALSE, victim, nullptr, nullptr, TO_ROOM);
-    auto tell = [victim](const char *line) {
-        act(line, FALSE, victim, nullptr, nullptr, TO_CHAR);
-    };
+    auto tell = [victim](const char *line) { act(line, FALSE, victim, nullptr, nullptr, TO_CHAR); };
     tell(points_lines[points_at - APPLY_MANA][points < 0 ? 0 : points < 25 ? 1 : 2]);
     tell(combat_lines[combat_at - APPLY_HITROLL][combat < 0 ? 0 : combat < 2 ? 1 : 2]);
     tell(ability_lines[ability_at - APPLY_STR][ability < 1 ? 0 : 1]);

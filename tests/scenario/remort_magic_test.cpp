@@ -77,6 +77,12 @@ TEST(RemortMagicScenario, ARemortedPlayerCastsHerOwnAndWildSpells) {
     EXPECT_TRUE(answers(mira, "cast 'wild remort'",
                         "That magic can only be released from a wand or a scroll.\n\r"));
     EXPECT_TRUE(answers(mira, "score", "Mana Points:[1000(1000)]")) << "no mana was taken";
+    // Odd aims, and the refusal reaching a forced body too.
+    EXPECT_TRUE(answers(mira, "cast 'restoration' nobody", "Nobody here by that name.\n\r"));
+    EXPECT_TRUE(answers(mira, "cast 'mute'", "Who should the spell be cast upon?\n\r"));
+    ASSERT_TRUE(imm.send_line("force mira cast 'wild remort'"));
+    EXPECT_TRUE(mira.expect("That magic can only be released from a wand or a scroll.\n\r"))
+        << mira.unread();
 
     EXPECT_TRUE(cast_until(mira, "cast 'mirror image'", " images form of you\n\r"))
         << mira.unread();

@@ -201,8 +201,9 @@ TEST_F(Remort, WildRemortDrawsOneSpellForTheUser) {
     EXPECT_FALSE(me->affected);
     testing::internal::CaptureStderr();
     cast_wild_remort(20, me, "", SPELL_TYPE_SPELL, me, nullptr);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("SYSERR: Serious screw up in wild remort!"),
-              std::string::npos);
+    EXPECT_NE(
+        testing::internal::GetCapturedStderr().find("SYSERR: Serious screw up in wild remort!"),
+        std::string::npos);
     EXPECT_FALSE(me->affected);
 }
 

@@ -117,8 +117,8 @@ TEST_F(Wild, WildHealKeepsAtLeastOneHitPoint) {
         const char *colour;
     };
     const row rows[] = {
-        {80, 1, 50, 1, "black"},    {80, 1, 1, 1, "black"},       {50, 3, 200, 100, "black"},
-        {80, 3, 30, 1, "grey"},     {80, 6, 60, 10, "grey"},      {80, 7, 100, 250, "blue"},
+        {80, 1, 50, 1, "black"},      {80, 1, 1, 1, "black"},       {50, 3, 200, 100, "black"},
+        {80, 3, 30, 1, "grey"},       {80, 6, 60, 10, "grey"},      {80, 7, 100, 250, "blue"},
         {80, 95, 100, 275, "yellow"}, {80, 99, 900, 1000, "white"},
     };
     for (const row &w : rows) {
@@ -237,6 +237,11 @@ TEST_F(Wild, WildIceHastesHealsAndRaisesABlizzard) {
               std::string::npos);
     EXPECT_NE(seen.find("Hare is shivering and moving more slowly!\n\r"), std::string::npos);
 
+    // The healing band heals and strikes no bolt after it.
+    orc->points.hit = 4000;
+    roll_then(5, 150, 200);
+    spell_wildice(30, me, orc);
+    EXPECT_EQ(orc->points.hit, 4020);
     // 10 and from 100 on: nothing.
     for (int r : {10, 100}) {
         orc->points.hit = 5000;
