@@ -185,6 +185,22 @@ TEST_F(Wild, WildLightningBandsAndTheStorm) {
     EXPECT_EQ(out(far), "A freak lightning storm appears over the Vale but quickly passes.\n\r");
 }
 
+// The storm walk goes on past the occupants it kills; a killed target dies once.
+TEST_F(Wild, AStormKillIsNotStruckAgain) {
+    char_data *orc = beast("orc", 1);
+    char_data *rat = beast("rat", 1);
+    char_data *imp = beast("imp", 5000);
+    const int base = roll_then(99, 175, 250);
+    spell_wildlightning(30, me, orc);
+    EXPECT_TRUE(orc->extracted);
+    EXPECT_TRUE(rat->extracted);
+    EXPECT_EQ(imp->points.hit, 5000 - 4 * base);
+    const std::string told = out(me);
+    const std::string death = "Orc is dead!  R.I.P.";
+    ASSERT_NE(told.find(death), std::string::npos) << told;
+    EXPECT_EQ(told.find(death, told.find(death) + 1), std::string::npos) << told;
+}
+
 TEST_F(Wild, WildIceHastesHealsAndRaisesABlizzard) {
     roll_then(1, 150, 200);
     spell_wildice(30, me, tobin);
