@@ -158,6 +158,10 @@ const offensive_row offensive_table[] = {
     {SPELL_DEHYDRATION, level_dice(17, 1, 2), APPLY_IMM_WATER},
     {SPELL_PETRIFICATION, level_dice(12, 1, 2), APPLY_IMM_EARTH},
     {SPELL_DISPEL_GOOD, by_alignment, APPLY_NONE},
+    // The wild bolts: the base roll before their bands multiply it.
+    {SPELL_WILD_FIRE, range(80, 120), APPLY_IMM_FIRE},
+    {SPELL_WILD_LIGHTNING, range(175, 250), APPLY_IMM_ENERGY},
+    {SPELL_WILD_ICE, range(150, 200), APPLY_IMM_WATER},
 };
 
 } // namespace

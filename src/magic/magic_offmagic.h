@@ -34,6 +34,6 @@ struct offensive_row {
     damage_roll roll;
     int element;
 };
-// Every spell generic_offensive knows; the area and wild spells keep rows of their own.
+// Every spell generic_offensive knows, and the base rolls of the wild bolts.
 std::span<const offensive_row> offensive_rows();
 const offensive_row *offensive_row_of(int spell);

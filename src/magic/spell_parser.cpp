@@ -16,6 +16,8 @@
 #include "core/interpreter.h"
 #include "core/unbuilt.h"
 #include "core/utils.h"
+#include "magic/magic_remort.h"
+#include "magic/magic_wild.h"
 #include "magic/spell_parser.h"
 #include "magic/wrappers.h"
 #include "magic/wrappers_transport.h"
@@ -163,9 +165,9 @@ const spell_row main_spell_rows[NUM_MAIN_SPELL_ROWS] = {
     {SPELL_DETECT_MAGIC, 12, 8, SPHERE_UTILITY, 3, 5, 34, cast_detect_magic, "detect magic"},
     {SPELL_DETECT_POISON, 12, 8, SPHERE_UTILITY, 8, 15, 1154, cast_detect_poison, "detect poison"},
     {SPELL_ENCHANT_WEAPON, 12, 8, SPHERE_UTILITY, 6, 50, 1152, cast_enchant_weapon, "enchant weapon"},
-    {SPELL_WILD_POLYMORPH, 12, 8, SPHERE_WILD_MAGIC, 17, 100, 34, cast_unbuilt /* cast_wild_poly */, "wild polymorph"},
+    {SPELL_WILD_POLYMORPH, 12, 8, SPHERE_WILD_MAGIC, 17, 100, 34, cast_wild_poly, "wild polymorph"},
     {SPELL_HEAL, 12, 7, SPHERE_HEALING, 26, 70, 1026, cast_heal, "heal"},
-    {SPELL_WILD_HEAL, 12, 7, SPHERE_WILD_MAGIC, 21, 60, 1026, cast_unbuilt /* cast_wildheal */, "wild heal"},
+    {SPELL_WILD_HEAL, 12, 7, SPHERE_WILD_MAGIC, 21, 60, 1026, cast_wildheal, "wild heal"},
     {SPELL_INVISIBILITY, 12, 8, SPHERE_DEFMAGIC, 7, 5, 1418, cast_invisibility, "invisibility"},
     {SPELL_LOCATE_OBJECT, 12, 8, SPHERE_UTILITY, 9, 20, 512, cast_locate_object, "locate object"},
     {SPELL_POISON, 12, 8, SPHERE_OFFMAGIC, 8, 10, 1218, cast_unbuilt /* cast_poison */, "poison"},
@@ -201,7 +203,7 @@ const spell_row main_spell_rows[NUM_MAIN_SPELL_ROWS] = {
     {SPELL_IDENTIFY, 1, 8, SPHERE_UTILITY, 31, 100, TARGET_CHAR_HERE | TARGET_OBJ_CARRIED | TARGET_OBJ_HERE, cast_identify, "identify"},
     {SPELL_AID, 12, 8, SPHERE_DEFMAGIC, 19, 20, 10, cast_aid, "aid"},
     {SPELL_INSPIRE, 12, 8, SPHERE_DEFMAGIC, 24, 20, 10, cast_inspire, "inspire"},
-    {SPELL_WILD_INSPIRE, 12, 8, SPHERE_WILD_MAGIC, 27, 40, 10, cast_unbuilt /* cast_wildinspire */, "wild inspire"},
+    {SPELL_WILD_INSPIRE, 12, 8, SPHERE_WILD_MAGIC, 27, 40, 10, cast_wildinspire, "wild inspire"},
     {SPELL_SUCCOR, 12, 8, SPHERE_TRANSPORT, 29, 50, 4, cast_succor, "succor"},
     {SPELL_DISPEL_SANCTUARY, 12, 7, SPHERE_OFFMAGIC, 21, 75, 18, cast_unbuilt /* cast_dispel_sanctuary */, "dispel sanctuary"},
     {SPELL_HASTE, 12, 8, SPHERE_TRANSPORT, 16, 50, 1026, cast_haste, "haste"},
@@ -270,27 +272,27 @@ const spell_row main_spell_rows[NUM_MAIN_SPELL_ROWS] = {
     {SKILL_READ_MAGIC, 0, 5, SPHERE_THIEF, 2, 200, 1, nullptr, "read magic"},
     {SKILL_WANDS, 0, 5, SPHERE_THIEF, 2, 200, 1, nullptr, "wands"},
     {SKILL_MEDITATE, 0, 5, SPHERE_WARRIOR, 14, 200, 1, nullptr, "meditate"},
-    {SPELL_MIRROR_IMAGE, 12, 7, SPHERE_REMORT, 31, 75, 32, cast_unbuilt /* cast_mirror_image */, "mirror image"},
-    {SPELL_COUNTERSPELL, 12, 7, SPHERE_QUEST, 31, 55, 32, cast_unbuilt /* cast_counterspell */, "counterspell"},
-    {SPELL_RESTORATION, 12, 5, SPHERE_REMORT, 31, 50, 2, cast_unbuilt /* cast_restoration */, "restoration"},
-    {SPELL_SUPER_SANCTUARY, 12, 5, SPHERE_REMORT, 31, 75, 32, cast_unbuilt /* cast_super_sanc */, "super sanctuary"},
-    {SPELL_ENHANCE_DAMAGE, 12, 5, SPHERE_REMORT, 31, 75, 32, cast_unbuilt /* cast_enhance_damage */, "enhance damage"},
-    {SPELL_ENHANCE_OFFENSE, 12, 5, SPHERE_REMORT, 31, 75, 32, cast_unbuilt /* cast_enhance_offense */, "enhance offense"},
-    {SPELL_ENHANCE_REGEN, 12, 5, SPHERE_REMORT, 31, 75, 32, cast_unbuilt /* cast_enhance_regen */, "enhance regen"},
-    {SPELL_MUTE, 12, 5, SPHERE_REMORT, 31, 40, 2, cast_unbuilt /* cast_silence */, "mute"},
-    {SPELL_SPELL_IMMUNITY, 12, 5, SPHERE_REMORT, 31, 75, 2, cast_unbuilt /* cast_spell_imm */, "spell immunity"},
+    {SPELL_MIRROR_IMAGE, 12, 7, SPHERE_REMORT, 31, 75, 32, cast_mirror_image, "mirror image"},
+    {SPELL_COUNTERSPELL, 12, 7, SPHERE_QUEST, 31, 55, 32, cast_counterspell, "counterspell"},
+    {SPELL_RESTORATION, 12, 5, SPHERE_REMORT, 31, 50, 2, cast_restoration, "restoration"},
+    {SPELL_SUPER_SANCTUARY, 12, 5, SPHERE_REMORT, 31, 75, 32, cast_super_sanc, "super sanctuary"},
+    {SPELL_ENHANCE_DAMAGE, 12, 5, SPHERE_REMORT, 31, 75, 32, cast_enhance_damage, "enhance damage"},
+    {SPELL_ENHANCE_OFFENSE, 12, 5, SPHERE_REMORT, 31, 75, 32, cast_enhance_offense, "enhance offense"},
+    {SPELL_ENHANCE_REGEN, 12, 5, SPHERE_REMORT, 31, 75, 32, cast_enhance_regen, "enhance regen"},
+    {SPELL_MUTE, 12, 5, SPHERE_REMORT, 31, 40, 2, cast_silence, "mute"},
+    {SPELL_SPELL_IMMUNITY, 12, 5, SPHERE_REMORT, 31, 75, 2, cast_spell_imm, "spell immunity"},
     {SKILL_CONJURE, 12, 5, SPHERE_QUEST, 31, 0, 1, nullptr, "conjure"},
     {SKILL_FOCUS, 0, 5, SPHERE_QUEST, 31, 0, 1, nullptr, "focus"},
-    {SPELL_WILD_SHIELD, 12, 8, SPHERE_WILD_MAGIC, 11, 10, 10, cast_unbuilt /* cast_wildshield */, "wild shield"},
-    {SPELL_WILD_AURA, 12, 8, SPHERE_WILD_MAGIC, 21, 35, 10, cast_unbuilt /* cast_wildaura */, "wild aura"},
+    {SPELL_WILD_SHIELD, 12, 8, SPHERE_WILD_MAGIC, 11, 10, 10, cast_wildshield, "wild shield"},
+    {SPELL_WILD_AURA, 12, 8, SPHERE_WILD_MAGIC, 21, 35, 10, cast_wildaura, "wild aura"},
     {SKILL_TRACK, 0, 8, SPHERE_REMORT, 31, 0, 10, nullptr, "track"},
-    {SPELL_MYSTIC_MOTES, 12, 7, SPHERE_QUEST, 31, 70, 1, cast_unbuilt /* cast_mystic */, "mystic motes"},
+    {SPELL_MYSTIC_MOTES, 12, 7, SPHERE_QUEST, 31, 70, 1, cast_mystic, "mystic motes"},
     {SKILL_DIVEBOMB, 0, 8, SPHERE_QUEST, 31, 0, 1, nullptr, "divebomb"},
-    {SPELL_WILD_FIRE, 12, 7, SPHERE_WILD_MAGIC, 24, 25, 18, cast_unbuilt /* cast_wildfire */, "wild fire"},
+    {SPELL_WILD_FIRE, 12, 7, SPHERE_WILD_MAGIC, 24, 25, 18, cast_wildfire, "wild fire"},
     {SKILL_SEARCH, 0, 8, SPHERE_THIEF, 11, 200, 1, nullptr, "search"},
-    {SPELL_WILD_LIGHTNING, 12, 7, SPHERE_WILD_MAGIC, 26, 65, 18, cast_unbuilt /* cast_wildlightning */, "wild lightning"},
-    {SPELL_WILD_ICE, 12, 7, SPHERE_WILD_MAGIC, 26, 65, 18, cast_unbuilt /* cast_wildice */, "wild ice"},
-    {SPELL_WILD_CURSE, 12, 7, SPHERE_WILD_MAGIC, 24, 35, 18, cast_unbuilt /* cast_wildcurse */, "wild curse"},
+    {SPELL_WILD_LIGHTNING, 12, 7, SPHERE_WILD_MAGIC, 26, 65, 18, cast_wildlightning, "wild lightning"},
+    {SPELL_WILD_ICE, 12, 7, SPHERE_WILD_MAGIC, 26, 65, 18, cast_wildice, "wild ice"},
+    {SPELL_WILD_CURSE, 12, 7, SPHERE_WILD_MAGIC, 24, 35, 18, cast_wildcurse, "wild curse"},
     {SPELL_CURE_MINOR, 12, 7, SPHERE_HEALING, 7, 20, 1026, cast_cureminor, "cure minor"},
     {SPELL_REMOVE_FAERIE_FIRE, 12, 7, SPHERE_HEALING, 12, 75, 1026, cast_removefaerie, "remove faerie fire"},
     {SPELL_REMOVE_WEAKNESS, 12, 7, SPHERE_HEALING, 12, 40, 1026, cast_removeweakness, "remove weakness"},
@@ -299,7 +301,7 @@ const spell_row main_spell_rows[NUM_MAIN_SPELL_ROWS] = {
     {SPELL_MAJOR_HEAL, 12, 7, SPHERE_HEALING, 29, 100, 1026, cast_majorheal, "major heal"},
     {SPELL_CURE_SERIOUS, 12, 7, SPHERE_HEALING, 9, 25, 1026, cast_cureserious, "cure serious"},
     {SPELL_CONFUSION, 12, 7, SPHERE_OFFMAGIC, 16, 50, 1, cast_unbuilt /* cast_confusion */, "confusion"},
-    {SPELL_WILD_REMORT, 12, 5, SPHERE_REMORT, 31, 75, 32, cast_unbuilt /* cast_wild_remort */, "wild remort"},
+    {SPELL_WILD_REMORT, 12, 5, SPHERE_REMORT, 31, 75, 32, cast_wild_remort, "wild remort"},
 };
 // clang-format on
 
@@ -451,6 +453,11 @@ void do_cast(char_data *ch, const char *argument, int, int) {
     }
     if (!spell->spell_pointer) {
         send_to_char(skill_babble[number(1, 5) - 1], ch);
+        return;
+    }
+    // Its magic is held only in wands and scrolls: a plain cast would do nothing.
+    if (spell->number == SPELL_WILD_REMORT) {
+        send_to_char("That magic can only be released from a wand or a scroll.\n\r", ch);
         return;
     }
     if (GET_POS(ch) < spell->minimum_position) {

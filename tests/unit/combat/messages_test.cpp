@@ -40,7 +40,7 @@ TEST_F(Combat, TheSampleMessageFileIsReadWithItsCounts) {
     int used = 0;
     for (const message_list &m : fight_messages)
         used += m.number_of_attacks > 0;
-    EXPECT_EQ(used, 45);
+    EXPECT_EQ(used, 49);
     for (const row &r : rows) {
         const message_list *found = nullptr;
         for (const message_list &m : fight_messages)
@@ -69,6 +69,7 @@ TEST_F(Combat, EveryAttackTypeDealtHasItsTexts) {
         if (t != SKILL_GRAPPLE) types.push_back(t);
     for (int t = 171; t <= 176; ++t) // the elemental shields' throw-backs
         types.push_back(t);
+    types.push_back(SPELL_MYSTIC_MOTES); // the quest motes' black touch
     auto told = [](const msg_type &m) { return !m.attacker_msg.empty() || !m.victim_msg.empty(); };
     for (int t : types) {
         const message_list *row = row_of(t);

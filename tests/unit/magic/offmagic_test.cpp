@@ -102,6 +102,9 @@ TEST_F(Offensive, EveryDamageRowRollsItsRangeInItsElement) {
         {SPELL_ACID_BLAST, 80, 640, APPLY_IMM_CORRUPTION},
         {SPELL_DEHYDRATION, 340, 680, APPLY_IMM_WATER},
         {SPELL_PETRIFICATION, 240, 480, APPLY_IMM_EARTH},
+        {SPELL_WILD_FIRE, 80, 120, APPLY_IMM_FIRE},
+        {SPELL_WILD_LIGHTNING, 175, 250, APPLY_IMM_ENERGY},
+        {SPELL_WILD_ICE, 150, 200, APPLY_IMM_WATER},
     };
     // The two dispels roll by alignment and are covered on their own.
     EXPECT_EQ(offensive_rows().size(), std::size(rows) + 2);
