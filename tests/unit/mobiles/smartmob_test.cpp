@@ -41,7 +41,8 @@ class SmartMobTest : public WorldTest {
         assign_spell_pointers();
         for (int n : {SPELL_CURE_LIGHT, SPELL_CURE_CRITIC, SPELL_HEAL, SPELL_RESTORATION,
                       SPELL_CURE_BLIND, SPELL_REMOVE_PARALYSIS, SPELL_REMOVE_POISON,
-                      SPELL_REMOVE_CURSE})
+                      SPELL_REMOVE_CURSE, SPELL_CALM, SPELL_SUPER_SANCTUARY, SPELL_SPELL_IMMUNITY,
+                      SPELL_MIRROR_IMAGE, SPELL_ENHANCE_DAMAGE, SPELL_MUTE})
             stub(n);
         casts.clear();
         dies_on_cast = nullptr;
@@ -59,7 +60,13 @@ class SmartMobTest : public WorldTest {
             {SPELL_CURE_BLIND, record<SPELL_CURE_BLIND>},
             {SPELL_REMOVE_PARALYSIS, record<SPELL_REMOVE_PARALYSIS>},
             {SPELL_REMOVE_POISON, record<SPELL_REMOVE_POISON>},
-            {SPELL_REMOVE_CURSE, record<SPELL_REMOVE_CURSE>}};
+            {SPELL_REMOVE_CURSE, record<SPELL_REMOVE_CURSE>},
+            {SPELL_CALM, record<SPELL_CALM>},
+            {SPELL_SUPER_SANCTUARY, record<SPELL_SUPER_SANCTUARY>},
+            {SPELL_SPELL_IMMUNITY, record<SPELL_SPELL_IMMUNITY>},
+            {SPELL_MIRROR_IMAGE, record<SPELL_MIRROR_IMAGE>},
+            {SPELL_ENHANCE_DAMAGE, record<SPELL_ENHANCE_DAMAGE>},
+            {SPELL_MUTE, record<SPELL_MUTE>}};
         for (const auto &[spell, f] : stubs)
             if (spell == n) spell_info[n]->spell_pointer = f;
     }
@@ -432,6 +439,75 @@ TEST_F(SmartMobTest, ARemortMobileTradesSanctuaryForSuperSanctuary) {
     EXPECT_FALSE(IS_AFFECTED(mob, AFF_SANCTUARY));
     EXPECT_FALSE(MOB_FLAGGED(mob, MOB_RESANCT));
     EXPECT_TRUE(IS_AFFECTED(mob, AFF_SUPER_SANC));
+}
+
+TEST_F(SmartMobTest, ALevel34MobileCalmsAMobileFoeAndTakesItAsFollower) {
+    mob->player.level = 34;
+    char_data *foe = smart("brute", "a brute", 10, 0);
+    mob->specials.fighting = foe;
+    foe->specials.fighting = mob;
+    out(watcher);
+    SmartMob(mob);
+    ASSERT_FALSE(casts.empty());
+    EXPECT_EQ(casts[0].first, SPELL_CALM);
+    EXPECT_EQ(foe->master, mob);
+    EXPECT_TRUE(IS_AFFECTED(foe, AFF_CHARM));
+    const std::string seen = out(watcher);
+    EXPECT_NE(seen.find("An old healer says, 'You idiot!  We should be allies!'\n\r"),
+              std::string::npos)
+        << seen;
+    EXPECT_NE(out(mob).find("You convince a brute to ally with you!\n\r"), std::string::npos);
+}
+
+TEST_F(SmartMobTest, ACharmedSmartMobileLeavesItsPlayerMaster) {
+    add_follower(mob, watcher);
+    SET_AFFECT(mob, AFF_CHARM);
+    SmartMob(mob);
+    EXPECT_EQ(mob->master, nullptr);
+
+    // Without a sphere it stays.
+    mob->specials.sphere = 0;
+    add_follower(mob, watcher);
+    SmartMob(mob);
+    EXPECT_EQ(mob->master, watcher);
+    stop_follower(mob);
+}
+
+TEST_F(SmartMobTest, RemortMobilesRaiseTheirDefencesAndSilenceTheirAttacker) {
+    mob->player.level = 31;
+    mob->specials.sphere = SPHERE_REMORT;
+    SET_AFFECT(mob, AFF_MIRROR); // leaves out the one drawn step
+    out(watcher);
+    SmartMob(mob);
+    ASSERT_EQ(casts.size(), 3u);
+    EXPECT_EQ(casts[0], std::make_pair(SPELL_SUPER_SANCTUARY, mob));
+    EXPECT_EQ(casts[1], std::make_pair(SPELL_SPELL_IMMUNITY, mob));
+    EXPECT_EQ(casts[2], std::make_pair(SPELL_ENHANCE_DAMAGE, mob));
+    EXPECT_EQ(mob->points.mana, 500 - 75 - 75 - 75);
+    EXPECT_EQ(out(watcher),
+              "An old healer mutters the words, 'Raise Shields!'\n\r"
+              "An old healer mutters the words, 'If players can increase damage...so can I!'\n\r");
+
+    // Shields up; the player fighting it is the one silenced, sooner or later.
+    SET_AFFECT(mob, AFF_SUPER_SANC);
+    SET_AFFECT(mob, AFF_SPELL_IMM);
+    SET_AFFECT(mob, AFF_ENHANCEDMG);
+    mob->specials.fighting = watcher;
+    watcher->specials.fighting = mob;
+    casts.clear();
+    for (int turn = 0; turn < 30 && casts.empty(); ++turn)
+        SmartMob(mob);
+    ASSERT_EQ(casts.size(), 1u);
+    EXPECT_EQ(casts[0], std::make_pair(SPELL_MUTE, watcher));
+    EXPECT_EQ(out(watcher), "An old healer points at you and says, 'Silence fool!'\n\r");
+    EXPECT_EQ(out(mob), "You point at Watcher and say, 'Silence fool!'\n\r");
+
+    // A silenced player is not silenced again.
+    SET_AFFECT(watcher, AFF_SILENCE);
+    casts.clear();
+    for (int turn = 0; turn < 30; ++turn)
+        SmartMob(mob);
+    EXPECT_TRUE(casts.empty());
 }
 
 } // namespace
