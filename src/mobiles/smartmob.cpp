@@ -589,8 +589,8 @@ void smartmob_remort_sphere_defensive(char_data *ch) {
     }
     if (!still_here(me)) return;
     if (!IS_AFFECTED(ch, AFF_ENHANCEDMG) && can_cast(ch, SPELL_ENHANCE_DAMAGE)) {
-        act("$n mutters the words, 'If players can increase damage...so can I!'", TRUE, ch,
-            nullptr, nullptr, TO_ROOM);
+        act("$n mutters the words, 'If players can increase damage...so can I!'", TRUE, ch, nullptr,
+            nullptr, TO_ROOM);
         mob_cast(ch, SPELL_ENHANCE_DAMAGE, ch);
     }
 }
@@ -605,8 +605,7 @@ char_data *random_target_fighting(char_data *ch) {
 
 void smartmob_remort_sphere_offensive(char_data *ch) {
     char_data *t = random_target_fighting(ch);
-    if (!t || number(0, 2) != 0 || IS_AFFECTED(t, AFF_SILENCE) || !can_cast(ch, SPELL_MUTE))
-        return;
+    if (!t || number(0, 2) != 0 || IS_AFFECTED(t, AFF_SILENCE) || !can_cast(ch, SPELL_MUTE)) return;
     act("$n points at $N and says, 'Silence fool!'", FALSE, ch, nullptr, t, TO_NOTVICT);
     act("$n points at you and says, 'Silence fool!'", FALSE, ch, nullptr, t, TO_VICT);
     act("You point at $N and say, 'Silence fool!'", FALSE, ch, nullptr, t, TO_CHAR);

@@ -161,7 +161,7 @@ TEST_F(SmartMobTest, HitPointHealingTakesTheFirstSpellItQualifiesFor) {
         {31, SPHERE_HEALING | SPHERE_REMORT, true, 300, 500, -1},
         {31, SPHERE_HEALING | SPHERE_REMORT, true, 301, 500, SPELL_RESTORATION},
         {31, SPHERE_HEALING | SPHERE_REMORT, false, 301, 500, SPELL_HEAL}, // only on itself
-        {26, SPHERE_HEALING, true, 100, 500, -1},                         // heal wants > 100
+        {26, SPHERE_HEALING, true, 100, 500, -1},                          // heal wants > 100
         {26, SPHERE_HEALING, true, 101, 500, SPELL_HEAL},
         {26, SPHERE_HEALING, true, 101, 69, -1}, // too little mana: no cheaper cure instead
         {20, SPHERE_HEALING, true, 5, 500, SPELL_CURE_CRITIC},
@@ -439,6 +439,37 @@ TEST_F(SmartMobTest, ARemortMobileTradesSanctuaryForSuperSanctuary) {
     EXPECT_FALSE(IS_AFFECTED(mob, AFF_SANCTUARY));
     EXPECT_FALSE(MOB_FLAGGED(mob, MOB_RESANCT));
     EXPECT_TRUE(IS_AFFECTED(mob, AFF_SUPER_SANC));
+}
+
+TEST_F(SmartMobTest, ASleeperWakesToANoisyPlayerOnly) {
+    mob->specials.sphere = 0;
+    mob->specials.position = POS_SLEEPING;
+    char_data *imm = player("Quiet", LVL_IMMORT, 0);
+    imm->specials2.pref = PRF_NOHASSLE;
+    SET_AFFECT(watcher, AFF_SNEAK);
+    for (int turn = 0; turn < 30; ++turn)
+        SmartMob(mob);
+    EXPECT_EQ(GET_POS(mob), POS_SLEEPING);
+
+    // Under magical sleep a noise wakes nobody; the sleep itself may be shaken off.
+    REMOVE_AFFECT(watcher, AFF_SNEAK);
+    SET_AFFECT(mob, AFF_SLEEP);
+    mob->player.level = 31; // never throws it off: no save, below 32
+    out(watcher);
+    for (int turn = 0; turn < 30; ++turn)
+        SmartMob(mob);
+    EXPECT_EQ(GET_POS(mob), POS_SLEEPING);
+    EXPECT_NE(out(watcher).find("An old healer tosses and turns fighting the magical sleep.\n\r"),
+              std::string::npos);
+
+    REMOVE_AFFECT(mob, AFF_SLEEP);
+    out(mob);
+    for (int turn = 0; turn < 30 && GET_POS(mob) == POS_SLEEPING; ++turn)
+        SmartMob(mob);
+    EXPECT_GT(GET_POS(mob), POS_SLEEPING);
+    EXPECT_NE(out(mob).find("You hear a sound an awaken!\n\r"), std::string::npos);
+    EXPECT_NE(out(watcher).find("You were just a bit too noisy...try sneaking!\n\r"),
+              std::string::npos);
 }
 
 TEST_F(SmartMobTest, ALevel34MobileCalmsAMobileFoeAndTakesItAsFollower) {
