@@ -39,10 +39,11 @@ class SmartMobTest : public WorldTest {
     void SetUp() override {
         make_rooms(2, 3000);
         assign_spell_pointers();
-        for (int n : {SPELL_CURE_LIGHT, SPELL_CURE_CRITIC, SPELL_HEAL, SPELL_RESTORATION,
-                      SPELL_CURE_BLIND, SPELL_REMOVE_PARALYSIS, SPELL_REMOVE_POISON,
-                      SPELL_REMOVE_CURSE, SPELL_CALM, SPELL_SUPER_SANCTUARY, SPELL_SPELL_IMMUNITY,
-                      SPELL_MIRROR_IMAGE, SPELL_ENHANCE_DAMAGE, SPELL_MUTE})
+        for (int n :
+             {SPELL_CURE_LIGHT, SPELL_CURE_CRITIC, SPELL_HEAL, SPELL_RESTORATION, SPELL_CURE_BLIND,
+              SPELL_REMOVE_PARALYSIS, SPELL_REMOVE_POISON, SPELL_REMOVE_CURSE, SPELL_CALM,
+              SPELL_SUPER_SANCTUARY, SPELL_SPELL_IMMUNITY, SPELL_MIRROR_IMAGE, SPELL_ENHANCE_DAMAGE,
+              SPELL_MUTE, SPELL_ARMOR, SPELL_MAGIC_MISSILE})
             stub(n);
         casts.clear();
         dies_on_cast = nullptr;
@@ -66,7 +67,9 @@ class SmartMobTest : public WorldTest {
             {SPELL_SPELL_IMMUNITY, record<SPELL_SPELL_IMMUNITY>},
             {SPELL_MIRROR_IMAGE, record<SPELL_MIRROR_IMAGE>},
             {SPELL_ENHANCE_DAMAGE, record<SPELL_ENHANCE_DAMAGE>},
-            {SPELL_MUTE, record<SPELL_MUTE>}};
+            {SPELL_MUTE, record<SPELL_MUTE>},
+            {SPELL_ARMOR, record<SPELL_ARMOR>},
+            {SPELL_MAGIC_MISSILE, record<SPELL_MAGIC_MISSILE>}};
         for (const auto &[spell, f] : stubs)
             if (spell == n) spell_info[n]->spell_pointer = f;
     }
@@ -190,6 +193,45 @@ TEST_F(SmartMobTest, HitPointHealingTakesTheFirstSpellItQualifiesFor) {
             EXPECT_EQ(casts[0].second, targ);
             EXPECT_EQ(mob->points.mana, c.mana - spell_info[c.want]->min_usesmana);
         }
+    }
+}
+
+TEST_F(SmartMobTest, SphereSpellsGoToTheFoeOrToTheCasterAsTheirRowSays) {
+    // At level 1 each sphere has a single spell: magic missile, and armor (self in a fight).
+    char_data *foe = smart("foe", "a foe", 5, 0);
+    struct Case {
+        int sphere, mana;
+        int32_t caster_aff, foe_aff;
+        int wait;
+        int want;
+        bool on_self;
+    } cases[] = {
+        {2, 500, 0, 0, 0, SPELL_MAGIC_MISSILE, false},
+        {2, 14, 0, 0, 0, -1, false}, // below its cost of 15
+        {2, 500, 0, AFF_SPELL_IMM, 0, -1, false},
+        {2, 500, AFF_SILENCE, 0, 0, -1, false},
+        {2, 500, 0, 0, 2, -1, false}, // a switched-in immortal still waiting
+        {1, 500, 0, AFF_SPELL_IMM, 1, SPELL_ARMOR, true},
+        {1, 500, AFF_SILENCE, 0, 0, -1, true},
+    };
+    mob->player.level = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "sphere " << c.sphere << " want " << c.want);
+        casts.clear();
+        mob->points.mana = sh_int(c.mana);
+        mob->specials.aff_bits[1] = foe->specials.aff_bits[1] = 0;
+        if (c.caster_aff) SET_AFFECT(mob, c.caster_aff);
+        if (c.foe_aff) SET_AFFECT(foe, c.foe_aff);
+        mob->desc->wait = c.wait;
+        random_skill(mob, c.sphere, foe);
+        if (c.want < 0) {
+            EXPECT_TRUE(casts.empty());
+            EXPECT_EQ(mob->points.mana, c.mana);
+            continue;
+        }
+        ASSERT_EQ(casts.size(), 1u);
+        EXPECT_EQ(casts[0], std::make_pair(c.want, c.on_self ? mob : foe));
+        EXPECT_EQ(mob->points.mana, c.mana - spell_info[c.want]->min_usesmana);
     }
 }
 
