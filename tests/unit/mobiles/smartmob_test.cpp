@@ -471,6 +471,19 @@ TEST_F(SmartMobTest, WarriorSkillsNameTheirTargetByAKeywordThatFindsIt) {
     EXPECT_EQ(get_char_room_vis(mob, target_keyword(mob, first).c_str()), first);
 }
 
+TEST_F(SmartMobTest, WarriorSkillsLandOnTheirTargetNotOnItsNamesake) {
+    char_data *fighter = smart("fighter", "a fighter", 10, SPHERE_WARRIOR);
+    char_data *target = smart("troll cave", "the cave troll", 10, 0);
+    char_data *other = smart("troll cave", "the cave troll", 10, 0); // first in the room
+    set_fighting(fighter, target);
+    set_fighting(target, fighter);
+    for (int turn = 0; turn < 60 && target->in_room == 0; ++turn)
+        random_skill(fighter, 32, target);
+    EXPECT_LT(target->points.hit, 500);
+    EXPECT_EQ(other->points.hit, 500);
+    EXPECT_EQ(other->specials.fighting, nullptr);
+}
+
 TEST_F(SmartMobTest, ARemortMobileTradesSanctuaryForSuperSanctuary) {
     SET_BIT(mob->specials2.act, MOB_RESANCT);
     SET_AFFECT(mob, AFF_SANCTUARY);
