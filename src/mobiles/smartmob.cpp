@@ -265,13 +265,12 @@ bool can_cast(const char_data *ch, int spell) {
 }
 
 // Pays the cost and runs the row's wrapper as a mobile does: own level, no
-// argument, invocation kind 0. Families not built yet have no wrapper.
+// argument, invocation kind 0. A row without a wrapper (a skill) costs nothing.
 void mob_cast(char_data *ch, int spell, char_data *victim, bool pay = true) {
     const spell_info_type *row = row_of(spell);
-    if (!row) return;
+    if (!row || !row->spell_pointer) return;
     if (pay) ch->points.mana = sh_int(ch->points.mana - row->min_usesmana);
-    if (row->spell_pointer)
-        row->spell_pointer(sbyte(GET_LEVEL(ch)), ch, "", SPELL_TYPE_SPELL, victim, nullptr);
+    row->spell_pointer(sbyte(GET_LEVEL(ch)), ch, "", SPELL_TYPE_SPELL, victim, nullptr);
 }
 
 bool silenced_or_nomagic(const char_data *ch) {
@@ -283,7 +282,8 @@ int bare_hand_average(const char_data *ch) {
     return ch->specials.damnodice * (ch->specials.damsizedice + 1) / 2;
 }
 
-bool keeps_hands_off(const obj_data *obj) {
+// What a mobile never gives away: it may be a player's.
+bool never_given_away(const obj_data *obj) {
     return IS_SET(obj->obj_flags.extra_flags, ITEM_LIMITED | ITEM_QUEST | ITEM_MOBNOTAKE);
 }
 
@@ -304,7 +304,7 @@ void stop_using(char_data *ch, int pos, bool full_stop) {
 }
 
 void donate(char_data *ch, obj_data *obj) {
-    if (!obj || obj->carried_by != ch || keeps_hands_off(obj)) return;
+    if (!obj || obj->carried_by != ch || never_given_away(obj)) return;
     const int rdr = real_room(donation_room_1);
     if (rdr == NOWHERE) return;
     perform_drop(ch, obj, SCMD_DONATE, "donate", rdr);
@@ -314,13 +314,12 @@ bool carries(const char_data *ch, const obj_data *obj) {
     return !obj->extracted && obj->carried_by == ch;
 }
 
-// Returns false when the turn ends here.
-bool handle_food(char_data *ch, obj_data *obj) {
+void handle_food(char_data *ch, obj_data *obj) {
     const int poison = obj->obj_flags.value[3];
     if (poison && (GET_LEVEL(ch) >= LVL_IMMORT || affected_by_spell(ch, SPELL_DETECT_POISON))) {
         do_say(ch, "Hey...this crap is poisoned!", 0, 0);
         if (carries(ch, obj)) perform_drop(ch, obj, SCMD_JUNK, "junk", 0);
-        return true;
+        return;
     }
     act("You eat the $o.", FALSE, ch, obj, nullptr, TO_CHAR);
     act("$n eats $p.", TRUE, ch, obj, nullptr, TO_ROOM);
@@ -336,7 +335,6 @@ bool handle_food(char_data *ch, obj_data *obj) {
         af.bitvector = AFF_POISON;
         affect_join(ch, &af, false, false);
     }
-    return true;
 }
 
 void handle_weapon(char_data *ch, obj_data *obj) {
@@ -348,7 +346,7 @@ void handle_weapon(char_data *ch, obj_data *obj) {
     if (obj_data *old = ch->equipment[WEAR_WIELD]; old && avg_damage(old) < N) {
         if (!IS_SET(obj->obj_flags.wear_flags, ITEM_WEAR_WIELD)) {
             do_say(ch, "I can't use this...", 0, 0);
-            if (!keeps_hands_off(obj) && carries(ch, obj))
+            if (!never_given_away(obj) && carries(ch, obj))
                 perform_drop(ch, obj, SCMD_DROP, "drop", 0);
         } else {
             do_say(ch, "Wow! Something even better!", 0, 0);
