@@ -1,5 +1,7 @@
-// Smart mobiles: shaking off paralysis, the healing order, the inventory walk and its
-// weapons, looting, and a mobile that dies in the middle of its own turn.
+// Smart mobiles: shaking off paralysis and sleep, the healing order, sphere spells and
+// warrior skills, calm and remort defences, looting, the inventory walk and its weapons,
+// and a mobile that dies in the middle of its own turn. Spells are stubbed in the table,
+// so each test sees which wrapper was called on whom.
 #include <gtest/gtest.h>
 
 #include <string>
