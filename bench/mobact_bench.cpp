@@ -1,7 +1,8 @@
 // Mobile activity over 2,000 mobiles on a generated world of 10,000 rooms (100 zones
 // of 10x10 rooms, joined in a line), with players about, objects to scavenge and some
-// hunters; reports the processor time of one activity pass and of one hunting pass,
-// and of a path search from one corner of the world to the other.
+// hunters; reports the processor time of one activity pass (the smart-mobile turn
+// included) and of one hunting pass, and of a path search from one corner of the world
+// to the other.
 // usage: mobact_bench [PASSES]
 #include <chrono>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "core/utils.h"
 #include "mobiles/graph.h"
 #include "mobiles/mobact.h"
+#include "mobiles/smartmob.h"
 #include "world/constants.h"
 #include "world/db.h"
 #include "world/handler.h"
@@ -103,13 +105,19 @@ int main(int argc, char **argv) {
         m->specials2.act = MOB_ISNPC | kinds[i % 5];
         m->tmpabilities.dex = 10;
         m->tmpabilities.str = 16;
+        const int32_t spheres[] = {0, SPHERE_HEALING, SPHERE_WARRIOR, SPHERE_THIEF};
+        m->specials.sphere = spheres[i % 4];
+        m->points.hit = m->points.max_hit = 100;
+        m->points.mana = m->points.max_mana = 200;
         if (i % 5 == 3) m->specials.memory = new memory_rec_struct{1000 + i % PLAYERS, nullptr};
         mobs.push_back(place(m, number(0, ROOMS - 1)));
     }
 
     double t0 = cpu_ms();
-    for (int i = 0; i < passes; ++i)
+    for (int i = 0; i < passes; ++i) {
         mobile_activity();
+        mobile_smartmob();
+    }
     const double activity = (cpu_ms() - t0) / passes;
 
     // Twenty hunters, each after a player somewhere in the world.

@@ -2,6 +2,7 @@
 #include "core/comm.h"
 #include "combat/fight.h"
 #include "mobiles/mobact.h"
+#include "mobiles/smartmob.h"
 
 #include <arpa/inet.h>
 #include <cctype>

@@ -6,6 +6,7 @@
 #include "core/interpreter.h"
 #include "core/nanny.h"
 #include "core/unbuilt.h"
+#include "mobiles/smartmob.h"
 #include "world/mail.h"
 #include "core/utils.h"
 #include "world/constants.h"

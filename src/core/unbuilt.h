@@ -7,7 +7,6 @@
 // Game hooks of a death: the taunt of a killer mobile, the nymph put back to rest.
 void morvane_taunt_pc(char_data *ch, char_data *victim);
 void ResetNymph();
-void mobile_smartmob();
 void ComponentDistribute();
 void SpecDistribute();
 extern int dist_counter;
@@ -15,8 +14,6 @@ extern int dist_counter;
 #include <cstdio>
 #include <string>
 #include <vector>
-// Smart mobiles: the defences of a remort-sphere mobile.
-void smartmob_defense_init(char_data *ch);
 // Immortal commands: the number of entries of the player table.
 int player_table_entries();
 // The castle's binder, which the mobile binder calls first.

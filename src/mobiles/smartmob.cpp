@@ -1,17 +1,24 @@
 #include "mobiles/smartmob.h"
 
+#include <sstream>
 #include <vector>
 
+#include "combat/act.offensive.h"
 #include "combat/fight.h"
 #include "combat/learning.h"
+#include "combat/skills.h"
 #include "commands/act.comm.h"
+#include "commands/act.movement.h"
+#include "commands/act.obj.h"
 #include "commands/act.other.h"
 #include "core/comm.h"
 #include "core/interpreter.h"
 #include "core/unbuilt.h"
 #include "combat/guild.h"
 #include "core/utils.h"
+#include "magic/saves.h"
 #include "magic/spells.h"
+#include "mobiles/shop.h"
 #include "mobiles/rating.h"
 #include "mobiles/spec_procs.h"
 #include "world/constants.h"
@@ -231,4 +238,479 @@ void handle_charmed_followers(char_data *ch) {
     if (ch->extracted || !still_here(seen_p)) return;
     if (p->in_room == ch->in_room && p->specials.fighting && !ch->specials.fighting)
         hit(ch, p->specials.fighting, -1);
+}
+
+// ---------------------------------------------------------------------------
+// The smart-mobile turn
+
+namespace {
+
+const spell_info_type *row_of(int spell) {
+    return spell >= 0 && spell < MAX_SKILLS ? spell_info[spell] : nullptr;
+}
+
+// Sphere and level, read from the table at the moment of use.
+bool knows_spell(const char_data *ch, int spell) {
+    const spell_info_type *row = row_of(spell);
+    return row && (row->sphere & ch->specials.sphere) && GET_LEVEL(ch) >= row->min_level;
+}
+
+bool has_mana_for(const char_data *ch, int spell) {
+    const spell_info_type *row = row_of(spell);
+    return row && ch->points.mana >= row->min_usesmana;
+}
+
+bool can_cast(const char_data *ch, int spell) {
+    return knows_spell(ch, spell) && has_mana_for(ch, spell);
+}
+
+// Pays the cost and runs the row's wrapper as a mobile does: own level, no
+// argument, invocation kind 0. A row without a wrapper (a skill) costs nothing.
+void mob_cast(char_data *ch, int spell, char_data *victim, bool pay = true) {
+    const spell_info_type *row = row_of(spell);
+    if (!row || !row->spell_pointer) return;
+    if (pay) ch->points.mana = sh_int(ch->points.mana - row->min_usesmana);
+    row->spell_pointer(sbyte(GET_LEVEL(ch)), ch, "", SPELL_TYPE_SPELL, victim, nullptr);
+}
+
+bool silenced_or_nomagic(const char_data *ch) {
+    return IS_AFFECTED(ch, AFF_SILENCE) ||
+           (ch->in_room != NOWHERE && IS_SET(world[ch->in_room].room_flags, ROOM_NO_MAGIC));
+}
+
+int bare_hand_average(const char_data *ch) {
+    return ch->specials.damnodice * (ch->specials.damsizedice + 1) / 2;
+}
+
+// What a mobile never gives away: it may be a player's.
+bool never_given_away(const obj_data *obj) {
+    return IS_SET(obj->obj_flags.extra_flags, ITEM_LIMITED | ITEM_QUEST | ITEM_MOBNOTAKE);
+}
+
+bool anti_aligned(const char_data *ch, const obj_data *obj) {
+    const int32_t align = ch->specials2.alignment;
+    const int32_t flag = align <= -350  ? ITEM_ANTI_EVIL
+                         : align >= 350 ? ITEM_ANTI_GOOD
+                                        : ITEM_ANTI_NEUTRAL;
+    return IS_SET(obj->obj_flags.extra_flags, flag);
+}
+
+void stop_using(char_data *ch, int pos, bool full_stop) {
+    obj_data *obj = ch->equipment[pos];
+    if (!obj) return;
+    act(full_stop ? "$n stops using $p." : "$n stops using $p", FALSE, ch, obj, nullptr, TO_ROOM);
+    act(full_stop ? "You stop using $p." : "You stop using $p", FALSE, ch, obj, nullptr, TO_CHAR);
+    obj_to_char(unequip_char(ch, pos), ch);
+}
+
+void donate(char_data *ch, obj_data *obj) {
+    if (!obj || obj->carried_by != ch || never_given_away(obj)) return;
+    const int rdr = real_room(donation_room_1);
+    if (rdr == NOWHERE) return;
+    perform_drop(ch, obj, SCMD_DONATE, "donate", rdr);
+}
+
+bool carries(const char_data *ch, const obj_data *obj) {
+    return !obj->extracted && obj->carried_by == ch;
+}
+
+void handle_food(char_data *ch, obj_data *obj) {
+    const int poison = obj->obj_flags.value[3];
+    if (poison && (GET_LEVEL(ch) >= LVL_IMMORT || affected_by_spell(ch, SPELL_DETECT_POISON))) {
+        do_say(ch, "Hey...this crap is poisoned!", 0, 0);
+        if (carries(ch, obj)) perform_drop(ch, obj, SCMD_JUNK, "junk", 0);
+        return;
+    }
+    act("You eat the $o.", FALSE, ch, obj, nullptr, TO_CHAR);
+    act("$n eats $p.", TRUE, ch, obj, nullptr, TO_ROOM);
+    extract_obj(obj);
+    if (poison) {
+        send_to_char("Oops, that tasted rather strange!\n\r", ch);
+        act("$n coughs and utters some strange sounds.", FALSE, ch, nullptr, nullptr, TO_ROOM);
+        affected_type af;
+        af.type = SPELL_POISON;
+        af.duration = 10;
+        af.modifier = 0;
+        af.location = APPLY_NONE;
+        af.bitvector = AFF_POISON;
+        affect_join(ch, &af, false, false);
+    }
+}
+
+void handle_weapon(char_data *ch, obj_data *obj) {
+    const int B = bare_hand_average(ch), N = avg_damage(obj);
+    if (ch->equipment[WEAR_WIELD] && avg_damage(ch->equipment[WEAR_WIELD]) < B) {
+        do_say(ch, "Bah!  Puny weapon!", 0, 0);
+        stop_using(ch, WEAR_WIELD, true);
+    }
+    if (obj_data *old = ch->equipment[WEAR_WIELD]; old && avg_damage(old) < N) {
+        if (!IS_SET(obj->obj_flags.wear_flags, ITEM_WEAR_WIELD)) {
+            do_say(ch, "I can't use this...", 0, 0);
+            if (!never_given_away(obj) && carries(ch, obj))
+                perform_drop(ch, obj, SCMD_DROP, "drop", 0);
+        } else {
+            do_say(ch, "Wow! Something even better!", 0, 0);
+            stop_using(ch, WEAR_WIELD, true);
+            if (carries(ch, obj)) perform_wear(ch, obj, WEAR_WIELD);
+            donate(ch, old);
+        }
+    }
+    if (ch->equipment[WEAR_WIELD] || N <= B || !carries(ch, obj)) return;
+    do_say(ch, "Hey!  What a find!", 0, 0);
+    if (IS_SET(obj->obj_flags.wear_flags, ITEM_WEAR_WIELD)) {
+        perform_wear(ch, obj, WEAR_WIELD);
+        if (ch->equipment[WEAR_WIELD] != obj && carries(ch, obj)) {
+            do_say(ch, "Argh!  I can't use this.", 0, 0);
+            // A quest or limited weapon may be a player's: it stays in the world.
+            const bool precious = IS_SET(obj->obj_flags.extra_flags, ITEM_QUEST | ITEM_LIMITED);
+            perform_drop(ch, obj, precious ? SCMD_DROP : SCMD_JUNK, precious ? "drop" : "junk", 0);
+        }
+    } else {
+        do_say(ch, "I can't use it.", 0, 0);
+        donate(ch, obj);
+    }
+}
+
+// Returns false when the turn ends here.
+bool handle_wearable(char_data *ch, obj_data *obj) {
+    int slot;
+    if (obj->obj_flags.type_flag == ITEM_LIGHT)
+        slot = WEAR_LIGHT;
+    else if (IS_SET(obj->obj_flags.wear_flags, ITEM_WEAR_HOLD))
+        slot = WEAR_HOLD;
+    else
+        slot = find_eq_pos(ch, obj, nullptr);
+    if (slot <= 0 || slot >= MAX_WEAR) return true; // lights are never worn
+    if ((slot == WEAR_FINGER_R || slot == WEAR_NECK_1 || slot == WEAR_WRIST_R) &&
+        ch->equipment[slot] &&
+        (!ch->equipment[slot + 1] ||
+         rate_item(ch->equipment[slot + 1]) < rate_item(ch->equipment[slot])))
+        ++slot;
+    const int r = rate_item(obj);
+    if (r <= 0) return true;
+    obj_data *worn = ch->equipment[slot];
+    if (!worn) {
+        if (!carries(ch, obj)) {
+            mudlog(sformat("SYSERR: SmartMob Procs--character trying to use an object not "
+                           "carried. (%s) (%s)",
+                           GET_NAME(ch), obj->short_description.c_str()),
+                   CMP, 35, TRUE);
+            return false;
+        }
+        perform_wear(ch, obj, slot);
+    } else if (rate_item(worn) < r) {
+        do_say(ch, "Hey...this is better!", 0, 0);
+        stop_using(ch, slot, true);
+        if (carries(ch, obj)) perform_wear(ch, obj, slot);
+        donate(ch, worn);
+    }
+    return true;
+}
+
+void loot_floor(char_data *ch) {
+    obj_data *best = nullptr;
+    int max = 0;
+    for (obj_data *o = world[ch->in_room].contents; o; o = o->next_content) {
+        const int r = (!is_visible_obj(ch, o) || anti_aligned(ch, o)) ? -1 : rate_item(o);
+        if (r > max) {
+            max = r;
+            best = o;
+        }
+    }
+    if (!best || IS_SET(best->obj_flags.extra_flags, ITEM_MOBNOTAKE)) return;
+    obj_from_room(best);
+    obj_to_char(best, ch);
+    act("$n gets $p.", FALSE, ch, best, nullptr, TO_ROOM);
+    act("You get $p.", FALSE, ch, best, nullptr, TO_CHAR);
+}
+
+void walk_inventory(char_data *ch) {
+    const victim_seen me = see_victim(ch);
+    for (obj_data *obj : contents_of(ch->carrying)) {
+        if (!still_here(me)) return;
+        if (!carries(ch, obj)) continue;
+        switch (obj->obj_flags.type_flag) {
+        case ITEM_FOOD:
+            handle_food(ch, obj);
+            break;
+        case ITEM_CONTAINER:
+            if (obj->contains) get_from_container(ch, obj, "all", 4);
+            return;
+        case ITEM_KEY:
+            return;
+        case ITEM_WEAPON:
+            handle_weapon(ch, obj);
+            return;
+        default:
+            if (!handle_wearable(ch, obj)) return;
+        }
+    }
+}
+
+// Out of a fight a sleeper may hear the first careless player of its room.
+void listen_in_sleep(char_data *ch) {
+    char_data *noisy = nullptr;
+    for (char_data *k = world[ch->in_room].people; k && !noisy; k = k->next_in_room)
+        if (!IS_NPC(k) && !IS_AFFECTED(k, AFF_SNEAK) &&
+            (GET_LEVEL(k) < LVL_IMMORT || !PRF_FLAGGED(k, PRF_NOHASSLE)))
+            noisy = k;
+    if (!noisy || number(0, 2) != 0 || IS_AFFECTED(ch, AFF_SLEEP)) return;
+    do_wake(ch, "", 0, 0);
+    act("$n hears a sound and awakens!", FALSE, ch, nullptr, nullptr, TO_ROOM);
+    send_to_char("You hear a sound an awaken!\n\r", ch);
+    send_to_char("You were just a bit too noisy...try sneaking!\n\r", noisy);
+}
+
+} // namespace
+
+std::string target_keyword(char_data *ch, char_data *targ) {
+    if (!targ) return {};
+    if (!IS_NPC(targ)) return targ->player.name;
+    std::istringstream words(targ->player.name);
+    for (std::string word; words >> word;) {
+        int nth = 0;
+        for (char_data *k = world[ch->in_room].people; k; k = k->next_in_room) {
+            if (!isname(word.c_str(), k->player.name.c_str()) || !is_visible_char(ch, k)) continue;
+            ++nth;
+            if (k != targ) continue;
+            std::string kw = nth == 1 ? word : sformat("%d.%s", nth, word.c_str());
+            if (get_char_room_vis(ch, kw.c_str()) == targ) return kw;
+            break;
+        }
+    }
+    return {};
+}
+
+void smartmob_defense_init(char_data *ch) {
+    if (!(ch->specials.sphere & SPHERE_REMORT)) return;
+    REMOVE_BIT(ch->specials2.act, MOB_RESANCT);
+    REMOVE_AFFECT(ch, AFF_SANCTUARY);
+    SET_AFFECT(ch, AFF_SUPER_SANC);
+}
+
+void mob_sphere_heal(char_data *ch, char_data *targ) {
+    if (!targ || silenced_or_nomagic(ch)) return;
+    const victim_seen seen = see_victim(targ);
+    const spell_info_type *light = row_of(SPELL_CURE_LIGHT);
+    if (targ->points.hit < targ->points.max_hit && light && GET_LEVEL(ch) > light->min_level) {
+        const int missing = targ->points.max_hit - targ->points.hit;
+        int chosen = -1;
+        bool ok = false;
+        if (targ == ch && knows_spell(ch, SPELL_RESTORATION)) {
+            chosen = SPELL_RESTORATION;
+            ok = has_mana_for(ch, chosen) && missing > 300;
+        } else if (knows_spell(ch, SPELL_HEAL)) {
+            chosen = SPELL_HEAL;
+            ok = has_mana_for(ch, chosen) && missing > 100;
+        } else if (knows_spell(ch, SPELL_CURE_CRITIC)) {
+            chosen = SPELL_CURE_CRITIC;
+            ok = has_mana_for(ch, chosen);
+        } else if (knows_spell(ch, SPELL_CURE_LIGHT)) {
+            chosen = SPELL_CURE_LIGHT;
+            ok = has_mana_for(ch, chosen);
+        }
+        if (ok) mob_cast(ch, chosen, targ);
+    }
+    auto needs = [&](int spell) { return still_here(seen) && can_cast(ch, spell); };
+    if (still_here(seen) && affected_by_spell(targ, SPELL_PARALYZE) &&
+        needs(SPELL_REMOVE_PARALYSIS))
+        mob_cast(ch, SPELL_REMOVE_PARALYSIS, targ);
+    if (still_here(seen) && affected_by_spell(targ, SPELL_BLINDNESS) && needs(SPELL_CURE_BLIND))
+        mob_cast(ch, SPELL_CURE_BLIND, targ);
+    if (still_here(seen) && IS_AFFECTED(targ, AFF_POISON) && needs(SPELL_REMOVE_POISON))
+        mob_cast(ch, SPELL_REMOVE_POISON, targ);
+    if (still_here(seen) && affected_by_spell(targ, SPELL_CURSE) && needs(SPELL_REMOVE_CURSE))
+        mob_cast(ch, SPELL_REMOVE_CURSE, targ);
+}
+
+void random_skill(char_data *ch, int sphere, char_data *targ) {
+    if (!targ || (ch->desc && ch->desc->wait > 1)) return;
+    std::vector<int> candidates;
+    for (int i = 0; i < 300 && i < MAX_SKILLS; ++i)
+        if (spell_info[i] && (spell_info[i]->sphere & sphere) &&
+            spell_info[i]->min_level <= GET_LEVEL(ch))
+            candidates.push_back(i);
+    if (candidates.empty()) return;
+    const int spell = candidates[size_t(number(0, int(candidates.size()) - 1))];
+    const spell_info_type *row = spell_info[spell];
+    if ((sphere == 1 || sphere == 2) && ch->points.mana < row->min_usesmana) return;
+    if (sphere == 2) {
+        if (silenced_or_nomagic(ch) || IS_AFFECTED(targ, AFF_SPELL_IMM)) return;
+        mob_cast(ch, spell, targ);
+    } else if (sphere == 1) {
+        if (silenced_or_nomagic(ch)) return;
+        const bool self = row->targets & (TARGET_SELF_ONLY | TARGET_SELF_IN_FIGHT);
+        mob_cast(ch, spell, self ? ch : targ);
+    } else if (sphere == 32) {
+        const std::string kw = target_keyword(ch, targ);
+        if (spell == SKILL_KICK)
+            do_kick(ch, kw.c_str(), 0, 0);
+        else if (spell == SKILL_BASH)
+            do_bash(ch, kw.c_str(), 0, 0);
+        else if (spell >= SKILL_POUND && spell <= SKILL_BLOCK)
+            do_gen_off(ch, kw.c_str(), 0, spell - SKILL_CIRCLE);
+        else if (spell == SKILL_BERSERK)
+            do_berserk(ch, "", 0, 0);
+    }
+}
+
+void mob_sphere_fight(char_data *ch, char_data *targ) {
+    if (!targ || (ch->desc && ch->desc->wait > 1)) return;
+    if (GET_LEVEL(ch) > LVL_MAX_MORTAL) {
+        const int roll = number(1, 100);
+        if (roll <= 10)
+            do_berserk(ch, "", 0, 0);
+        else if (roll <= 25)
+            do_gen_off(ch, target_keyword(ch, targ).c_str(), 0, SCMD_BLOCK);
+        else if (roll <= 36)
+            do_gen_off(ch, target_keyword(ch, targ).c_str(), 0, SCMD_STUN);
+        else if (roll <= 80)
+            random_skill(ch, 32, targ);
+    } else if (number(0, 1) == 0) {
+        random_skill(ch, 32, targ);
+    }
+}
+
+void smartmob_remort_sphere_defensive(char_data *ch) {
+    const victim_seen me = see_victim(ch);
+    if (!IS_AFFECTED(ch, AFF_SUPER_SANC) && can_cast(ch, SPELL_SUPER_SANCTUARY))
+        mob_cast(ch, SPELL_SUPER_SANCTUARY, ch);
+    if (!still_here(me)) return;
+    if (!IS_AFFECTED(ch, AFF_SPELL_IMM) && can_cast(ch, SPELL_SPELL_IMMUNITY)) {
+        act("$n mutters the words, 'Raise Shields!'", TRUE, ch, nullptr, nullptr, TO_ROOM);
+        mob_cast(ch, SPELL_SPELL_IMMUNITY, ch);
+    }
+    if (!still_here(me)) return;
+    if (can_cast(ch, SPELL_MIRROR_IMAGE) && number(0, 3) == 0 && !IS_AFFECTED(ch, AFF_MIRROR)) {
+        act("$n mutters the words, 'I hate getting hit.'", TRUE, ch, nullptr, nullptr, TO_ROOM);
+        mob_cast(ch, SPELL_MIRROR_IMAGE, ch);
+    }
+    if (!still_here(me)) return;
+    if (!IS_AFFECTED(ch, AFF_ENHANCEDMG) && can_cast(ch, SPELL_ENHANCE_DAMAGE)) {
+        act("$n mutters the words, 'If players can increase damage...so can I!'", TRUE, ch, nullptr,
+            nullptr, TO_ROOM);
+        mob_cast(ch, SPELL_ENHANCE_DAMAGE, ch);
+    }
+}
+
+char_data *random_target_fighting(char_data *ch) {
+    if (!ch->specials.fighting || ch->in_room == NOWHERE) return nullptr;
+    char_data *last = nullptr;
+    for (char_data *k = world[ch->in_room].people; k; k = k->next_in_room)
+        if (!IS_NPC(k) && k->specials.fighting == ch) last = k;
+    return last;
+}
+
+void smartmob_remort_sphere_offensive(char_data *ch) {
+    char_data *t = random_target_fighting(ch);
+    if (!t || number(0, 2) != 0 || IS_AFFECTED(t, AFF_SILENCE) || !can_cast(ch, SPELL_MUTE)) return;
+    act("$n points at $N and says, 'Silence fool!'", FALSE, ch, nullptr, t, TO_NOTVICT);
+    act("$n points at you and says, 'Silence fool!'", FALSE, ch, nullptr, t, TO_VICT);
+    act("You point at $N and say, 'Silence fool!'", FALSE, ch, nullptr, t, TO_CHAR);
+    mob_cast(ch, SPELL_MUTE, t);
+}
+
+void SmartMob(char_data *ch) {
+    if (!ch || ch->extracted || ch->in_room == NOWHERE) return;
+    const victim_seen me = see_victim(ch);
+    const int32_t sphere = ch->specials.sphere;
+
+    if (IS_AFFECTED(ch, AFF_CHARM) && sphere && ch->master && !IS_NPC(ch->master))
+        stop_follower(ch);
+
+    if (IS_AFFECTED(ch, AFF_PARALYSIS) && (GET_LEVEL(ch) >= 32 || saves_spell(ch, 0))) {
+        if (affected_by_spell(ch, SPELL_PARALYZE)) affect_from_char(ch, SPELL_PARALYZE);
+        REMOVE_AFFECT(ch, AFF_PARALYSIS);
+        act("$n fights off the paralysis!", FALSE, ch, nullptr, nullptr, TO_ROOM);
+        send_to_char("You shake off the affects of the paralysis!\n\r", ch);
+        return;
+    }
+    if (IS_AFFECTED(ch, AFF_SLEEP) && number(0, 2) == 0) {
+        if (GET_LEVEL(ch) >= 32 || saves_spell(ch, 0)) {
+            if (affected_by_spell(ch, SPELL_SLEEP)) affect_from_char(ch, SPELL_SLEEP);
+            REMOVE_AFFECT(ch, AFF_SLEEP);
+            act("$n fights off the magical sleep!", FALSE, ch, nullptr, nullptr, TO_ROOM);
+            do_wake(ch, "", 0, 0);
+            do_stand(ch, "", 0, 0);
+            send_to_char("You fight off the magically induced sleep!\n\r", ch);
+            return;
+        }
+        act("$n tosses and turns fighting the magical sleep.", FALSE, ch, nullptr, nullptr,
+            TO_ROOM);
+    }
+    if (IS_AFFECTED(ch, AFF_PARALYSIS)) return;
+
+    if (char_data *opp = ch->specials.fighting; opp && GET_LEVEL(ch) >= 34 && IS_NPC(opp)) {
+        const victim_seen seen = see_victim(opp);
+        mob_cast(ch, SPELL_CALM, nullptr, false);
+        if (!still_here(me)) return;
+        act("$n says, 'You idiot!  We should be allies!'", FALSE, ch, nullptr, nullptr, TO_ROOM);
+        if (still_here(seen)) {
+            act("You convince $N to ally with you!", FALSE, ch, nullptr, opp, TO_CHAR);
+            act("You see the error of your ways.  You ally with $n!", FALSE, ch, nullptr, opp,
+                TO_VICT);
+            npc_charm_steal(ch, opp);
+        }
+    }
+    if (ch->followers) handle_charmed_followers(ch);
+    if (!still_here(me)) return;
+    if (sphere & SPHERE_REMORT) smartmob_remort_sphere_defensive(ch);
+    if (!still_here(me)) return;
+
+    if (ch->specials.fighting) {
+        obj_data *wielded = ch->equipment[WEAR_WIELD];
+        if (wielded && avg_damage(wielded) < bare_hand_average(ch)) {
+            do_say(ch, "Bah!  Why am I wielding this??", 0, 0);
+            stop_using(ch, WEAR_WIELD, false);
+            return;
+        }
+        if (sphere & SPHERE_REMORT) smartmob_remort_sphere_offensive(ch);
+        if (!still_here(me)) return;
+        if ((sphere & SPHERE_WARRIOR) && number(0, 1) == 0)
+            mob_sphere_fight(ch, ch->specials.fighting);
+        if (!still_here(me)) return;
+        if (sphere & SPHERE_HEALING) mob_sphere_heal(ch, ch);
+        if (!still_here(me)) return;
+        if ((sphere & SPHERE_DEFMAGIC) && number(0, 1) == 0 && ch->specials.fighting)
+            random_skill(ch, 1, ch->specials.fighting);
+        if (!still_here(me)) return;
+        if ((sphere & SPHERE_OFFMAGIC) && number(0, 1) == 0 && ch->specials.fighting)
+            random_skill(ch, 2, ch->specials.fighting);
+        return;
+    }
+
+    if (GET_POS(ch) == POS_SLEEPING) listen_in_sleep(ch);
+    if (GET_POS(ch) <= POS_SLEEPING) return;
+
+    if (sphere & SPHERE_HEALING) {
+        mob_sphere_heal(ch, ch);
+        const int room = ch->in_room;
+        for (char_data *k : people_of(room)) {
+            if (!still_here(me)) return;
+            if (k == ch || !char_still_in(k, room) || !IS_NPC(k)) continue;
+            if (IS_AFFECTED(k, AFF_CHARM) &&
+                !(k->master && IS_NPC(k->master) && GET_LEVEL(k) <= GET_LEVEL(ch)))
+                continue;
+            mob_sphere_heal(ch, k);
+        }
+    }
+    if (!still_here(me)) return;
+    if ((sphere & SPHERE_THIEF) && !ch->specials.fighting) smartmob_sphere_thief(ch);
+    if (!still_here(me)) return;
+    if (MOB_FLAGGED(ch, MOB_NOSMARTMOB)) return;
+
+    loot_floor(ch);
+    if (!still_here(me)) return;
+    walk_inventory(ch);
+}
+
+void mobile_smartmob() {
+    for (char_data *ch = character_list; ch;) {
+        if (!ch->extracted && IS_NPC(ch) && ch->nr >= 0 && ch->nr < int(mob_index.size()) &&
+            ch->in_room != NOWHERE && mob_index[size_t(ch->nr)].func != shop_keeper)
+            SmartMob(ch);
+        ch = ch->next;
+        while (ch && ch->extracted)
+            ch = ch->next;
+    }
 }

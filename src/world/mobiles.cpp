@@ -8,6 +8,7 @@
 
 #include "core/comm.h"
 #include "core/unbuilt.h"
+#include "mobiles/smartmob.h"
 #include "core/utils.h"
 #include "world/constants.h"
 #include "world/db.h"
