@@ -114,8 +114,9 @@ TEST(TransportScenario, GroupFlyGroupHasteAndSummonsWithAndWithoutConsent) {
     EXPECT_TRUE(server.running());
 }
 
-// Rewrites the flags of the rooms named in `flags` in one world file.
-void set_room_flags(const fs::path &file, const std::map<int, int> &flags) {
+// Rewrites the flags of the rooms named in `flags` in one world file; the other rooms get
+// `others` when it is given.
+void set_room_flags(const fs::path &file, const std::map<int, int> &flags, int others = -1) {
     std::ifstream in(file);
     std::ostringstream out;
     std::string line;
@@ -137,6 +138,8 @@ void set_room_flags(const fs::path &file, const std::map<int, int> &flags) {
             auto it = flags.find(room);
             if (it != flags.end())
                 line = std::to_string(zone) + " " + std::to_string(it->second) + rest;
+            else if (others >= 0)
+                line = std::to_string(zone) + " " + std::to_string(others) + rest;
             stage = 0;
         }
         out << line << "\n";
@@ -148,14 +151,14 @@ void set_room_flags(const fs::path &file, const std::map<int, int> &flags) {
 TEST(TransportScenario, TeleportGivesUpWhereNoRoomIsOpenAndFindsTheOneThatIs) {
     DataDir data;
     make_mage(data.lib());
-    // The small world, every room of it closed to teleport.
+    // The small world, every room of it closed to teleport (rooms added later closed too).
     const fs::path wld = fs::path(data.lib()) / "world" / "wld";
     const std::map<int, int> closed = {
         {0, ROOM_PRIVATE},    {1, ROOM_GODROOM},    {3, ROOM_QUEST},      {1000, ROOM_PRIVATE},
         {1001, ROOM_GODROOM}, {1002, ROOM_QUEST},   {1003, ROOM_PRIVATE}, {1004, ROOM_GODROOM},
         {1005, ROOM_QUEST},   {1074, ROOM_PRIVATE}, {1150, ROOM_PRIVATE}};
-    set_room_flags(wld / "0.wld", closed);
-    set_room_flags(wld / "10.wld", closed);
+    set_room_flags(wld / "0.wld", closed, ROOM_PRIVATE);
+    set_room_flags(wld / "10.wld", closed, ROOM_PRIVATE);
     {
         Server server(data.lib(), "vrellmud", {"-m"});
         ASSERT_TRUE(server.start()) << server.log();
