@@ -92,6 +92,15 @@ TEST_F(AreaSpellsScenario, ChainLightningThroughThreeGolems) {
             << golem << ": " << warden.unread();
     }
     EXPECT_EQ(warden.received().find("strikes you"), std::string::npos);
+
+    // Aimed at a player outside a ring, the bolt is refused like any attack.
+    bool refused = false;
+    for (int tries = 0; tries < 5 && !refused; ++tries) {
+        ASSERT_TRUE(mira.send_line("cast 'chain lightning' warden"));
+        refused = mira.expect("You cannot perform acts of violence here!", 10000);
+    }
+    EXPECT_TRUE(refused) << mira.unread();
+    EXPECT_EQ(warden.received().find("strikes you"), std::string::npos);
     EXPECT_TRUE(server.running());
 }
 
