@@ -274,7 +274,7 @@ void spell_mass_calm(int level, char_data *ch) {
 
 #define AREA_ONCE(wrapper, type, text, ...)                                                        \
     void wrapper(sbyte level, char_data *ch, const char *, int kind, char_data *, obj_data *) {    \
-        if (serves(kind, {__VA_ARGS__}, text)) generic_area_effect(level, ch, type);             \
+        if (serves(kind, {__VA_ARGS__}, text)) generic_area_effect(level, ch, type);               \
     }
 AREA_ONCE(cast_earthquake, SPELL_EARTHQUAKE, "SYSERR: Serious screw-up in earthquake!",
           SPELL_TYPE_SPELL, SPELL_TYPE_STAFF, SPELL_TYPE_SCROLL)
@@ -317,8 +317,7 @@ void cast_holy_word(sbyte level, char_data *ch, const char *, int kind, char_dat
         spell_holy_word(level, ch);
 }
 
-void cast_unholy_word(sbyte level, char_data *ch, const char *, int kind, char_data *,
-                      obj_data *) {
+void cast_unholy_word(sbyte level, char_data *ch, const char *, int kind, char_data *, obj_data *) {
     if (serves(kind, {SPELL_TYPE_SPELL, SPELL_TYPE_WAND},
                "SYSERR: Serious screw up in unholy word!"))
         spell_holy_word(-level, ch);

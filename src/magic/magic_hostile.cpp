@@ -305,7 +305,8 @@ void spell_charm_person(int level, char_data *ch, char_data *victim, obj_data *)
     if (victim->master) stop_follower(victim);
     add_follower(victim, ch);
     const int intel = victim->tmpabilities.intel;
-    const long duration = intel == 0 ? 432 : long(SmallBonus(ch, SPELL_CHARM_PERSON) + 18) * 24 / intel;
+    const long duration =
+        intel == 0 ? 432 : long(SmallBonus(ch, SPELL_CHARM_PERSON) + 18) * 24 / intel;
     add_affect(victim, SPELL_CHARM_PERSON, duration, 0, APPLY_NONE, AFF_CHARM);
     act("Isn't $n just such a nice fellow?", FALSE, ch, nullptr, victim, TO_VICT);
     if (!IS_NPC(victim)) REMOVE_BIT(victim->specials2.act, PLR_KILLER);

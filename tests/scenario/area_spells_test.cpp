@@ -88,7 +88,8 @@ TEST_F(AreaSpellsScenario, ChainLightningThroughThreeGolems) {
             << golem << ": " << mira.unread();
     }
     for (const char *golem : {"a copper golem", "a tin golem", "an iron golem"}) {
-        EXPECT_TRUE(warden.expect(std::string("Mira's lightning bolt strikes ") + golem + ".", 10000))
+        EXPECT_TRUE(
+            warden.expect(std::string("Mira's lightning bolt strikes ") + golem + ".", 10000))
             << golem << ": " << warden.unread();
     }
     EXPECT_EQ(warden.received().find("strikes you"), std::string::npos);

@@ -34,7 +34,7 @@ TEST_F(Combat, AnEarthquakeThatKillsTheWholeRoom) {
     char_data *orc2 = mob("orc", 5, 1);
     orc2->points.hit = 1;
     SET_AFFECT(guard2, AFF_FIRESHIELD);
-    wield(guard2, 3, 1, 1);                                              // slashing
+    wield(guard2, 3, 1, 1); // slashing
     ann->points.hit = 4; // above the throw-back, which is held back from a blow that kills outright
     ann->specials.adj_immune[IMMUNE_INDEX(APPLY_IMM_SLASHING)] = -20; // and Ann is weak to it
     const uint32_t life = ann->life;

@@ -84,8 +84,9 @@ TEST_F(Area, TheRowsOfTheAreaSpells) {
     char_data *rat = mob("rat");
     testing::internal::CaptureStderr();
     generic_offensive(20, me, rat, SPELL_EARTHQUAKE);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Unknown spell call to generic offensive!"),
-              std::string::npos);
+    EXPECT_NE(
+        testing::internal::GetCapturedStderr().find("Unknown spell call to generic offensive!"),
+        std::string::npos);
     EXPECT_FALSE(struck(rat));
 }
 
