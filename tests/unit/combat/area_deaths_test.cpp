@@ -9,13 +9,17 @@
 namespace {
 
 TEST_F(Combat, AnEarthquakeThatKillsTheWholeRoom) {
-    // Walk order: orc, guard, rat, then the caster (placed first, so last in the room).
+    // Walk order: orc, guard, Zed, rat, then the caster (placed first, so last in the room).
+    world[1].room_flags |= ROOM_CRIMEOK; // so the immortal is struck too
     char_data *ann = fighter("Ann", 20, 1);
     char_data *rat = mob("rat", 5, 1);
+    char_data *zed = fighter("Zed", 31, 1); // mortalized: blows reach it, and it dies
+    zed->specials2.act |= PLR_MORTALIZED;
     char_data *guard = mob("guard", 5, 1);
     char_data *orc = mob("orc", 5, 1);
-    for (char_data *m : {rat, guard, orc})
+    for (char_data *m : {rat, guard, orc, zed})
         m->points.hit = m->points.max_hit = 1;
+    const uint32_t zed_life = zed->life;
     // The guard's stone shield throws a blow back; Ann takes it and lives.
     SET_AFFECT(guard, AFF_STONESHIELD);
     const victim_seen seen[] = {see_victim(orc), see_victim(guard), see_victim(rat)};
@@ -24,10 +28,13 @@ TEST_F(Combat, AnEarthquakeThatKillsTheWholeRoom) {
         EXPECT_FALSE(still_here(s));
     for (char_data *m : {rat, guard, orc})
         EXPECT_TRUE(m->extracted);
+    EXPECT_EQ(zed->life, zed_life + 1); // a dead player is moved, not extracted
+    EXPECT_NE(zed->in_room, 1);
     EXPECT_EQ(ann->in_room, 1);
     EXPECT_LT(ann->points.hit, 1000); // the throw-back landed
     release_extracted();
 
+    world[1].room_flags &= ~ROOM_CRIMEOK;
     // Now the throw-back kills her: the walk ends with her, the rat after the guard is spared.
     char_data *rat2 = mob("rat", 5, 1);
     char_data *guard2 = mob("guard", 5, 1);
