@@ -42,7 +42,7 @@ class AreaSpellsScenario : public ::testing::Test {
         }));
         ASSERT_TRUE(with_player_file(data.lib(), "Mira", [](char_data *ch) {
             ch->player.level = 20;
-            for (int n : {SPELL_CHAIN_LIGHTNING, SPELL_SLEEP})
+            for (int n : {SPELL_CHAIN_LIGHTNING, SPELL_SLEEP, SPELL_EARTHQUAKE})
                 ch->skills[size_t(n)] = 100;
             ch->abilities.intel = ch->abilities.wis = 18;
             ch->tmpabilities = ch->abilities;
@@ -103,6 +103,35 @@ TEST_F(AreaSpellsScenario, ChainLightningThroughThreeGolems) {
     EXPECT_TRUE(refused) << mira.unread();
     EXPECT_EQ(warden.received().find("strikes you"), std::string::npos);
     EXPECT_TRUE(server.running());
+}
+
+TEST_F(AreaSpellsScenario, AnEarthquakeShakesTheGolemsAndSparesAMortal) {
+    Client warden, mira, tobin;
+    ASSERT_TRUE(create_and_enter(tobin, server.port(), "Tobin")) << tobin.received();
+    ASSERT_TRUE(tobin.expect("The Newbie Hall", 10000));
+    gather(warden, mira, "1301", "The Storm Pit");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(answers(warden, "transfer tobin", "Tobin arrives from a puff of smoke."));
+    ASSERT_TRUE(tobin.expect("The Storm Pit", 10000)) << tobin.unread();
+    mira.drain();
+    tobin.drain();
+
+    bool cast = false;
+    for (int tries = 0; tries < 5 && !cast; ++tries) {
+        ASSERT_TRUE(mira.send_line("cast 'earthquake'"));
+        cast = mira.expect("The heaving ground throws ", 10000);
+    }
+    ASSERT_TRUE(cast) << mira.unread();
+    // In the room's order, the newest arrival first.
+    for (const char *golem : {"a tin golem", "an iron golem", "a copper golem"}) {
+        EXPECT_TRUE(tobin.expect(std::string("The heaving ground throws ") + golem, 10000))
+            << golem << ": " << tobin.unread();
+    }
+    mira.drain();
+    tobin.drain();
+    const std::string seen = tobin.received();
+    EXPECT_EQ(seen.find("under you"), std::string::npos) << seen;
+    EXPECT_TRUE(answers(tobin, "say still standing", "You say 'still standing'"));
 }
 
 TEST_F(AreaSpellsScenario, SleepHoldsUntilItWearsOff) {
