@@ -268,6 +268,44 @@ TEST_F(Area, NerveGasMeetsTheCastersOwnCounterspell) {
     EXPECT_TRUE(struck(orc));
 }
 
+// One occupant besides the caster; the first roll picks the outcome, and it never saves.
+TEST_F(Area, ConfusionByItsRoll) {
+    mob_index.resize(1); // the neighbour's prototype
+    struct row {
+        int roll;
+        bool neighbour;
+        const char *told; // the start of what the occupant is told
+    };
+    const row rows[] = {
+        {10, false, ""}, // attack, but no mobile with a prototype to attack
+        {10, true, ""},  // attack the neighbour
+        {30, false, "You must be fighting to BERSERK!"},
+        {60, false, "ARGGH!! Help!  Runaway!\n\r"},
+    };
+    for (const row &r : rows) {
+        char_data *k = mob("imp");
+        char_data *n = nullptr;
+        if (r.neighbour) {
+            n = mob("neighbour");
+            n->nr = 0;
+            char_from_room(k); // the imp first in the walk, the neighbour after it
+            char_to_room(k, ROOM);
+        }
+        out(k);
+        set_random_seed(seed_for(1, 100, r.roll));
+        spell_confusion(20, me);
+        EXPECT_EQ(out(k).rfind(r.told, 0), 0u) << r.roll;
+        EXPECT_EQ(k->specials.fighting, n) << r.roll;
+        EXPECT_EQ(me->specials.fighting, nullptr) << r.roll; // the caster is never confused
+        for (char_data *c : {k, n})
+            if (c) {
+                if (c->specials.fighting) stop_fighting(c);
+                extract_char(c);
+            }
+    }
+    mob_index.clear();
+}
+
 TEST_F(Area, PowerwordBlindSparesTheGroup) {
     char_data *pet = mob("pet");
     add_follower(pet, me);
