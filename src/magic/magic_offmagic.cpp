@@ -93,6 +93,8 @@ int roll_of(const damage_roll &r, int L) {
             dam += number(1, 5) + 1;
         return dam;
     }
+    case damage_roll::DICE_PLUS_LEVEL:
+        return dice(r.a, r.sides) + L;
     case damage_roll::ALIGNMENT:
         break;
     }
@@ -162,12 +164,48 @@ const offensive_row offensive_table[] = {
     {SPELL_WILD_FIRE, range(80, 120), APPLY_IMM_FIRE},
     {SPELL_WILD_LIGHTNING, range(175, 250), APPLY_IMM_ENERGY},
     {SPELL_WILD_ICE, range(150, 200), APPLY_IMM_WATER},
+    // The area spells.
+    {SPELL_EARTHQUAKE, {damage_roll::DICE_PLUS_LEVEL, 2, 0, 8}, APPLY_IMM_EARTH},
+    {SPELL_METEOR_SWARM, level_dice(2, 1, 10), APPLY_IMM_FIRE},
+    {SPELL_HAILSTORM, level_dice(1, 2, 4), APPLY_IMM_WATER},
+    {SPELL_STONE_RAIN, level_dice(1, 2, 4), APPLY_IMM_EARTH},
+    {SPELL_TORNADO, level_dice(1, 2, 4), APPLY_IMM_AIR},
+    {SPELL_CYCLONE, level_dice(1, 4, 4), APPLY_IMM_AIR},
+    {SPELL_BRAMBLES, level_dice(3, 1, 5), APPLY_IMM_EARTH},
+    {SPELL_DUST_CLOUD, level_dice(3, 1, 5), APPLY_IMM_AIR},
+    {SPELL_TEMPEST, level_dice(2, 1, 10), APPLY_IMM_AIR},
+    {SPELL_INCENDIARY_CLOUD, level_dice(3, 1, 5), APPLY_IMM_FIRE},
+    {SPELL_NERVE_GAS, level_dice(2, 1, 10), APPLY_IMM_CORRUPTION},
 };
 
 } // namespace
 
 std::span<const offensive_row> offensive_rows() {
     return offensive_table;
+}
+
+// The rows of the area spells are rolled per occupant by their own routines.
+bool strikes_a_room(int spell) {
+    switch (spell) {
+    case SPELL_EARTHQUAKE:
+    case SPELL_METEOR_SWARM:
+    case SPELL_HAILSTORM:
+    case SPELL_STONE_RAIN:
+    case SPELL_TORNADO:
+    case SPELL_CYCLONE:
+    case SPELL_BRAMBLES:
+    case SPELL_DUST_CLOUD:
+    case SPELL_TEMPEST:
+    case SPELL_INCENDIARY_CLOUD:
+    case SPELL_NERVE_GAS:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int roll_damage(const offensive_row &row, int level) {
+    return roll_of(row.roll, level);
 }
 
 const offensive_row *offensive_row_of(int spell) {
@@ -180,7 +218,7 @@ offensive_blow offensive_roll(int level, char_data *ch, char_data *victim, int t
     offensive_blow none{false, victim, 0};
 
     const offensive_row *row = offensive_row_of(type);
-    if (!row) {
+    if (!row || strikes_a_room(type)) {
         log("Unknown spell call to generic offensive!");
         return none;
     }

@@ -23,9 +23,9 @@ int xshield(char_data *victim, int spell_type, int dam);
 int checkcounterspell(char_data *ch, char_data *victim);
 
 // How a damage spell rolls: number(a, b); dice(L x a / b, sides); the magic
-// missiles; or the dispels' 100 or 10 by alignment and level.
+// missiles; the dispels' 100 or 10 by alignment and level; or dice(a, sides) + L.
 struct damage_roll {
-    enum kind_t { RANGE, DICE, MISSILES, ALIGNMENT } kind;
+    enum kind_t { RANGE, DICE, MISSILES, ALIGNMENT, DICE_PLUS_LEVEL } kind;
     int a, b, sides;
 };
 // One damage spell: its roll and the element (an immunity location) it strikes with.
@@ -34,6 +34,10 @@ struct offensive_row {
     damage_roll roll;
     int element;
 };
-// Every spell generic_offensive knows, and the base rolls of the wild bolts.
+// Every damage spell with a fixed roll: those generic_offensive knows, the base rolls of
+// the wild bolts, and the area spells' rows (see magic_area.h), which it is never called with.
 std::span<const offensive_row> offensive_rows();
 const offensive_row *offensive_row_of(int spell);
+bool strikes_a_room(int spell);
+// The row's roll at casting level L (0 for the dispels, which roll by alignment).
+int roll_damage(const offensive_row &row, int level);

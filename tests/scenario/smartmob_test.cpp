@@ -50,8 +50,8 @@ TEST(SmartMobScenario, AnAcolyteHealsTheAllyAPlayerIsFighting) {
     ASSERT_TRUE(log_in_and_enter(imm, server->port(), "Warden")) << imm.unread();
     ASSERT_TRUE(imm.expect("May your stay here be...virtual.\n\r")) << imm.unread();
     ASSERT_TRUE(answers(imm, "goto bob", "The Newbie Hall"));
-    ASSERT_TRUE(answers(imm, "load mob 1301", "You create a temple acolyte."));
-    ASSERT_TRUE(answers(imm, "load mob 1302", "You create a sparring partner."));
+    ASSERT_TRUE(answers(imm, "load mob 1311", "You create a temple acolyte."));
+    ASSERT_TRUE(answers(imm, "load mob 1312", "You create a sparring partner."));
     ASSERT_TRUE(imm.send_line("goto 1000"));
     bob.drain();
 

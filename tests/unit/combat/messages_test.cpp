@@ -40,7 +40,7 @@ TEST_F(Combat, TheSampleMessageFileIsReadWithItsCounts) {
     int used = 0;
     for (const message_list &m : fight_messages)
         used += m.number_of_attacks > 0;
-    EXPECT_EQ(used, 49);
+    EXPECT_EQ(used, 64);
     for (const row &r : rows) {
         const message_list *found = nullptr;
         for (const message_list &m : fight_messages)
@@ -64,6 +64,9 @@ TEST_F(Combat, EveryAttackTypeDealtHasItsTexts) {
         types.push_back(r.spell);
     for (int t : {SKILL_BACKSTAB, SKILL_KICK, SKILL_BASH, SKILL_CIRCLE, SKILL_DIVEBOMB,
                   SKILL_PAINTOUCH, TYPE_SUFFERING, TYPE_POISON, SPELL_SPIRITUALIZE})
+        types.push_back(t);
+    // The hostile spells that deal blows without a damage row.
+    for (int t : {SPELL_ENERGY_DRAIN, SPELL_POWERWORD_STUN, SPELL_HOLY_WORD, SPELL_UNHOLY_WORD})
         types.push_back(t);
     for (int t = SKILL_POUND; t <= SKILL_IRON_FIST; ++t) // the warrior's moves
         if (t != SKILL_GRAPPLE) types.push_back(t);

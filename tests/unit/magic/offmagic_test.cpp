@@ -106,8 +106,13 @@ TEST_F(Offensive, EveryDamageRowRollsItsRangeInItsElement) {
         {SPELL_WILD_LIGHTNING, 175, 250, APPLY_IMM_ENERGY},
         {SPELL_WILD_ICE, 150, 200, APPLY_IMM_WATER},
     };
-    // The two dispels roll by alignment and are covered on their own.
-    EXPECT_EQ(offensive_rows().size(), std::size(rows) + 2);
+    // The two dispels roll by alignment and are covered on their own; the area
+    // spells' rows are rolled per occupant (area_test).
+    size_t area_rows = 0;
+    for (const offensive_row &r : offensive_rows())
+        area_rows += strikes_a_room(r.spell);
+    EXPECT_EQ(area_rows, 11u);
+    EXPECT_EQ(offensive_rows().size(), std::size(rows) + 2 + area_rows);
     for (const row &r : rows) {
         const offensive_row *t = offensive_row_of(r.spell);
         ASSERT_NE(t, nullptr) << r.spell;
