@@ -153,8 +153,6 @@ void heal_wrapper(int level, char_data *ch, int kind, char_data *victim, int typ
 
 } // namespace
 
-void cast_unbuilt(sbyte, char_data *, const char *, int, char_data *, obj_data *) {}
-
 // ---------------------------------------------------------------------------
 // Offensive
 

@@ -9,10 +9,6 @@
     void name(sbyte level, char_data *ch, const char *arg, int type, char_data *victim,            \
               obj_data *tar_obj)
 
-// Rows whose routines belong to magic not built yet all point here: the spell
-// is accepted and does nothing.
-WRAPPER(cast_unbuilt);
-
 // Offensive.
 WRAPPER(cast_magic_missile);
 WRAPPER(cast_chill_touch);

@@ -9,6 +9,7 @@
 
 #include "combat/guild.h"
 #include "magic/spells.h"
+#include "world/constants.h"
 
 namespace {
 
@@ -111,6 +112,24 @@ TEST_F(SpellTable, RowsAreRegisteredOnceWithSoundNamesAndNumbers) {
     EXPECT_EQ(in_table, 191);
     for (int n : {0, 6, 9, 11, 12, 13, 42, 56, 60, 70, 100, 110, 200, 227, 233, 236, 299})
         EXPECT_EQ(spell_info[n], nullptr) << n;
+}
+
+// Every spell row starts its own routine: none is left without one, none borrows another's.
+// The rows without a wrapper are the skills their own commands use.
+TEST_F(SpellTable, EverySpellRowHasAWrapperOfItsOwn) {
+    const std::set<int> skills = {SKILL_CHANNEL, SKILL_RITUAL_OF_CLEANSING,
+                                  SKILL_RITUAL_OF_THE_BITTER_ROSE, SKILL_PARRY, SKILL_CONJURE,
+                                  SKILL_FOCUS, SKILL_TRACK, SKILL_DIVEBOMB};
+    std::set<cast_proc> seen;
+    for (const spell_row &r : main_spell_rows) {
+        if (r.spelsph & (SPHERE_WARRIOR | SPHERE_THIEF)) continue;
+        if (skills.count(r.nr)) {
+            EXPECT_EQ(r.func, nullptr) << r.name;
+            continue;
+        }
+        ASSERT_NE(r.func, nullptr) << r.name;
+        EXPECT_TRUE(seen.insert(r.func).second) << r.name << " shares its wrapper";
+    }
 }
 
 TEST_F(SpellTable, LevelListIsNewestFirst) {
