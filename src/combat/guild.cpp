@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "commands/act.comm.h"
 #include "commands/act.social.h"
+#include "core/color.h"
 #include "core/comm.h"
 #include "core/interpreter.h"
 #include "core/modify.h"
@@ -74,11 +74,14 @@ char_data *find_master(char_data *ch, special_proc proc) {
     return nullptr;
 }
 
+// Prices and refusals reach the customer directly, in the tell's form: through the
+// tell command a player with notell, asleep or writing would be charged unseen.
 void master_tell(char_data *master, char_data *ch, const std::string &text) {
-    do_tell(master, (std::string(GET_NAME(ch)) + " " + text).c_str(), 0, 0);
+    std::string line = sformat("%s tells you, '%s'", GET_NAME(master), text.c_str());
+    if (line[0] >= 'a' && line[0] <= 'z') line[0] = char(line[0] - 'a' + 'A');
+    const bool red = colour_level(ch) >= 2;
+    send_to_char((red ? "\033[31m" : "") + line + (red ? "\033[0m" : "") + "\n\r", ch);
 }
-
-constexpr int SOCIAL_PAT = 169, SOCIAL_GLARE = 120;
 
 const char *skip_blanks(const char *arg) {
     while (arg && *arg && isspace(static_cast<unsigned char>(*arg)))
@@ -372,14 +375,14 @@ int guild(char_data *ch, int cmd, const char *arg) {
             return 1;
         }
         if (GET_LEVEL(ch) < spell->min_level) {
-            do_action(master, GET_NAME(ch), SOCIAL_PAT, 0);
+            do_action(master, GET_NAME(ch), CMD_PAT, 0);
             master_tell(master, ch, "Come back when you're a little more experienced.");
             return 1;
         }
         price = SpellCost(ch, spell);
     }
     if (ch->points.exp < price) {
-        do_action(master, GET_NAME(ch), SOCIAL_GLARE, 0);
+        do_action(master, GET_NAME(ch), CMD_GLARE, 0);
         master_tell(master, ch, "BEGONE! Come back when you have enough to pay!");
         return 1;
     }
@@ -415,7 +418,7 @@ int brainwipe(char_data *ch, int cmd, const char *arg) {
     }
     const int price = spell->min_level * 100000;
     if (ch->points.exp < price) {
-        do_action(doctor, GET_NAME(ch), SOCIAL_GLARE, 0);
+        do_action(doctor, GET_NAME(ch), CMD_GLARE, 0);
         master_tell(doctor, ch, "I'm sorry, this is an expensive process.");
         return 1;
     }

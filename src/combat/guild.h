@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/interpreter.h"
 #include "magic/spells.h"
 #include "world/constants.h"
 
@@ -29,9 +30,6 @@ struct int_app_type {
 };
 constexpr int NUM_INT_APP = 36;
 extern const int_app_type int_app[NUM_INT_APP];
-
-constexpr int CMD_TRAIN = 310;
-constexpr int CMD_BRAINWIPE = 651;
 
 // The spell or skill whose name `arg` abbreviates, searched only in the bucket of
 // arg's first four characters; null when none.

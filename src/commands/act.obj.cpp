@@ -45,6 +45,8 @@ bool is_immortal_player(const char_data *ch) {
     return !IS_NPC(ch) && GET_LEVEL(ch) > LVL_MAX_MORTAL;
 }
 
+} // namespace
+
 // Credits are experience; a total never wraps past its field.
 void add_credits(char_data *ch, long amount) {
     long total = long(ch->points.exp) + amount;
@@ -52,6 +54,8 @@ void add_credits(char_data *ch, long amount) {
     if (total < INT32_MIN) total = INT32_MIN;
     ch->points.exp = int32_t(total);
 }
+
+namespace {
 
 const char *liquid_name(int type) {
     return type >= 0 && type < NUM_LIQUIDS ? drinks[type] : drinks[LIQ_WATER];

@@ -9,6 +9,9 @@
 // Donation rooms by virtual number; donating picks the first or the second.
 extern int donation_room_1, donation_room_2, donation_room_3;
 
+// Credits are experience; a total never wraps past its field.
+void add_credits(char_data *ch, long amount);
+
 // Taking and putting. Modes of the container's place: SEEK_OBJ_INV 4, SEEK_OBJ_ROOM 8.
 int can_take_obj(char_data *ch, obj_data *obj);
 void get_check_money(char_data *ch, obj_data *obj);

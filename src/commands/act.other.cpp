@@ -926,15 +926,15 @@ void do_gen_write(char_data *ch, const char *argument, int, int subcmd) {
     int cmd;
     std::string arg = rest;
     if (!word.empty() && word.rfind("remove", 0) == 0) {
-        cmd = 70;
+        cmd = CMD_REMOVE;
     } else if (!word.empty() && word.rfind("write", 0) == 0) {
-        cmd = 153;
+        cmd = CMD_WRITE;
         if (subcmd == SCMD_BUG || subcmd == SCMD_TYPO)
             arg += sformat(" - room #%d", world[was_in].number);
     } else if (!word.empty() && word.rfind("read", 0) == 0) {
-        cmd = 67;
+        cmd = CMD_READ;
     } else {
-        cmd = 19;
+        cmd = CMD_LOOK;
         arg = "board";
     }
     char_from_room(ch);

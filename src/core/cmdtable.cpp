@@ -2,6 +2,11 @@
 // command. Handlers not built yet point to do_unbuilt; the comment names the one
 // that belongs there.
 #include "core/interpreter.h"
+
+#include <cstring>
+#include <iterator>
+
+#include "core/utils.h"
 #include "commands/act.obj2.h"
 #include "magic/spell_parser.h"
 #include "world/db.h"
@@ -161,6 +166,26 @@ const char *command[MAX_CMD_LIST + 1] = {
     "nfo",         "handbook3",  "autopage",    "rename",       "qhandbook",  "autotick",
     "showme",      "qlog",       "edit",        "tradeb",       "cimpsay",    "qbuy",
     "undeny",      "remort2",    "\n"};
+
+#define VRELL_COMMAND_ROW(constant, number, name) {#constant, number, name},
+const named_command named_commands[] = {VRELL_NAMED_COMMANDS(VRELL_COMMAND_ROW)};
+#undef VRELL_COMMAND_ROW
+const int num_named_commands = int(std::size(named_commands));
+
+bool check_named_commands(const char *const names[]) {
+    int count = 0;
+    while (names[count][0] != '\n')
+        ++count;
+    bool ok = true;
+    for (const named_command &c : named_commands) {
+        const char *has = c.number >= 1 && c.number <= count ? names[c.number - 1] : "";
+        if (std::strcmp(has, c.name) == 0) continue;
+        log(sformat("SYSERR: %s is command %d, \"%s\" in the table, not \"%s\"", c.constant,
+                    c.number, has, c.name));
+        ok = false;
+    }
+    return ok;
+}
 
 const char *fill[] = {"in", "from", "with", "the", "on", "at", "to", "\n"};
 

@@ -91,16 +91,57 @@ int is_number(const char *str);
 const char *skip_spaces(const char *s);
 int fill_word(const char *argument);
 
-// Command numbers the interpreter itself knows.
-constexpr int CMD_QUI = 25;
-constexpr int CMD_QUIT = 77;
-constexpr int CMD_CAST = 88;
-constexpr int CMD_RECALL = 308;
-constexpr int CMD_SLASH = 309;
-constexpr int CMD_SET = 227;
-constexpr int CMD_FORCE = 51;
-constexpr int CMD_AT = 89;
-constexpr int CMD_ORDER = 91;
+// Command numbers that code compares with, each named once and only here: one line
+// per name gives the constant, its number and the name the table has at that number.
+// The boot checks every line against the table (check_named_commands).
+#define VRELL_NAMED_COMMANDS(X)          \
+    X(CMD_LOOK, 19, "look")              \
+    X(CMD_TELL, 23, "tell")              \
+    X(CMD_QUI, 25, "qui")                \
+    X(CMD_KILL, 29, "kill")              \
+    X(CMD_CACKLE, 30, "cackle")          \
+    X(CMD_EMOTE, 44, "emote")            \
+    X(CMD_FORCE, 51, "force")            \
+    X(CMD_BUY, 60, "buy")                \
+    X(CMD_SELL, 61, "sell")              \
+    X(CMD_VALUE, 62, "value")            \
+    X(CMD_LIST, 63, "list")              \
+    X(CMD_READ, 67, "read")              \
+    X(CMD_REMOVE, 70, "remove")          \
+    X(CMD_HIT, 74, "hit")                \
+    X(CMD_QUIT, 77, "quit")              \
+    X(CMD_CAST, 88, "cast")              \
+    X(CMD_AT, 89, "at")                  \
+    X(CMD_ORDER, 91, "order")            \
+    X(CMD_GLARE, 120, "glare")           \
+    X(CMD_WRITE, 153, "write")           \
+    X(CMD_PAT, 169, "pat")               \
+    X(CMD_USE, 176, "use")               \
+    X(CMD_RECITE, 211, "recite")         \
+    X(CMD_SET, 227, "set")               \
+    X(CMD_RECALL, 308, "recall")         \
+    X(CMD_SLASH, 309, "/")               \
+    X(CMD_TRAIN, 310, "train")           \
+    X(CMD_ANALYSIS, 311, "analysis")     \
+    X(CMD_RUN, 313, "run")               \
+    X(CMD_VOTE, 316, "vote")             \
+    X(CMD_ESTIMATE, 650, "estimate")     \
+    X(CMD_BRAINWIPE, 651, "brainwipe")   \
+    X(CMD_REPAIR, 710, "repair")
+
+#define VRELL_COMMAND_CONSTANT(constant, number, name) constexpr int constant = number;
+VRELL_NAMED_COMMANDS(VRELL_COMMAND_CONSTANT)
+#undef VRELL_COMMAND_CONSTANT
+
+struct named_command {
+    const char *constant;
+    int number;
+    const char *name;
+};
+extern const named_command named_commands[];
+extern const int num_named_commands;
+// Logs every named command whose number the table gives another name; false when any.
+bool check_named_commands(const char *const names[]);
 
 // Sub-commands, by handler.
 // do_exit_action

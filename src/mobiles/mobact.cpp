@@ -260,7 +260,8 @@ void mob_hunt_kill(char_data *ch) {
         }
     }
     if (chosen || ch->extracted) return;
-    const int home = real_room(ch->specials.hunt_kill_homeroom);
+    // Every pass: a missing home was reported once, when the prototype was read.
+    const int home = real_room_quiet(ch->specials.hunt_kill_homeroom);
     if (home == ch->in_room || home < 0) return;
     act("$n mutters a few arcand phrases and disappears!", FALSE, ch, nullptr, nullptr, TO_ROOM);
     send_to_char("You mutter an arcane phrase and disappear!\n\r", ch);

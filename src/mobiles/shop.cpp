@@ -1,8 +1,10 @@
 #include "mobiles/shop.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "commands/act.comm.h"
+#include "commands/act.obj.h"
 #include "core/comm.h"
 #include "core/interpreter.h"
 #include "core/unbuilt.h"
@@ -20,10 +22,6 @@ std::vector<shop_data> shop_index;
 int number_of_shops = 0;
 
 namespace {
-
-constexpr int CMD_BUY = 60, CMD_SELL = 61, CMD_VALUE = 62, CMD_LIST = 63, CMD_KILL = 29,
-              CMD_HIT = 74, CMD_USE = 176, CMD_RECITE = 211, CMD_TELL = 23, CMD_CACKLE = 30,
-              CMD_EMOTE = 44;
 
 // A shop text is told, never used as a format: it starts with "%s " for the
 // customer's name, and the sale texts may carry one "%d" for the price.
@@ -78,12 +76,28 @@ void keeper_says(char_data *keeper, const char *line) {
     do_say(keeper, line, 0, 0);
 }
 
+// Asked on every command near a keeper: a missing room was reported once, at boot.
 bool in_shop_room(const char_data *ch, int shop_nr) {
-    return ch->in_room >= 0 && ch->in_room == real_room(shop_index[shop_nr].in_room);
+    return ch->in_room >= 0 && ch->in_room == real_room_quiet(shop_index[shop_nr].in_room);
 }
 
+// Held to the credit field: a large cost times a large factor would not fit.
 int price_of(const obj_data *item, float factor) {
-    return int(double(item->obj_flags.cost) * double(factor) / 3.0);
+    const double price = double(item->obj_flags.cost) * double(factor) / 3.0;
+    if (price != price) return 0;
+    return int(std::clamp(price, double(INT32_MIN), double(INT32_MAX)));
+}
+
+// A factor below 0 pays the buyer, and selling above the buying factor makes credits
+// out of nothing by selling and buying back: both are held and the shop is logged.
+void hold_factors(shop_data &shop, const std::string &label) {
+    const float buy = shop.profit_buy, sell = shop.profit_sell;
+    if (!(shop.profit_buy >= 0)) shop.profit_buy = 0;
+    if (!(shop.profit_sell >= 0)) shop.profit_sell = 0;
+    if (shop.profit_sell > shop.profit_buy) shop.profit_sell = shop.profit_buy;
+    if (shop.profit_buy != buy || shop.profit_sell != sell)
+        log(sformat("SYSERR: %s: profit factors %g %g held to %g %g", label.c_str(), double(buy),
+                    double(sell), double(shop.profit_buy), double(shop.profit_sell)));
 }
 
 bool old_enough(char_data *ch, char_data *keeper) {
@@ -125,6 +139,7 @@ void boot_the_shops(FILE *shop_f, const char *filename) {
         }
         shop.profit_buy = fread_float(shop_f, label, "profit_buy");
         shop.profit_sell = fread_float(shop_f, label, "profit_sell");
+        hold_factors(shop, label);
         for (sbyte &t : shop.type)
             t = sbyte(fread_number(shop_f, label, "an item type", -128, 127));
         fread_to_eol(shop_f);
@@ -144,6 +159,7 @@ void boot_the_shops(FILE *shop_f, const char *filename) {
         shop.keeper = real_mobile(int(fread_number(shop_f, label, "keeper", INT32_MIN, INT32_MAX)));
         shop.with_who = int(fread_number(shop_f, label, "with_who", INT32_MIN, INT32_MAX));
         shop.in_room = int(fread_number(shop_f, label, "in_room", INT32_MIN, INT32_MAX));
+        real_room(shop.in_room); // reports a missing shop room, once
         int *const hours[] = {&shop.open1, &shop.close1, &shop.open2, &shop.close2};
         for (int *h : hours)
             *h = int(fread_number(shop_f, label, "an hour", INT32_MIN, INT32_MAX));
@@ -266,6 +282,12 @@ void shopping_sell(const char *arg, char_data *ch, char_data *keeper, int shop_n
         keeper_tells(keeper, render(s.do_not_buy, GET_NAME(ch), 0));
         return;
     }
+    // The contents would go with it unpaid, or be destroyed with a duplicate.
+    if (temp1->contains) {
+        keeper_tells(keeper, sformat("%s Empty it first; I don't pay for what's inside.",
+                                     GET_NAME(ch)));
+        return;
+    }
     const int price = shop_buying_price(temp1, shop_nr);
     if (int64_t(keeper->points.exp) + s.bankAccount < price) {
         keeper_tells(keeper, render(s.missing_cash1, GET_NAME(ch), 0));
@@ -274,7 +296,7 @@ void shopping_sell(const char *arg, char_data *ch, char_data *keeper, int shop_n
     act("$n sells $p.", FALSE, ch, temp1, nullptr, TO_ROOM);
     keeper_tells(keeper, render(s.message_sell, GET_NAME(ch), price));
     send_to_char(sformat("The shopkeeper now has %s.\n\r", temp1->short_description.c_str()), ch);
-    ch->points.exp += price;
+    add_credits(ch, price);
     obj_from_char(temp1);
     if (get_obj_in_list(name.c_str(), keeper->carrying) || temp1->obj_flags.type_flag == ITEM_TRASH)
         extract_obj(temp1);

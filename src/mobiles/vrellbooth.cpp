@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int CMD_LIST = 63, CMD_RUN = 313;
-
 void list_simulations(char_data *ch) {
     std::string buf = "The following vrellbooth simulations are available:\n\r";
     int count = 0;

@@ -19,12 +19,16 @@
 
 namespace {
 
-constexpr int CMD_LOOK = 19, CMD_READ = 67, CMD_REMOVE = 70, CMD_WRITE = 153;
 // A heading is a date, a name and one typed line; a text is one editor's worth.
 constexpr int32_t MAX_STORED_HEADING = 1024;
 constexpr int32_t MAX_STORED_TEXT = MAX_STRING_LENGTH;
 
 bool boards_initialised = false;
+
+// The bytes each board's file holds, as this process last wrote or read them ("" for no
+// file): every look saves the board, and a rewrite with a sync is paid only for a change.
+std::string on_disk[NUM_OF_BOARDS];
+bool on_disk_known[NUM_OF_BOARDS] = {};
 
 bool valid_slot(int slot) {
     return slot >= 0 && slot < INDEX_SIZE;
@@ -102,6 +106,7 @@ void forget_boards() {
     for (int b = 0; b < NUM_OF_BOARDS; ++b) {
         empty_board(b);
         board_info[b].rnum = -1;
+        on_disk_known[b] = false;
     }
     for (int i = 0; i < INDEX_SIZE; ++i) {
         msg_storage[i].clear();
@@ -340,11 +345,17 @@ std::string board_file_bytes(int board_type) {
 
 void Board_save_board(int board_type) {
     const char *path = board_info[board_type].filename;
-    if (!num_of_msgs[board_type]) {
-        unlink(path);
+    const std::string bytes = num_of_msgs[board_type] ? board_file_bytes(board_type) : "";
+    if (on_disk_known[board_type] && on_disk[board_type] == bytes) return;
+    on_disk_known[board_type] = false;
+    if (bytes.empty()) {
+        if (unlink(path) != 0 && errno != ENOENT) return;
+    } else if (!write_file_atomic(path, bytes)) {
+        perror("Error writing board");
         return;
     }
-    if (!write_file_atomic(path, board_file_bytes(board_type))) perror("Error writing board");
+    on_disk[board_type] = bytes;
+    on_disk_known[board_type] = true;
 }
 
 bool board_read_bytes(int board_type, const std::string &bytes) {
@@ -405,11 +416,17 @@ bool board_read_bytes(int board_type, const std::string &bytes) {
 
 void Board_load_board(int board_type) {
     std::string bytes;
+    on_disk_known[board_type] = false;
     if (!read_whole_file(board_info[board_type].filename, bytes)) {
         perror("Error reading board");
         return;
     }
-    if (!board_read_bytes(board_type, bytes)) Board_reset_board(board_type);
+    if (!board_read_bytes(board_type, bytes)) {
+        Board_reset_board(board_type);
+        return;
+    }
+    on_disk[board_type] = bytes;
+    on_disk_known[board_type] = true;
 }
 
 void Board_reset_board(int board_type) {

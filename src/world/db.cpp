@@ -1,6 +1,7 @@
 // The boot: world tables, index files, the string share table, the text files,
 // the identifier counter, the ITEMS report and the vrellbooth list.
 #include "world/db.h"
+#include "world/teleport.h"
 #include "combat/messages.h"
 #include "combat/fight.h"
 #include "world/constants.h"
@@ -541,6 +542,7 @@ void boot_db() {
 
     log("Renumbering rooms.");
     renum_world();
+    build_teleport_list();
 
     log("Checking start rooms.");
     check_start_rooms();
@@ -585,6 +587,7 @@ void boot_db() {
     }
     log("   Commands.");
     assign_command_pointers();
+    if (!check_named_commands(command)) boot_abort();
     log("   Spells.");
     assign_spell_pointers();
 
@@ -800,6 +803,7 @@ void reset_world_db() {
 
     world.clear();
     top_of_world = -1;
+    build_teleport_list();
     mob_proto.clear();
     mob_index.clear();
     top_of_mobt = -1;

@@ -107,6 +107,8 @@ extern int r_mortal_start_room, r_immort_start_room, r_frozen_start_room,
     r_newbie_mortal_start_room;
 
 int real_room(int vnum);
+// The same lookup without the report: for what is looked up every pass and checked at boot.
+int real_room_quiet(int vnum);
 int real_mobile(int vnum);
 int real_object(int vnum);
 char_data *read_mobile(int nr, int type);

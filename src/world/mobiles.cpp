@@ -174,6 +174,8 @@ void read_extension(FILE *fl, char_data *mob, int vnum) {
     mob->specials.hunt_kill_toggle = int32_t(toggle);
     mob->specials.hunt_kill_homeroom =
         int32_t(read_num(fl, vnum, "home room", INT32_MIN, INT32_MAX));
+    // A hunter-killer goes home every pass: a home that names no room is told here, once.
+    if (toggle && mob->specials.hunt_kill_homeroom) real_room(mob->specials.hunt_kill_homeroom);
 }
 
 int count_bits(int32_t word) {

@@ -189,6 +189,12 @@ void reset_room_reader() {
 }
 
 int real_room(int vnum) {
+    const int r = real_room_quiet(vnum);
+    if (r == NOWHERE && !mini_mud) fprintf(stderr, "Room %d does not exist in database\n", vnum);
+    return r;
+}
+
+int real_room_quiet(int vnum) {
     int bot = 0, top = top_of_world;
     while (bot <= top) {
         int mid = bot + (top - bot) / 2;
@@ -199,8 +205,6 @@ int real_room(int vnum) {
         else
             bot = mid + 1;
     }
-    if (!mini_mud)
-        fprintf(stderr, "Room %d does not exist in database\n", vnum);
     return NOWHERE;
 }
 

@@ -21,7 +21,6 @@ int voting_toggle = 1;
 
 namespace {
 
-constexpr int CMD_VOTE = 316;
 constexpr const char *NO_ISSUE_TEXT = "There are no current voting issues at this time.\n\r";
 
 // The holder of the right to use olv, by id number, so a holder who left the game
@@ -196,19 +195,20 @@ std::string tally_info() {
     return t;
 }
 
-void tally_to_file(char_data *ch) {
+bool tally_to_file(char_data *ch) {
     const std::string text = tally_info();
     send_to_char(text, ch);
     std::string old;
     if (!read_whole_file(VOTE_FINAL_FILE, old) && file_exists(VOTE_FINAL_FILE)) {
         mudlog("Serious error trying to write final vote res file!", BRF, 32, 1);
-        return;
+        return false;
     }
     if (!write_file_atomic(VOTE_FINAL_FILE, old + text)) {
         mudlog("Serious error trying to write final vote res file!", BRF, 32, 1);
-        return;
+        return false;
     }
     disable_vote();
+    return true;
 }
 
 int votebooth(char_data *ch, int cmd, const char *argument) {
@@ -369,12 +369,20 @@ void olv(char_data *ch, const char *argument, int, int) {
             send_to_char("A descript or # of choices does not exist, aborting...\n\r", ch);
             break;
         }
+        // A new poll starts empty, on file and in memory alike; the votes cast so far
+        // are tallied first, and kept when the tally cannot be written.
+        if (!vote_results.empty()) {
+            if (!tally_to_file(ch)) {
+                send_to_char("The votes cast could not be tallied; they are kept.\n\r", ch);
+                break;
+            }
+            clear_votes();
+        }
         if (!write_file_atomic(VOTE_ISSUE_FILE, vote_issue_bytes(vote_data))) {
             mudlog("Serious screw up in open vote issues file for write access! Aborting!", BRF, 35,
                    1);
             break;
         }
-        // A new poll starts empty, on file and in memory alike.
         clear_votes();
         send_to_char("Voting data save is complete.\n\r", ch);
         break;

@@ -31,7 +31,8 @@ void init_vote();
 int votebooth(char_data *ch, int cmd, const char *argument);
 void save_vote(const vote_res &vote);
 std::string tally_info();
-void tally_to_file(char_data *ch);
+// False when the tally could not be appended (voting is then left as it was).
+bool tally_to_file(char_data *ch);
 void enable_vote();
 void disable_vote();
 void clear_votes();

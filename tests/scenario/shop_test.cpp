@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "core/utils.h"
@@ -16,6 +18,13 @@ using namespace vrell_test;
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string slurp(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
 
 const std::string PRESS_RETURN = "\n\r\n*** PRESS RETURN: ";
 const std::string MENU_CHOICE = "   Make your choice: ";
@@ -94,6 +103,52 @@ TEST(ShopScenario, BuyABreadRollAndSellItBack) {
     ASSERT_TRUE(shopper.send_line("buy roll"));
     shopper.drain(500);
     EXPECT_EQ(shopper.unread().find("tells you"), std::string::npos) << shopper.unread();
+}
+
+// A bag sold with a gem in it would pass the gem on for the bag's price, or destroy it
+// when the keeper holds a bag already: the keeper takes a container only empty.
+TEST(ShopScenario, TheGrocerTakesABagOnlyEmpty) {
+    DataDir data;
+    // In this copy the grocer buys containers too.
+    const std::string shops = data.lib() + "/world/shp/15.shp";
+    std::string text = slurp(shops);
+    const size_t at = text.find("19 -1 -1 -1 -1");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 14, "19 15 -1 -1 -1");
+    std::ofstream(shops, std::ios::binary | std::ios::trunc) << text;
+    Server server(data.lib());
+    ASSERT_TRUE(server.start()) << server.log();
+    Client shopper, imm;
+    ASSERT_TRUE(enter_as(shopper, data, server, "Shopper", 12, 100)) << shopper.received();
+    ASSERT_TRUE(enter_as(imm, data, server, "Keeper", 36, 0)) << imm.received();
+    ASSERT_TRUE(answers(shopper, "ne", "Market Street"));
+    ASSERT_TRUE(answers(shopper, "north", "Hobb the grocer leans on his counter"));
+    shopper.drain();
+    ASSERT_TRUE(answers(imm, "goto shopper", "Hobb the grocer"));
+    for (const char *vnum : {"1004", "1004", "1006"})
+        ASSERT_TRUE(answers(imm, std::string("load obj ") + vnum, "You create"));
+    ASSERT_TRUE(answers(imm, "give bag shopper", "You give a leather bag to Shopper."));
+    ASSERT_TRUE(answers(imm, "give bag shopper", "You give a leather bag to Shopper."));
+    ASSERT_TRUE(answers(imm, "give bread shopper", "You give a loaf of bread to Shopper."));
+    shopper.drain();
+
+    const std::string refusal =
+        "Hobb the grocer tells you, 'Empty it first; I don't pay for what's inside.'\n\r";
+    ASSERT_TRUE(answers(shopper, "put bread bag", "in a leather bag"));
+    EXPECT_TRUE(answers(shopper, "sell bag", refusal));
+    EXPECT_TRUE(answers(imm, "stat p shopper", "Credits: [100]"));
+    ASSERT_TRUE(answers(shopper, "get bread bag", "You get a loaf of bread from a leather bag."));
+    EXPECT_TRUE(answers(shopper, "sell bag",
+                        "Hobb the grocer tells you, 'Here's 5 credits for it.'\n\r"
+                        "The shopkeeper now has a leather bag.\n\r"));
+    EXPECT_TRUE(answers(imm, "stat p shopper", "Credits: [105]"));
+    // The keeper holds a bag now: a full one sold to him would have lost the bread.
+    ASSERT_TRUE(answers(shopper, "put bread bag", "in a leather bag"));
+    EXPECT_TRUE(answers(shopper, "sell bag", refusal));
+    EXPECT_TRUE(answers(shopper, "look in bag", "a loaf of bread"));
+    EXPECT_TRUE(answers(imm, "stat p shopper", "Credits: [105]"));
+    EXPECT_TRUE(answers(shopper, "list", "A leather bag for 15 credits.\n\r"));
+    EXPECT_EQ(shopper.unread().find("Huh?!?"), std::string::npos);
 }
 
 TEST(ShopScenario, WithoutSpecialProceduresThereIsNoShop) {

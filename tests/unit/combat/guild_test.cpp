@@ -169,6 +169,31 @@ TEST_F(GuildTest, RefusalsTakeNothing) {
     EXPECT_EQ(guild(ch, 311, "zot"), 0); // other commands go on
 }
 
+// The master speaks to the customer directly: a player who takes no tells, sleeps or
+// writes still sees the price it pays and the reason it is refused.
+TEST_F(GuildTest, PricesAndRefusalsReachAPlayerWhoTakesNoTells) {
+    master(SPHERE_OFFMAGIC);
+    mob_index.emplace_back();
+    mob_index[1].func = brainwipe;
+    char_data *doctor = place(new_mobile("doctor brannic", "Dr. Brannic"), 0);
+    doctor->nr = 1;
+    char_data *ch = pupil("Deaf", 10);
+    set_int(ch, 15);
+    ch->specials2.pref |= PRF_NOTELL;
+    ch->specials.position = POS_SLEEPING;
+    SET_BIT(ch->specials2.act, PLR_WRITING);
+    out(ch);
+    EXPECT_EQ(guild(ch, CMD_TRAIN, "zot"), 1);
+    EXPECT_EQ(out(ch), "The guild master tells you, 'Wonderful! That will be 5000 credits.'\n\r"
+                       "After missing the target several times you finally learn the spell.\n\r");
+    EXPECT_EQ(guild(ch, CMD_TRAIN, "zot"), 1);
+    EXPECT_EQ(out(ch), "The guild master tells you, 'I taught you the basics, you must use the "
+                       "skill to improve it!'\n\r");
+    EXPECT_EQ(brainwipe(ch, CMD_BRAINWIPE, "zot"), 1);
+    EXPECT_EQ(out(ch), "Dr. Brannic tells you, 'That'll be 500000 credits.'\n\r"
+                       "Dr. Brannic rearranges the neurons in your brain and you forget zot.\n\r");
+}
+
 TEST_F(GuildTest, TrainingAbilitiesUpToTheirMaximum) {
     master(SPHERE_WIS | SPHERE_STR);
     char_data *ch = pupil("Strong", 10, 3);

@@ -31,6 +31,39 @@ TEST(CommandTable, HasEveryRowInOrderAndTheNameListMatches) {
     EXPECT_STREQ(command[740], "\n");
 }
 
+// The names code compares with are the table's: each constant's row carries its name,
+// and a table that disagrees is told, constant by constant.
+TEST(CommandTable, NamedCommandsMatchTheirRows) {
+    ASSERT_GT(num_named_commands, 0);
+    for (int i = 0; i < num_named_commands; ++i) {
+        const named_command &c = named_commands[i];
+        ASSERT_GE(c.number, 1) << c.constant;
+        ASSERT_LE(c.number, num_main_command_rows) << c.constant;
+        EXPECT_STREQ(main_command_rows[c.number - 1].name, c.name) << c.constant;
+        EXPECT_STREQ(command[c.number - 1], c.name) << c.constant;
+    }
+    EXPECT_STREQ(named_commands[0].constant, "CMD_LOOK");
+    EXPECT_EQ(CMD_BUY, 60);
+    EXPECT_EQ(CMD_LIST, 63);
+
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(check_named_commands(command));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    std::vector<const char *> moved(command, command + num_main_command_rows + 1);
+    moved[CMD_LIST - 1] = "lsit";
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(check_named_commands(moved.data()));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("SYSERR: CMD_LIST is command 63, \"lsit\" in the table, not \"list\""),
+              std::string::npos)
+        << log;
+    const char *const short_table[] = {"north", "\n"};
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(check_named_commands(short_table));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("CMD_REPAIR is command 710"),
+              std::string::npos);
+}
+
 TEST(CommandTable, ExactRows) {
     struct Case {
         int number;

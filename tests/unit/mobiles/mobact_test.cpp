@@ -234,6 +234,19 @@ TEST_F(Activity, AHunterKillerWithNobodyToHuntGoesHome) {
     guard->specials.memory = nullptr;
 }
 
+// The way home is looked up every pass; a home that names no room was reported at
+// boot and is not reported again.
+TEST_F(Activity, AHunterKillerWithoutAHomeStaysAndSaysNothingToTheLog) {
+    char_data *guard = mob("guard", MOB_SENTINEL, 3);
+    guard->specials.hunt_kill_toggle = 1;
+    guard->specials.hunt_kill_homeroom = 4711;
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i)
+        mobile_activity();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(guard->in_room, 3);
+}
+
 TEST_F(Activity, MemoryRemembersPlayersOnceAndForgetsThem) {
     char_data *rat = mob("rat", MOB_MEMORY | MOB_SENTINEL, 0);
     char_data *cat = mob("cat", 0, 0);

@@ -121,6 +121,51 @@ TEST_F(ShopFile, ATextThatIsNoPlainTellIsRefusedNamingTheShop) {
     }
 }
 
+// Factors below 0 pay the buyer, and a shop that pays more than it asks makes credits
+// by selling and buying back: each is logged naming the shop and held.
+TEST_F(ShopFile, FactorsAreHeldAtZeroAndSellingAtMostBuying) {
+    const struct {
+        const char *factors;
+        float buy, sell;
+        bool logged;
+    } rows[] = {{"1.5 0.5", 1.5f, 0.5f, false}, {"1 1", 1.0f, 1.0f, false},
+                {"-1 0.5", 0.0f, 0.0f, true},   {"1.5 -0.5", 1.5f, 0.0f, true},
+                {"0.5 2", 0.5f, 0.5f, true},    {"nan 1", 0.0f, 0.0f, true}};
+    for (const auto &row : rows) {
+        clear_shops();
+        std::string text = TWO_SHOPS;
+        text.replace(text.find("1.5 0.5"), 7, row.factors);
+        testing::internal::CaptureStderr();
+        boot_text(text, "odd.shp");
+        const std::string log = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(number_of_shops, 2) << row.factors;
+        EXPECT_FLOAT_EQ(shop_index[0].profit_buy, row.buy) << row.factors;
+        EXPECT_FLOAT_EQ(shop_index[0].profit_sell, row.sell) << row.factors;
+        EXPECT_EQ(log.find("shop #7 in shop file odd.shp: profit factors") != std::string::npos,
+                  row.logged)
+            << row.factors << log;
+    }
+}
+
+// The shop room is looked up on every command near a keeper: a missing one is told once,
+// at boot, and never again.
+TEST_F(ShopFile, AMissingShopRoomIsReportedOnceAtBoot) {
+    testing::internal::CaptureStderr();
+    boot_text(TWO_SHOPS);
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("Room 1402 does not exist in database"), std::string::npos) << log;
+    assign_the_shopkeepers();
+    char_data *keeper = place(new_mobile("grocer", "the grocer"), 0);
+    keeper->nr = 0;
+    char_data *ch = player("Buyer", 20, 0);
+    log_in(ch);
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(shop_keeper(ch, 63, ""), 0);
+    log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log, "");
+}
+
 // A keeper in room 0 (vnum 1400) with shop 0: produces prototype 0, buys armour.
 class ShopTrade : public WorldTest {
   protected:
@@ -317,6 +362,51 @@ TEST_F(ShopTrade, SellingIsLimitedByTheKeepersFundsAndDuplicatesAreDestroyed) {
                        "?'\n\r");
     say(ch, 61, "ghost");
     EXPECT_EQ(out(ch), "Hobb tells you, 'You lack that.'\n\r");
+}
+
+// A container goes to the keeper only empty: its contents would be passed on unpaid,
+// or destroyed with it when the keeper holds one of that name already.
+TEST_F(ShopTrade, AContainerIsBoughtOnlyEmpty) {
+    shop_index[0].type[2] = ITEM_CONTAINER;
+    char_data *ch = customer(10, 0);
+    obj_data *held = stock("bag", 30, ITEM_CONTAINER);
+    obj_to_char(held, keeper);
+    obj_data *bag = stock("bag", 30, ITEM_CONTAINER);
+    obj_data *gem = stock("gem", 90000, ITEM_TREASURE);
+    obj_to_char(bag, ch);
+    obj_to_obj(gem, bag);
+    EXPECT_EQ(say(ch, 61, "bag"), 1);
+    EXPECT_EQ(out(ch), "Hobb tells you, 'Empty it first; I don't pay for what's inside.'\n\r");
+    EXPECT_EQ(ch->carrying, bag);
+    EXPECT_EQ(gem->in_obj, bag);
+    EXPECT_FALSE(gem->extracted);
+    EXPECT_EQ(ch->points.exp, 0);
+
+    obj_from_obj(gem);
+    obj_to_char(gem, ch);
+    EXPECT_EQ(say(ch, 61, "bag"), 1);
+    out(ch);
+    EXPECT_TRUE(bag->extracted); // the keeper has a bag: the empty one goes
+    EXPECT_FALSE(gem->extracted);
+    EXPECT_EQ(gem->carried_by, ch);
+    EXPECT_EQ(ch->points.exp, 5);
+}
+
+// A sale adds credits as every gain does: held to the field, never wrapped.
+TEST_F(ShopTrade, SellingHoldsTheCreditsToTheField) {
+    char_data *ch = customer(10, INT32_MAX - 10);
+    keeper->points.exp = INT32_MAX;
+    obj_data *shield = stock("shield", 300);
+    obj_to_char(shield, ch);
+    EXPECT_EQ(say(ch, 61, "shield"), 1);
+    EXPECT_EQ(out(ch),
+              "Hobb tells you, 'Here, 50 credits.'\n\rThe shopkeeper now has a shield.\n\r");
+    EXPECT_EQ(ch->points.exp, INT32_MAX);
+    // A price past the field is held as well, never wrapped to a negative one.
+    shop_index[0].profit_sell = 1e9f;
+    obj_data *crown = stock("crown", 1000000);
+    EXPECT_EQ(shop_buying_price(crown, 0), INT32_MAX);
+    extract_obj(crown);
 }
 
 TEST_F(ShopTrade, AttacksAndMagicNearTheKeeper) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "community_fixture.h"
 #include "core/modify.h"
 #include "world/constants.h"
@@ -7,6 +9,11 @@
 using namespace community_fixture;
 
 namespace {
+
+ino_t fs_inode(const char *path) {
+    struct stat st {};
+    return stat(path, &st) == 0 ? st.st_ino : 0;
+}
 
 constexpr int LOOK = 19, READ = 67, REMOVE = 70, WRITE = 153;
 
@@ -148,6 +155,37 @@ TEST_F(Boards, WriteListReadAndTheNumberRule) {
     EXPECT_EQ(gen_board(other, READ, "1"), 1);
     EXPECT_NE(take(other).find("Grey, answers to Mop.\n\r"), std::string::npos);
     EXPECT_EQ(gen_board(other, 20, "1"), 0); // not a board command
+}
+
+// Every look in the room saves the board; the file is rewritten (a new file renamed
+// over the old one) only when its bytes change.
+TEST_F(Boards, ALookRewritesTheFileOnlyAfterAChange) {
+    put_file("boards/Board.mort", two_messages());
+    put_board();
+    init_boards();
+    char_data *ch = player_at("Carol", 5);
+    auto inode = [] { return std::filesystem::exists("boards/Board.mort") ?
+                                 fs_inode("boards/Board.mort") : 0; };
+    gen_board(ch, LOOK, "board"); // the references are written as 0: a change
+    const auto first = inode();
+    std::string want = two_messages();
+    want.replace(4, 8, std::string(8, '\0'));
+    EXPECT_EQ(file_bytes("boards/Board.mort"), want);
+    for (const char *arg : {"board", "", "board"})
+        gen_board(ch, LOOK, arg);
+    EXPECT_EQ(inode(), first);
+
+    // A message typed in the editor since is saved by the next look.
+    gen_board(ch, WRITE, "More");
+    string_add(ch->desc, "text");
+    string_add(ch->desc, "@");
+    gen_board(ch, LOOK, "board");
+    EXPECT_NE(inode(), first);
+    EXPECT_NE(file_bytes("boards/Board.mort").find("text"), std::string::npos);
+    const auto second = inode();
+    gen_board(ch, LOOK, "board");
+    EXPECT_EQ(inode(), second);
+    take(ch);
 }
 
 TEST_F(Boards, RemovalRightsAndRenumbering) {

@@ -195,6 +195,23 @@ TEST(MobilesLoad, HuntSwitchIsKeptThreeTimesInFour) {
     EXPECT_LT(kept, 340);
 }
 
+// A hunter-killer looks its home up every pass: a home naming no room is reported
+// here, once, and a mobile that never hunts is not reported at all.
+TEST(MobilesLoad, AMissingHunterKillerHomeIsReportedOnce) {
+    mob_proto.clear();
+    mob_index.clear();
+    set_random_seed(3);
+    const std::string block = "0 0 0 S\n2 19 8\n1d6+5\n1d3+0\n0 50\n8 8 2\nX\n0 0\n0\n";
+    testing::internal::CaptureStderr();
+    load_mob_text(texts(3000) + block + "1 4711\n" + texts(3001) + block + "0 4712\n$\n");
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(mob_proto.size(), 2u);
+    const bool hunts = mob_proto[0].specials.hunt_kill_toggle != 0;
+    EXPECT_TRUE(hunts); // seed 3 keeps the switch
+    EXPECT_EQ(log.find("Room 4711 does not exist in database") != std::string::npos, hunts) << log;
+    EXPECT_EQ(log.find("4712"), std::string::npos) << log;
+}
+
 TEST(MobilesLoad, VnumAbove99998EndsTheFile) {
     load_mob_text(texts(5) + "0 0 0 S\n1 20 10\n1d1+0\n1d2+0\n0 0\n8 8 0\n#99999\n");
     EXPECT_EQ(mob_proto.size(), 1u);

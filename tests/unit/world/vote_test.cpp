@@ -158,7 +158,10 @@ TEST_F(Votes, TallyAndClosingKeepFileAndMemoryInStep) {
                            "Minimum level: 1\n\rNumber of choices: 2\n\r");
     vote_results.push_back(vote_res{5, 1});
     olv(admin, "save", 0, 0);
-    EXPECT_EQ(take(admin), "Voting data save is complete.\n\r");
+    const std::string second = "Voting Issue:\n\rBread or ale?\n\r\n\rFinal voting results:\n\r"
+                               "vote choice 1 -- 1 votes.\n\rvote choice 2 -- 0 votes.\n\r";
+    EXPECT_EQ(take(admin), second + "Voting data save is complete.\n\r");
+    EXPECT_EQ(file_bytes("text/vote-final"), tally + second);
     EXPECT_EQ(file_bytes("misc/vote_issue"), "#2 1\nBread or ale?\n\r\n~\n");
     EXPECT_TRUE(vote_results.empty());
     EXPECT_FALSE(std::filesystem::exists("misc/vote_results"));
@@ -171,6 +174,36 @@ TEST_F(Votes, TallyAndClosingKeepFileAndMemoryInStep) {
     EXPECT_EQ(vote_data.descript, "Bread or ale?\n\r");
     olv(admin, "frobnicate", 0, 0);
     EXPECT_EQ(take(admin), "Unknown olv command.\n\r");
+}
+
+// Saving over an open poll closes it first: the votes cast are tallied, and when the
+// tally cannot be written nothing is cleared and the old issue stays on file.
+TEST_F(Votes, SavingAnOpenPollTalliesItFirst) {
+    open_poll();
+    char_data *voter = player_at("Voter", 10);
+    votebooth(voter, VOTE, "3");
+    take(voter);
+    const std::string tally = "Voting Issue:\n\rShall the gate stay open?\n\r\n\r"
+                              "Final voting results:\n\rvote choice 1 -- 0 votes.\n\r"
+                              "vote choice 2 -- 0 votes.\n\rvote choice 3 -- 1 votes.\n\r";
+
+    std::filesystem::create_directory("text/vote-final"); // no file can be written there
+    olv(admin, "save", 0, 0);
+    EXPECT_EQ(take(admin), tally + "The votes cast could not be tallied; they are kept.\n\r");
+    ASSERT_EQ(vote_results.size(), 1u);
+    EXPECT_FALSE(file_bytes("misc/vote_results").empty());
+    EXPECT_EQ(file_bytes("misc/vote_issue"), "#3 5\nShall the gate stay open?\n\r\n~\n");
+    EXPECT_EQ(voting_toggle, 1);
+    votebooth(voter, VOTE, "1");
+    EXPECT_EQ(take(voter), "You have already voted! Take a hike!\n\r");
+
+    std::filesystem::remove("text/vote-final");
+    olv(admin, "save", 0, 0);
+    EXPECT_EQ(take(admin), tally + "Voting data save is complete.\n\r");
+    EXPECT_EQ(file_bytes("text/vote-final"), tally);
+    EXPECT_TRUE(vote_results.empty());
+    EXPECT_FALSE(std::filesystem::exists("misc/vote_results"));
+    EXPECT_EQ(voting_toggle, 0); // closed, as every tally closes a poll
 }
 
 TEST_F(Votes, OneOlvUserAtATime) {
