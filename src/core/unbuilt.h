@@ -4,8 +4,7 @@
 #pragma once
 
 #include "world/structs.h"
-// Game hooks of a death: the taunt of a killer mobile, the nymph put back to rest.
-void morvane_taunt_pc(char_data *ch, char_data *victim);
+// Game hooks of a death: the nymph put back to rest.
 void ResetNymph();
 void mobile_smartmob();
 void ComponentDistribute();
@@ -19,5 +18,3 @@ extern int dist_counter;
 void smartmob_defense_init(char_data *ch);
 // Immortal commands: the number of entries of the player table.
 int player_table_entries();
-// The castle's binder, which the mobile binder calls first.
-void assign_kings_castle();
