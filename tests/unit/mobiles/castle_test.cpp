@@ -216,6 +216,30 @@ TEST_F(Castle, AKingKilledOnHisWalkTakesItWithHimAndHisHeirStartsAfresh) {
     EXPECT_EQ(out(maid), "King Welmar awakens and stands up.\n\r");
 }
 
+TEST_F(Castle, TheHouseholdFallsOnWhoeverFightsOneOfItsOwn) {
+    char_data *guard = castle_mob(1, "guard royal", "a royal guard", CASTLE_HALL);
+    char_data *second = castle_mob(1, "guard royal", "a royal guard", CASTLE_HALL);
+    char_data *rogue = player("Rogue", 10, CASTLE_HALL);
+    rogue->points.hit = rogue->points.max_hit = 2000;
+    set_fighting(rogue, guard);
+    set_fighting(guard, rogue);
+    // A seed where get_victim names the rogue.
+    unsigned long s = 1;
+    for (; s < 1000; ++s) {
+        set_random_seed(s);
+        if (number(0, 1) == 1) break;
+    }
+    set_random_seed(s);
+    EXPECT_EQ(CastleGuard(second, 0, ""), 1);
+    EXPECT_EQ(second->specials.fighting, rogue);
+    EXPECT_NE(out(rogue).find("A royal guard roars: 'Protect the Kingdom of Great King Welmar!  "
+                              "BANZAIIII!!!'"),
+              std::string::npos);
+    // Asleep, or already fighting, it stays out.
+    EXPECT_EQ(CastleGuard(guard, 0, ""), 0);
+    EXPECT_FALSE(banzaii(guard));
+}
+
 TEST_F(Castle, TheCleaningWomanTakesOnlyTheFirstObjectWhenItIsTrash) {
     char_data *maid = castle_mob(2, "woman cleaning", "the cleaning woman", OUTSIDE);
     obj_data *gem = new_object("gem");

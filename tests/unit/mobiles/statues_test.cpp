@@ -306,4 +306,30 @@ TEST_F(Statues, TheTauntIsGossipedWithOrWithoutAnAnsweringStatue) {
     EXPECT_EQ(out(listener), "");
 }
 
+TEST_F(Statues, QuillonsVolleyEndsWhenNobodyFightsHimAndHisCookiesNeedTheirObject) {
+    // He fights a target that fights somebody else: the volley finds nobody to hit.
+    char_data *other = mobile("other", "another", -1, 0);
+    stop_fighting(attacker);
+    stop_fighting(statue);
+    set_fighting(statue, other);
+    set_fighting(attacker, other);
+    set_random_seed(seed_where([] {
+        if (number(1, 3) == 1) return false;
+        const int pick = number(1, 20);
+        return pick >= 4 && pick <= 6 && number(1, 10) == 10;
+    }));
+    EXPECT_EQ(quillon_statue(statue, 0, ""), 1);
+    EXPECT_EQ(attacker->points.hit, 0);
+    // Out of the fight he hands out cookies; without the object each gift is logged.
+    stop_fighting(statue);
+    stop_fighting(attacker);
+    testing::internal::CaptureStderr();
+    set_random_seed(seed_where([] { return number(1, 5) >= 4 && number(1, 3) == 1; }));
+    quillon_statue(statue, 0, "");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                  "[STATUE ERROR] Required objfile not installed!"),
+              std::string::npos);
+    EXPECT_EQ(attacker->carrying, nullptr);
+}
+
 } // namespace
