@@ -95,8 +95,6 @@ int fill_word(const char *argument);
 // per name gives the constant, its number and the name the table has at that number.
 // The boot checks every line against the table (check_named_commands).
 #define VRELL_NAMED_COMMANDS(X)          \
-    X(CMD_NORTH, 1, "north")             \
-    X(CMD_EAST, 2, "east")               \
     X(CMD_LOOK, 19, "look")              \
     X(CMD_SAY, 21, "say")                \
     X(CMD_TELL, 23, "tell")              \

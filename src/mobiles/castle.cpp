@@ -213,7 +213,8 @@ void walk_step(char_data *ch) {
     case '3':
     case '4':
     case '5':
-        do_move(ch, "", CMD_NORTH + (step - '0'), 0);
+        // A direction's command is its number plus one, as for every mover.
+        do_move(ch, "", step - '0' + 1, 0);
         break;
     case 'A':
     case 'B':

@@ -12,6 +12,9 @@ using namespace vrell_test;
 
 namespace {
 
+// The commands of the directions are their numbers plus one.
+constexpr int CMD_EAST = EAST + 1, CMD_NORTH = NORTH + 1;
+
 // The throne walk from the bedroom 15051: west, west, down, south, south, east, east.
 // Room 15049 on the way is barred east by the bodyguards, but not for the king.
 const int walk_rooms[] = {15051, 15052, 15053, 15054, 15055, 15049, 15056, 15057};
