@@ -243,6 +243,19 @@ TEST_F(Castle, TheHouseholdFallsOnWhoeverFightsOneOfItsOwn) {
     EXPECT_FALSE(banzaii(guard));
 }
 
+TEST_F(Castle, TheBodyguardFollowsTheKingAndRescuesHim) {
+    char_data *k = king(CASTLE_HALL);
+    char_data *bodyguard = castle_mob(4, "tom", "Tom", CASTLE_HALL);
+    char_data *rogue = player("Rogue", 10, CASTLE_HALL);
+    set_fighting(rogue, k);
+    set_fighting(k, rogue);
+    EXPECT_EQ(tom(bodyguard, 0, ""), 0);
+    EXPECT_EQ(bodyguard->master, k);
+    EXPECT_EQ(rogue->specials.fighting, bodyguard);
+    EXPECT_EQ(bodyguard->specials.fighting, rogue);
+    EXPECT_NE(out(rogue).find("Tom heroically rescues King Welmar."), std::string::npos);
+}
+
 TEST_F(Castle, TheCleaningWomanTakesOnlyTheFirstObjectWhenItIsTrash) {
     char_data *maid = castle_mob(2, "woman cleaning", "the cleaning woman", OUTSIDE);
     obj_data *gem = new_object("gem");

@@ -306,6 +306,27 @@ TEST_F(Statues, TheTauntIsGossipedWithOrWithoutAnAnsweringStatue) {
     EXPECT_EQ(out(listener), "");
 }
 
+TEST_F(Statues, MorvaneOrdersAHelperHeCanReachOrSendsHisAttackerAway) {
+    exit(0, EAST, 1);
+    char_data *strong = mobile("giant", "a giant", -1, 1);
+    strong->player.level = 50; // above the statue: not ordered
+    char_data *unreached = mobile("hermit", "a hermit", -1, 2);
+    char_data *helper = mobile("squire", "a squire", -1, 1);
+    (void)unreached;
+    set_random_seed(seed_where([] { return number(0, 20) != 0 && number(0, 2) == 0; }));
+    EXPECT_EQ(morvane_statue(statue, 0, ""), 1);
+    EXPECT_EQ(helper->specials.hunting, attacker);
+    EXPECT_EQ(strong->specials.hunting, nullptr);
+    EXPECT_EQ(unreached->specials.hunting, nullptr);
+    EXPECT_NE(out(attacker).find("It's so hard to find good help these days."), std::string::npos);
+
+    set_random_seed(seed_where([] { return number(0, 20) == 0; }));
+    morvane_statue(statue, 0, "");
+    EXPECT_NE(attacker->in_room, 0);
+    EXPECT_EQ(attacker->specials.fighting, nullptr);
+    EXPECT_EQ(statue->specials.fighting, nullptr);
+}
+
 TEST_F(Statues, QuillonsVolleyEndsWhenNobodyFightsHimAndHisCookiesNeedTheirObject) {
     // He fights a target that fights somebody else: the volley finds nobody to hit.
     char_data *other = mobile("other", "another", -1, 0);
