@@ -15,6 +15,7 @@
 #include "core/utils.h"
 #include "magic/spells.h"
 #include "mobiles/mobact.h"
+#include "mobiles/statues.h"
 #include "world/constants.h"
 #include "world/db.h"
 #include "world/find.h"

@@ -96,6 +96,7 @@ int fill_word(const char *argument);
 // The boot checks every line against the table (check_named_commands).
 #define VRELL_NAMED_COMMANDS(X)          \
     X(CMD_LOOK, 19, "look")              \
+    X(CMD_SAY, 21, "say")                \
     X(CMD_TELL, 23, "tell")              \
     X(CMD_QUI, 25, "qui")                \
     X(CMD_KILL, 29, "kill")              \
@@ -113,12 +114,17 @@ int fill_word(const char *argument);
     X(CMD_CAST, 88, "cast")              \
     X(CMD_AT, 89, "at")                  \
     X(CMD_ORDER, 91, "order")            \
+    X(CMD_OPEN, 103, "open")             \
+    X(CMD_CLOSE, 104, "close")           \
+    X(CMD_LOCK, 105, "lock")             \
+    X(CMD_UNLOCK, 106, "unlock")         \
     X(CMD_GLARE, 120, "glare")           \
     X(CMD_WRITE, 153, "write")           \
     X(CMD_PAT, 169, "pat")               \
     X(CMD_USE, 176, "use")               \
     X(CMD_RECITE, 211, "recite")         \
     X(CMD_SET, 227, "set")               \
+    X(CMD_GOSSIP, 290, "gossip")         \
     X(CMD_RECALL, 308, "recall")         \
     X(CMD_SLASH, 309, "/")               \
     X(CMD_TRAIN, 310, "train")           \

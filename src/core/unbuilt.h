@@ -4,8 +4,7 @@
 #pragma once
 
 #include "world/structs.h"
-// Game hooks of a death: the taunt of a killer mobile, the nymph put back to rest.
-void morvane_taunt_pc(char_data *ch, char_data *victim);
+// Game hooks of a death: the nymph put back to rest.
 void ResetNymph();
 void ComponentDistribute();
 void SpecDistribute();
@@ -16,5 +15,3 @@ extern int dist_counter;
 #include <vector>
 // Immortal commands: the number of entries of the player table.
 int player_table_entries();
-// The castle's binder, which the mobile binder calls first.
-void assign_kings_castle();

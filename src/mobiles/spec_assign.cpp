@@ -6,7 +6,9 @@
 #include "combat/repair.h"
 #include "core/comm.h"
 #include "core/unbuilt.h"
+#include "mobiles/castle.h"
 #include "mobiles/shop.h"
+#include "mobiles/statues.h"
 #include "mobiles/vrellbooth.h"
 #include "world/boards.h"
 #include "world/clans.h"
@@ -25,9 +27,7 @@ namespace {
 
 // The procedures of parts not built yet, each bound to the placeholder: a line
 // goes when its procedure is built.
-const special_proc gen_god_statue = unbuilt_spec, morvane_statue = unbuilt_spec,
-                   quillon_statue = unbuilt_spec, kessaly_statue = unbuilt_spec,
-                   tolvek_statue = unbuilt_spec, nymph = unbuilt_spec, clan_guard = unbuilt_spec,
+const special_proc nymph = unbuilt_spec, clan_guard = unbuilt_spec,
                    ouroba = unbuilt_spec, dartagnan_trains = unbuilt_spec, lUser = unbuilt_spec,
                    assasin = unbuilt_spec, cityguard = unbuilt_spec, fido = unbuilt_spec,
                    god_procs = unbuilt_spec, puff = unbuilt_spec, magic_user = unbuilt_spec,

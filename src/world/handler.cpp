@@ -24,6 +24,7 @@
 #include "core/comm.h"
 #include "core/nanny.h"
 #include "core/unbuilt.h"
+#include "mobiles/castle.h"
 #include "mobiles/mobact.h"
 #include "world/mail.h"
 #include "core/utils.h"
@@ -644,6 +645,7 @@ void extract_char(char_data *ch) {
     ch->extracted = true;
     ++ch->life;
     drop_references_to(ch);
+    castle_char_extracted(ch);
 
     // 10.
     if (ch->desc) {
