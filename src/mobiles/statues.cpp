@@ -10,6 +10,7 @@
 #include "core/comm.h"
 #include "core/interpreter.h"
 #include "core/utils.h"
+#include "magic/magic_remort.h"
 #include "magic/spells.h"
 #include "mobiles/graph.h"
 #include "mobiles/smartmob.h"
@@ -189,7 +190,7 @@ int kessaly_statue(char_data *ch, int cmd, const char *) {
     if (number(1, 2) == 1) {
         for (char_data *k : people_of(room))
             if (char_still_in(k, room) && fights(k, ch) && k != ch->specials.fighting) {
-                cast_at(SPELL_CHARM_PERSON, GET_LEVEL(ch), ch, k);
+                dalvi_charm(ch, k);
                 break;
             }
         return 1;
