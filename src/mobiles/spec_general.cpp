@@ -102,22 +102,26 @@ bool gate_may_land(int room) {
     return r.number < 1200 || r.number > 1299;
 }
 
-// One draw among the rooms a gate may land in; NOWHERE when there are none.
-int draw_gate_room() {
+// One draw among the rooms a gate may land in; NOWHERE when there are none. A
+// draw the gate keeps skips real room 0, which value 1 cannot hold (0 there
+// means none chosen yet), unless it is the only room there is.
+int draw_gate_room(bool kept) {
+    auto may = [kept](int i) { return gate_may_land(i) && !(kept && i == 0 && top_of_world > 0); };
     int count = 0;
     for (int i = 0; i <= top_of_world; ++i)
-        if (gate_may_land(i)) ++count;
+        if (may(i)) ++count;
     if (count == 0) return NOWHERE;
     int pick = number(0, count - 1);
     for (int i = 0; i <= top_of_world; ++i)
-        if (gate_may_land(i) && pick-- == 0) return i;
+        if (may(i) && pick-- == 0) return i;
     return NOWHERE;
 }
 
-int draw_gate_range(const obj_data *gate) {
-    const int lo = quiet_real_room(gate->obj_flags.value[2]);
+int draw_gate_range(const obj_data *gate, bool kept) {
+    int lo = quiet_real_room(gate->obj_flags.value[2]);
     const int hi = quiet_real_room(gate->obj_flags.value[3]);
     if (lo < 0 || hi < 0 || lo > hi) return NOWHERE;
+    if (kept && lo == 0 && hi > 0) lo = 1;
     return number(lo, hi);
 }
 
@@ -374,15 +378,16 @@ int gate_destination(obj_data *gate) {
     switch (gate->obj_flags.value[0]) {
     case 0:
     case 1: return current_gate_room(gate);
-    case 2: return draw_gate_room();
+    case 2: return draw_gate_room(false);
     case 3:
     case 5: {
         if (gate->obj_flags.value[1] != 0) return current_gate_room(gate);
-        const int to = gate->obj_flags.value[0] == 3 ? draw_gate_room() : draw_gate_range(gate);
+        const int to =
+            gate->obj_flags.value[0] == 3 ? draw_gate_room(true) : draw_gate_range(gate, true);
         if (to != NOWHERE) gate->obj_flags.value[1] = to;
         return to;
     }
-    case 4: return draw_gate_range(gate);
+    case 4: return draw_gate_range(gate, false);
     default: return NOWHERE;
     }
 }
