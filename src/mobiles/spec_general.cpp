@@ -135,10 +135,14 @@ int current_gate_room(const obj_data *gate) {
 bool gate_values_good(const obj_data &g) {
     const int type = g.obj_flags.value[0], v1 = g.obj_flags.value[1];
     switch (type) {
-    case 0: return valid_room_nr(v1);
-    case 1: return quiet_real_room(v1) >= 0;
-    case 2: return true;
-    case 3: return v1 == 0 || valid_room_nr(v1);
+    case 0:
+        return valid_room_nr(v1);
+    case 1:
+        return quiet_real_room(v1) >= 0;
+    case 2:
+        return true;
+    case 3:
+        return v1 == 0 || valid_room_nr(v1);
     case 4:
     case 5: {
         if (type == 5 && v1 != 0 && !valid_room_nr(v1)) return false;
@@ -146,7 +150,8 @@ bool gate_values_good(const obj_data &g) {
         const int hi = quiet_real_room(g.obj_flags.value[3]);
         return lo >= 0 && hi >= 0 && lo <= hi;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -210,8 +215,8 @@ int god_procs(char_data *ch, int cmd, const char *) {
         }
         break;
     case 5:
-        act("$n says, 'I believe in everyone taking a turn to tank don't you?'", FALSE, ch,
-            nullptr, nullptr, TO_ROOM);
+        act("$n says, 'I believe in everyone taking a turn to tank don't you?'", FALSE, ch, nullptr,
+            nullptr, TO_ROOM);
         break;
     default:
         if (ch->points.hit < ch->points.max_hit / 5) {
@@ -286,8 +291,8 @@ int assasin(char_data *ch, int cmd, const char *) {
         }
         tell(sformat("Very well, I will let you leave the guild for %d credits.",
                      ASSASIN_LEAVE_FEE));
-        // The fee takes what there is, never more.
-        ch->points.exp = std::max(0, ch->points.exp - ASSASIN_LEAVE_FEE);
+        // The fee takes what there is, never more, and a debt stays as it was.
+        ch->points.exp = std::min(ch->points.exp, std::max(0, ch->points.exp - ASSASIN_LEAVE_FEE));
         REMOVE_BIT(ch->specials2.act, PLR_ASSASIN);
         mark_for_saving(ch);
         send_to_char("You have been kicked out of the guild.\n\r", ch);
@@ -314,8 +319,8 @@ int assasin(char_data *ch, int cmd, const char *) {
 int puff(char_data *ch, int cmd, const char *) {
     if (cmd) return 0;
     static const char *const lines[] = {
-        "My god!  It's full of stars!",      "How'd all those fish get up here?",
-        "I'm a very female dragon.",         "I've got a peaceful, easy feeling.",
+        "My god!  It's full of stars!",       "How'd all those fish get up here?",
+        "I'm a very female dragon.",          "I've got a peaceful, easy feeling.",
         "So, like, what's your sign anyway?",
     };
     const int pick = number(0, 60);
@@ -377,8 +382,10 @@ int cityguard(char_data *ch, int cmd, const char *) {
 int gate_destination(obj_data *gate) {
     switch (gate->obj_flags.value[0]) {
     case 0:
-    case 1: return current_gate_room(gate);
-    case 2: return draw_gate_room(false);
+    case 1:
+        return current_gate_room(gate);
+    case 2:
+        return draw_gate_room(false);
     case 3:
     case 5: {
         if (gate->obj_flags.value[1] != 0) return current_gate_room(gate);
@@ -387,8 +394,10 @@ int gate_destination(obj_data *gate) {
         if (to != NOWHERE) gate->obj_flags.value[1] = to;
         return to;
     }
-    case 4: return draw_gate_range(gate, false);
-    default: return NOWHERE;
+    case 4:
+        return draw_gate_range(gate, false);
+    default:
+        return NOWHERE;
     }
 }
 
@@ -413,8 +422,8 @@ int gateway(char_data *ch, int cmd, const char *argument) {
                 FALSE, ch, nullptr, nullptr, TO_ROOM);
             if (ch->points.hit > 1) ch->points.hit = sh_int(std::max(1, ch->points.hit - 5));
         } else {
-            send_to_char("After peering into the gateway for a while you think you can make out,\n\r",
-                         ch);
+            send_to_char(
+                "After peering into the gateway for a while you think you can make out,\n\r", ch);
             act("$n peers into the gateway for a brief moment.", FALSE, ch, nullptr, nullptr,
                 TO_ROOM);
             send_to_char(world[d].name + "\n\r", ch);
@@ -480,7 +489,8 @@ int lUser(char_data *ch, int cmd, const char *) {
         if (me->master) stop_follower(me);
         add_follower(me, victim);
         state = 1;
-        say_lines(me, {"Thank god, I've been on hold forever!", "You know how I hate being on hold."});
+        say_lines(me,
+                  {"Thank god, I've been on hold forever!", "You know how I hate being on hold."});
         return 1;
     }
     if (state == 2) {
@@ -518,10 +528,13 @@ int lUser(char_data *ch, int cmd, const char *) {
                        "work.  What should I do now?"});
         break;
     case 2:
-        say_lines(me, {"Do what?  Isn't that bad?", "Well yeah this is your job but I know more about",
-                       "it than you do anyway."});
+        say_lines(me,
+                  {"Do what?  Isn't that bad?", "Well yeah this is your job but I know more about",
+                   "it than you do anyway."});
         break;
-    case 3: say_lines(me, {"Is it bad when my computer just refuses to start up?"}); break;
+    case 3:
+        say_lines(me, {"Is it bad when my computer just refuses to start up?"});
+        break;
     case 4:
         say_lines(me, {"For some reason the CD won't fit into the disk drive.",
                        "What should I do about it??"});
@@ -535,8 +548,13 @@ int lUser(char_data *ch, int cmd, const char *) {
                        "I thought the first month was free!"});
         break;
     case 7:
-    case 8: state = 2; return 0;
-    case 9: say_lines(me, {"What GIVES?!?!?!?" "?!"}); break;
+    case 8:
+        state = 2;
+        return 0;
+    case 9:
+        say_lines(me, {"What GIVES?!?!?!?"
+                       "?!"});
+        break;
     case 10:
         act("You begin ranting and raving to $N about the service.", FALSE, me, nullptr, victim,
             TO_CHAR);
@@ -547,10 +565,12 @@ int lUser(char_data *ch, int cmd, const char *) {
         say_lines(me, {"Can I speak to your supervisor?"});
         break;
     case 11:
-        say_lines(me, {"The Internet is down.", "Is this Internet technical support?",
-                       "But I was given this number to call if I had", "a problem with the internet."});
+        say_lines(me,
+                  {"The Internet is down.", "Is this Internet technical support?",
+                   "But I was given this number to call if I had", "a problem with the internet."});
         break;
-    default: return 0;
+    default:
+        return 0;
     }
     return 1;
 }
@@ -577,7 +597,8 @@ int dartagnan_trains(char_data *ch, int cmd, const char *argument) {
     const victim_seen giver = see_victim(ch), master = see_victim(musk);
     do_grab(musk, "D'Artagnan", 0, 0);
     if (!still_here(master)) return 1;
-    if (!say_lines(musk, {"My thanks goodsirs.", "In return I shall teach you the art of swordplay."}))
+    if (!say_lines(musk,
+                   {"My thanks goodsirs.", "In return I shall teach you the art of swordplay."}))
         return 1;
     if (!still_here(giver)) return 1;
 
@@ -630,8 +651,10 @@ int ouroba(char_data *ch, int cmd, const char *) {
     // A refused assembly leaves the pieces, and nothing moves.
     obj_data *sword = smith->carrying;
     if (!sword || sword == before || !isname("D'Artagnan", sword->name.c_str())) return 0;
-    send_to_room("Ouroba heats up his forge and using his bare hands reforges the sword.\n\r", room);
-    send_to_room("The blacksmith admires his handiwork and then hands it to his assistant.\n\r", room);
+    send_to_room("Ouroba heats up his forge and using his bare hands reforges the sword.\n\r",
+                 room);
+    send_to_room("The blacksmith admires his handiwork and then hands it to his assistant.\n\r",
+                 room);
     if (!still_here(helper)) return 1;
     obj_from_char(sword);
     obj_to_char(sword, assistant);

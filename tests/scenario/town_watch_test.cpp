@@ -46,15 +46,16 @@ class TownWatch : public ::testing::Test {
             ch->points.exp = credits;
             return SaveCharV4(ch, 1, 0, -1) == 1;
         }));
-        ASSERT_TRUE(c.connect(server->port()) && c.expect("By what name") &&
-                    c.send_line(name) && c.expect("Password: ") && c.send_line("secret1") &&
+        ASSERT_TRUE(c.connect(server->port()) && c.expect("By what name") && c.send_line(name) &&
+                    c.expect("Password: ") && c.send_line("secret1") &&
                     c.expect("*** PRESS RETURN: ") && c.send_line("") &&
                     c.expect("Make your choice: ") && c.send_line("1") &&
                     c.expect("The Town Square", 10000) && c.expect("> "))
             << c.received();
     }
 
-    static void walk(Client &c, std::initializer_list<std::pair<const char *, const char *>> steps) {
+    static void walk(Client &c,
+                     std::initializer_list<std::pair<const char *, const char *>> steps) {
         for (const auto &[line, text] : steps)
             ASSERT_TRUE(answers(c, line, text)) << c.received();
     }

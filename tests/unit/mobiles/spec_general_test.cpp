@@ -65,10 +65,10 @@ TEST_F(General, DumpClearsOnAnyCommandAndPaysAThirdOfTheCappedSum) {
         bool awarded;
         int credits;
     } rows[] = {
-        {{5, 15}, true, 0},                 // 1 + 1: the award without credits
-        {{100, 2000, 300}, true, 30},      // 10 + 50 + 30
-        {{600, 600, 600, 600}, true, 66},  // 4 * 50, truncated
-        {{0}, true, 0},                     // nothing counts less than 1
+        {{5, 15}, true, 0},               // 1 + 1: the award without credits
+        {{100, 2000, 300}, true, 30},     // 10 + 50 + 30
+        {{600, 600, 600, 600}, true, 66}, // 4 * 50, truncated
+        {{0}, true, 0},                   // nothing counts less than 1
     };
     for (const auto &row : rows) {
         p->points.exp = 0;
@@ -206,10 +206,12 @@ TEST_F(General, AssassinGuildGatesAndFees) {
         int credits_after;
         bool member_after;
     } rows[] = {
-        {30, 30000000, false, CMD_JOIN, "This membership comes at a price and that price is "
-                                        "30000000 credits.", 0, true},
-        {37, 40000000, false, CMD_JOIN, "only safe in Brellik's and on the vrelldeck.",
-         10000000, true},
+        {30, 30000000, false, CMD_JOIN,
+         "This membership comes at a price and that price is "
+         "30000000 credits.",
+         0, true},
+        {37, 40000000, false, CMD_JOIN, "only safe in Brellik's and on the vrelldeck.", 10000000,
+         true},
         {35, 40000000, false, CMD_JOIN, "Take a hike bud...Immortals can't become assassins!",
          40000000, false},
         {30, 29999999, false, CMD_JOIN, "It doesn't look like you can afford", 29999999, false},
@@ -217,6 +219,7 @@ TEST_F(General, AssassinGuildGatesAndFees) {
         {30, 25000000, true, CMD_LEAVE, "I will let you leave the guild for 20000000 credits.",
          5000000, false},
         {30, 5000000, true, CMD_LEAVE, "leave the guild for 20000000 credits.", 0, false},
+        {30, -5, true, CMD_LEAVE, "leave the guild for 20000000 credits.", -5, false},
         {30, 5000000, false, CMD_LEAVE, "You aren't in my guild! Begone!", 5000000, false},
     };
     for (const auto &row : rows) {
@@ -228,8 +231,10 @@ TEST_F(General, AssassinGuildGatesAndFees) {
         EXPECT_NE(said.find(row.answer), std::string::npos) << row.level << " " << said;
         EXPECT_EQ(p->points.exp, row.credits_after) << said;
         EXPECT_EQ(PLR_FLAGGED(p, PLR_ASSASIN), row.member_after) << said;
-        // A change of credits is marked for saving.
-        EXPECT_EQ(PLR_FLAGGED(p, PLR_CRASH), row.credits != row.credits_after) << said;
+        // A change of credits or membership is marked for saving.
+        EXPECT_EQ(PLR_FLAGGED(p, PLR_CRASH),
+                  row.credits != row.credits_after || row.member != row.member_after)
+            << said;
     }
     // Mobiles, other words and a room without the master pass.
     EXPECT_EQ(assasin(master, CMD_JOIN, ""), 0);
@@ -311,9 +316,9 @@ TEST_F(Gates, RandomGatesLandOnlyWhereTheyMayAndWorkInTinyWorlds) {
             ASSERT_EQ(gateway(p, CMD_ENTER, "gate"), 1);
             landed.insert(p->in_room);
         }
-        const std::set<int> want =
-            row.allowed.empty() ? std::set<int>{0}
-                                : std::set<int>(row.allowed.begin(), row.allowed.end());
+        const std::set<int> want = row.allowed.empty()
+                                       ? std::set<int>{0}
+                                       : std::set<int>(row.allowed.begin(), row.allowed.end());
         EXPECT_EQ(landed, want) << row.rooms;
     }
 }
@@ -365,9 +370,9 @@ TEST_F(Gates, BootLeavesOutGatesWhoseValuesNameNoRoom) {
         int values[4];
         bool kept;
     } rows[] = {
-        {{0, 2, 0, 0}, true},       {{0, 3, 0, 0}, false},       {{1, 1151, 0, 0}, true},
-        {{1, 999, 0, 0}, false},    {{2, 0, 0, 0}, true},        {{3, 0, 0, 0}, true},
-        {{3, 7, 0, 0}, false},      {{4, 0, 1150, 1152}, true},  {{4, 0, 1152, 1150}, false},
+        {{0, 2, 0, 0}, true},        {{0, 3, 0, 0}, false},      {{1, 1151, 0, 0}, true},
+        {{1, 999, 0, 0}, false},     {{2, 0, 0, 0}, true},       {{3, 0, 0, 0}, true},
+        {{3, 7, 0, 0}, false},       {{4, 0, 1150, 1152}, true}, {{4, 0, 1152, 1150}, false},
         {{5, 0, 1150, 1160}, false}, {{6, 0, 0, 0}, false},      {{-1, 0, 0, 0}, false},
     };
     for (const auto &row : rows) {
