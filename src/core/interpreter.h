@@ -95,6 +95,7 @@ int fill_word(const char *argument);
 // per name gives the constant, its number and the name the table has at that number.
 // The boot checks every line against the table (check_named_commands).
 #define VRELL_NAMED_COMMANDS(X)          \
+    X(CMD_ENTER, 11, "enter")            \
     X(CMD_LOOK, 19, "look")              \
     X(CMD_SAY, 21, "say")                \
     X(CMD_TELL, 23, "tell")              \
@@ -107,9 +108,11 @@ int fill_word(const char *argument);
     X(CMD_SELL, 61, "sell")              \
     X(CMD_VALUE, 62, "value")            \
     X(CMD_LIST, 63, "list")              \
+    X(CMD_DROP, 64, "drop")              \
     X(CMD_READ, 67, "read")              \
     X(CMD_REMOVE, 70, "remove")          \
     X(CMD_HIT, 74, "hit")                \
+    X(CMD_GIVE, 76, "give")              \
     X(CMD_QUIT, 77, "quit")              \
     X(CMD_CAST, 88, "cast")              \
     X(CMD_AT, 89, "at")                  \
@@ -118,12 +121,16 @@ int fill_word(const char *argument);
     X(CMD_CLOSE, 104, "close")           \
     X(CMD_LOCK, 105, "lock")             \
     X(CMD_UNLOCK, 106, "unlock")         \
+    X(CMD_LEAVE, 107, "leave")           \
     X(CMD_GLARE, 120, "glare")           \
     X(CMD_WRITE, 153, "write")           \
     X(CMD_PAT, 169, "pat")               \
     X(CMD_USE, 176, "use")               \
     X(CMD_RECITE, 211, "recite")         \
     X(CMD_SET, 227, "set")               \
+    X(CMD_BROWSE, 237, "browse")         \
+    X(CMD_DEPOSIT, 238, "deposit")       \
+    X(CMD_WITHDRAW, 239, "withdraw")     \
     X(CMD_GOSSIP, 290, "gossip")         \
     X(CMD_RECALL, 308, "recall")         \
     X(CMD_SLASH, 309, "/")               \
@@ -133,6 +140,7 @@ int fill_word(const char *argument);
     X(CMD_VOTE, 316, "vote")             \
     X(CMD_ESTIMATE, 650, "estimate")     \
     X(CMD_BRAINWIPE, 651, "brainwipe")   \
+    X(CMD_JOIN, 686, "join")             \
     X(CMD_REPAIR, 710, "repair")
 
 #define VRELL_COMMAND_CONSTANT(constant, number, name) constexpr int constant = number;

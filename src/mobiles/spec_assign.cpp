@@ -8,6 +8,7 @@
 #include "core/unbuilt.h"
 #include "mobiles/castle.h"
 #include "mobiles/shop.h"
+#include "mobiles/spec_general.h"
 #include "mobiles/statues.h"
 #include "mobiles/vrellbooth.h"
 #include "world/boards.h"
@@ -28,12 +29,8 @@ namespace {
 // The procedures of parts not built yet, each bound to the placeholder: a line
 // goes when its procedure is built.
 const special_proc nymph = unbuilt_spec, clan_guard = unbuilt_spec,
-                   ouroba = unbuilt_spec, dartagnan_trains = unbuilt_spec, lUser = unbuilt_spec,
-                   assasin = unbuilt_spec, cityguard = unbuilt_spec, fido = unbuilt_spec,
-                   god_procs = unbuilt_spec, puff = unbuilt_spec, magic_user = unbuilt_spec,
                    hunt_outlaw = unbuilt_spec, terminator = unbuilt_spec,
-                   zombie_master = unbuilt_spec, gateway = unbuilt_spec, bank = unbuilt_spec,
-                   dump = unbuilt_spec;
+                   zombie_master = unbuilt_spec;
 
 // Rows are applied in order; a later row for the same number wins.
 const spec_binding mobile_bindings[] = {
@@ -176,6 +173,7 @@ void assign_objects() {
         if (rnum < 0) continue;
         obj_index[rnum].func = row.proc;
     }
+    check_gates();
     // The boards learn at boot which of their objects are missing.
     init_boards();
 }

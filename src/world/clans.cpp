@@ -27,7 +27,6 @@ clan *pclan_list = nullptr;
 
 namespace {
 
-constexpr int CMD_BROWSE = 237, CMD_DEPOSIT = 238, CMD_WITHDRAW = 239;
 constexpr const char *CLAN_FILE = "clan.dat";
 
 // Join requests: a player's id number to the clan it asked to join. A request

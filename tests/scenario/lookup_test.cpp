@@ -20,6 +20,9 @@ TEST(CommandLookup, SpellingsOfLookAndWordsThatAreNoCommand) {
     ASSERT_TRUE(a.expect("The Newbie Hall", 5000)) << a.received();
     ASSERT_TRUE(b.expect("The Newbie Hall", 5000)) << b.received();
     a.drain();
+    // The start room's floor vanishes at the first command typed there: before counting.
+    ASSERT_TRUE(a.send_line("look") && a.expect("> ", 3000));
+    a.drain();
     b.drain();
     const size_t b_had = b.received().size();
 

@@ -113,6 +113,9 @@ TEST(ObjectsScenario, KeyTorchAssemblyGivingAndRent) {
     ASSERT_TRUE(c.send_line("Seer") && c.expect("Password: ") && c.send_line("secret1"));
     EXPECT_TRUE(c.expect("You take over your own body, already in use!\n\r", 5000)) << c.unread();
     EXPECT_TRUE(b.expect("This body has been usurped!\n\r", 3000)) << b.unread();
+    // Out of the start room first: its floor is swept.
+    REPLY(c, "north", "The Town Square");
+    REPLY(a, "north", "The Town Square");
     REPLY(c, "drop torch", "You drop a wooden torch.\n\r");
     REPLY(c, "inventory", "You are carrying:\n\r Nothing.\n\r");
     REPLY(a, "get torch", "You get a wooden torch.\n\r");

@@ -261,6 +261,15 @@ TEST(SampleWorldScenario, TowerRoomFocusConjureAndGate) {
     EXPECT_TRUE(slow_answers(m, "cleansing", "There is a brief flash of light!\n\r"));
     EXPECT_TRUE(slow_answers(m, "gate", "when you look again a gateway has opened!"));
     EXPECT_TRUE(p.expect("suddenly a gateway opens!")) << p.unread();
+    // A gateway to the square: the newest one answers, shows its room and leads there.
+    EXPECT_TRUE(slow_answers(m, "gate 1000", "when you look again a gateway has opened!"));
+    EXPECT_TRUE(slow_answers(p, "look gateway",
+                             "After peering into the gateway for a while you think you can make "
+                             "out,\n\rThe Town Square\n\r"));
+    EXPECT_TRUE(slow_answers(p, "enter gateway",
+                             "You step through the gateway and find yourself somewhere else."));
+    EXPECT_TRUE(p.expect("The Town Square")) << p.unread();
+    EXPECT_TRUE(m.expect("Pupil steps through the gateway and disappears!")) << m.unread();
 }
 
 } // namespace

@@ -42,7 +42,7 @@ TEST(CommandTable, NamedCommandsMatchTheirRows) {
         EXPECT_STREQ(main_command_rows[c.number - 1].name, c.name) << c.constant;
         EXPECT_STREQ(command[c.number - 1], c.name) << c.constant;
     }
-    EXPECT_STREQ(named_commands[0].constant, "CMD_LOOK");
+    EXPECT_STREQ(named_commands[0].constant, "CMD_ENTER");
     EXPECT_EQ(CMD_BUY, 60);
     EXPECT_EQ(CMD_LIST, 63);
 

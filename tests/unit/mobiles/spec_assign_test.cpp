@@ -6,6 +6,7 @@
 #include "core/unbuilt.h"
 #include "mobiles/shop.h"
 #include "mobiles/spec_assign.h"
+#include "mobiles/spec_general.h"
 #include "mobiles/vrellbooth.h"
 #include "world/vote.h"
 #include "world_fixture.h"
@@ -60,11 +61,11 @@ TEST_F(Binding, MobilesGetTheirProcedureAndSpecFlagAndOverrideAShopKeeper) {
     EXPECT_EQ(mob_index[1].func, shop_keeper);
     EXPECT_FALSE(mob_proto[2].specials2.act & MOB_SPEC);
     assign_mobiles();
-    EXPECT_EQ(mob_index[0].func, unbuilt_spec); // puff, not built yet
+    EXPECT_EQ(mob_index[0].func, puff);
     EXPECT_EQ(mob_index[1].func, guild);
     EXPECT_EQ(mob_index[2].func, shop_keeper);
     EXPECT_EQ(mob_index[3].func, nullptr);
-    EXPECT_EQ(mob_index[4].func, unbuilt_spec); // twice in the table, the same procedure
+    EXPECT_EQ(mob_index[4].func, magic_user); // twice in the table, the same procedure
     for (int i : {0, 1, 4})
         EXPECT_TRUE(mob_proto[i].specials2.act & MOB_SPEC) << i;
     for (int i : {2, 3})

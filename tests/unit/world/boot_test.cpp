@@ -322,7 +322,7 @@ TEST(BootDb, SampleWorldBootsCleanly) {
     EXPECT_EQ(zone_table[0].version, 1);
     EXPECT_EQ(zone_table[1].version, 0);
     EXPECT_EQ(zone_table[1].real_beg, real_room(1000));
-    EXPECT_EQ(zone_table[1].real_end, real_room(1153));
+    EXPECT_EQ(zone_table[1].real_end, real_room(1162));
     EXPECT_EQ(motd, "Welcome back to Vrell.  Type 'news' for what has changed.\n\r");
     EXPECT_GT(bytes_saved, 0); // "The town square.\n\r" is written twice
 

@@ -324,7 +324,9 @@ TEST(MobilesSample, LoadsTheSampleFile) {
     ASSERT_NE(fl, nullptr);
     load_mobiles(fl, "10.mob");
     fclose(fl);
-    ASSERT_EQ(mob_proto.size(), 8u); // the town's three, the guild hall's four and the battle mage
+    // The town's three, the guild hall's four, the battle mage, the kennel's dog and rat
+    // and the townsman.
+    ASSERT_EQ(mob_proto.size(), 11u);
     EXPECT_EQ(real_mobile(1000), 0);
     EXPECT_EQ(real_mobile(1001), 1);
     EXPECT_EQ(real_mobile(1002), 2);
