@@ -12,6 +12,7 @@
 #include "core/color.h"
 #include "core/comm.h"
 #include "core/unbuilt.h"
+#include "mobiles/nymph.h"
 #include "core/utils.h"
 #include "magic/spells.h"
 #include "mobiles/mobact.h"

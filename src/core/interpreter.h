@@ -95,6 +95,7 @@ int fill_word(const char *argument);
 // per name gives the constant, its number and the name the table has at that number.
 // The boot checks every line against the table (check_named_commands).
 #define VRELL_NAMED_COMMANDS(X)          \
+    X(CMD_SOUTH, 3, "south")             \
     X(CMD_LOOK, 19, "look")              \
     X(CMD_TELL, 23, "tell")              \
     X(CMD_QUI, 25, "qui")                \

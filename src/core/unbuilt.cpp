@@ -1,11 +1,7 @@
 #include "core/unbuilt.h"
 #include "core/comm.h"
 void morvane_taunt_pc(char_data *, char_data *) {}     // mobile hooks not built yet
-void ResetNymph() {}                                   // mobile hooks not built yet
 void mobile_smartmob() {}                                // smart mobiles not built yet
-void ComponentDistribute() {}                            // component distribution not built yet
-void SpecDistribute() {}                                 // special distribution not built yet
-int dist_counter = 0;                                    // special distribution not built yet
 // Boot steps of parts not built yet.
 void smartmob_defense_init(char_data *) {} // smart mobiles not built yet
 int player_table_entries() { return 0; }                          // player table not built yet

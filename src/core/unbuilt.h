@@ -4,13 +4,9 @@
 #pragma once
 
 #include "world/structs.h"
-// Game hooks of a death: the taunt of a killer mobile, the nymph put back to rest.
+// Game hooks of a death: the taunt of a killer mobile.
 void morvane_taunt_pc(char_data *ch, char_data *victim);
-void ResetNymph();
 void mobile_smartmob();
-void ComponentDistribute();
-void SpecDistribute();
-extern int dist_counter;
 // Boot steps of parts not built yet (called by boot_db in this order).
 #include <cstdio>
 #include <string>

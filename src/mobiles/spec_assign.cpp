@@ -6,8 +6,10 @@
 #include "combat/repair.h"
 #include "core/comm.h"
 #include "core/unbuilt.h"
+#include "mobiles/nymph.h"
 #include "mobiles/shop.h"
 #include "mobiles/vrellbooth.h"
+#include "mobiles/zombie.h"
 #include "world/boards.h"
 #include "world/clans.h"
 #include "world/constants.h"
@@ -27,12 +29,11 @@ namespace {
 // goes when its procedure is built.
 const special_proc gen_god_statue = unbuilt_spec, morvane_statue = unbuilt_spec,
                    quillon_statue = unbuilt_spec, kessaly_statue = unbuilt_spec,
-                   tolvek_statue = unbuilt_spec, nymph = unbuilt_spec, clan_guard = unbuilt_spec,
+                   tolvek_statue = unbuilt_spec,
                    ouroba = unbuilt_spec, dartagnan_trains = unbuilt_spec, lUser = unbuilt_spec,
                    assasin = unbuilt_spec, cityguard = unbuilt_spec, fido = unbuilt_spec,
                    god_procs = unbuilt_spec, puff = unbuilt_spec, magic_user = unbuilt_spec,
-                   hunt_outlaw = unbuilt_spec, terminator = unbuilt_spec,
-                   zombie_master = unbuilt_spec, gateway = unbuilt_spec, bank = unbuilt_spec,
+                   gateway = unbuilt_spec, bank = unbuilt_spec,
                    dump = unbuilt_spec;
 
 // Rows are applied in order; a later row for the same number wins.

@@ -25,6 +25,7 @@
 #include "core/nanny.h"
 #include "core/unbuilt.h"
 #include "mobiles/mobact.h"
+#include "mobiles/nymph.h"
 #include "world/mail.h"
 #include "core/utils.h"
 #include "immortal/act.wizard2.h"
@@ -357,6 +358,7 @@ void extract_obj(obj_data *obj) {
     if (obj->item_number >= 0 && obj->item_number < int(obj_index.size()))
         obj_index[obj->item_number].number--;
     obj->extracted = true;
+    nymph_forget_obj(obj);
     pending_objs.push_back(obj);
 }
 
@@ -497,6 +499,7 @@ void drop_references_to(char_data *ch) {
     ch->specials.hunting = nullptr;
     ch->specials.protecting = nullptr;
     ch->specials.consent = nullptr;
+    nymph_forget_char(ch);
 }
 
 namespace {
