@@ -125,7 +125,7 @@ int nymph(char_data *ch, int cmd, const char *) {
     if (nymph_counter <= 0 && !ch->specials.fighting) {
         forget_theft();
         act("A cute little nymph disappears.", FALSE, ch, nullptr, nullptr, TO_ROOM);
-        const int rest = real_room(NYMPH_REST_ROOM);
+        const int rest = real_room_quiet(NYMPH_REST_ROOM);
         if (rest >= 0) move_body(ch, rest);
         all_to_inventory(ch);
         ExtractObjs(ch->carrying);
