@@ -143,10 +143,12 @@ void nymph_taunt_pc(char_data *ch, char_data *victim, obj_data *obj) {
     if (!ch || !victim || !obj || !IS_NPC(ch)) return;
     switch (number(0, 2)) {
     case 0:
-        gossip(ch, sformat("Oh %s, I just love %s!", GET_NAME(victim), obj->short_description.c_str()));
+        gossip(ch,
+               sformat("Oh %s, I just love %s!", GET_NAME(victim), obj->short_description.c_str()));
         break;
     case 1:
-        gossip(ch, sformat("Thank you %s for %s!", GET_NAME(victim), obj->short_description.c_str()));
+        gossip(ch,
+               sformat("Thank you %s for %s!", GET_NAME(victim), obj->short_description.c_str()));
         break;
     default:
         gossip(ch, "Wheeee!  I just love seducing people!");
@@ -176,7 +178,8 @@ int clan_guard(char_data *ch, int cmd, const char *) {
     // one, or of clan 0, keeps every mortal out.
     int clan = 0;
     const std::string &name = guard->player.name;
-    for (size_t i = 0; i < name.size() && i < 6 && isdigit(static_cast<unsigned char>(name[i])); ++i)
+    for (size_t i = 0; i < name.size() && i < 6 && isdigit(static_cast<unsigned char>(name[i]));
+         ++i)
         clan = clan * 10 + (name[i] - '0');
     if (clan > 0) {
         if (ch->specials2.clannum == clan) return 0;
@@ -201,8 +204,14 @@ void SpecDistribute() {
     if (rooms.empty()) log("SYSERR: no room may hold a distributed object.");
     for (int n = 0; n < 24; ++n) {
         const int roll = number(1, 38);
-        const int k = roll == 1 ? 7 : roll <= 3 ? 6 : roll <= 6 ? 5 : roll <= 10 ? 4 : roll <= 15 ? 3
-                    : roll <= 21 ? 2 : roll <= 28 ? 1 : 0;
+        const int k = roll == 1    ? 7
+                      : roll <= 3  ? 6
+                      : roll <= 6  ? 5
+                      : roll <= 10 ? 4
+                      : roll <= 15 ? 3
+                      : roll <= 21 ? 2
+                      : roll <= 28 ? 1
+                                   : 0;
         const int r = distributed_proto(protos[k]);
         if (r < 0 || rooms.empty()) continue;
         obj_data *o = read_object(r, REAL);
@@ -252,10 +261,11 @@ void do_nymphstat(char_data *ch, const char *, int, int) {
         send_to_char(sformat("Nymph state is idle.\nNymph counter at %d\n\r", nymph_counter), ch);
         return;
     }
-    send_to_char(sformat("Nymph state is wander.\nNymph counter at %d\nVictim is %s\nObject is %s.\n\r",
-                         nymph_counter, pcurnymphvict ? GET_NAME(pcurnymphvict) : "gone",
-                         pcurnymphobj ? pcurnymphobj->short_description.c_str() : "gone"),
-                 ch);
+    send_to_char(
+        sformat("Nymph state is wander.\nNymph counter at %d\nVictim is %s\nObject is %s.\n\r",
+                nymph_counter, pcurnymphvict ? GET_NAME(pcurnymphvict) : "gone",
+                pcurnymphobj ? pcurnymphobj->short_description.c_str() : "gone"),
+        ch);
 }
 
 void do_checkdist(char_data *ch, const char *, int, int) {

@@ -19,15 +19,25 @@
 
 namespace {
 
-// The fido row of the mobile table names the procedure the master hates.
-constexpr int FIDO_VNUM = 1033;
+// The fido rows of the mobile table name the procedure the master hates; it is
+// read from there so that the master follows whatever the table binds.
+constexpr int FIDO_VNUMS[] = {1033, 1034};
+
+special_proc fido_proc() {
+    for (int vnum : FIDO_VNUMS) {
+        const int r = real_mobile(vnum);
+        if (r >= 0 && mob_index[size_t(r)].func) return mob_index[size_t(r)].func;
+    }
+    return nullptr;
+}
 
 bool in_a_room(const char_data *ch) {
     return ch && !ch->extracted && ch->in_room >= 0 && ch->in_room <= top_of_world;
 }
 
 bool outlaw(const char_data *ch) {
-    return !IS_NPC(ch) && !ch->extracted && (PLR_FLAGGED(ch, PLR_KILLER) || PLR_FLAGGED(ch, PLR_THIEF));
+    return !IS_NPC(ch) && !ch->extracted &&
+           (PLR_FLAGGED(ch, PLR_KILLER) || PLR_FLAGGED(ch, PLR_THIEF));
 }
 
 // The terminator neither acts in nor hunts into the low rooms and the 1200s.
@@ -50,7 +60,8 @@ void move_body(char_data *ch, int room) {
 }
 
 void mob_cast(int spell, int level, char_data *ch, char_data *victim, obj_data *obj) {
-    if (spell <= 0 || spell >= MAX_SKILLS || !spell_info[spell] || !spell_info[spell]->spell_pointer)
+    if (spell <= 0 || spell >= MAX_SKILLS || !spell_info[spell] ||
+        !spell_info[spell]->spell_pointer)
         return;
     spell_info[spell]->spell_pointer(sbyte(level), ch, "", SPELL_TYPE_SPELL, victim, obj);
 }
@@ -91,9 +102,9 @@ void zm_init_combat(char_data *master, char_data *target) {
 }
 
 bool zm_kill_fidos(char_data *master) {
-    const int r = real_mobile(FIDO_VNUM);
-    if (r < 0 || !mob_index[size_t(r)].func) return false;
-    char_data *fido = find_mobile_here_with_spec_proc(mob_index[size_t(r)].func, master->in_room);
+    const special_proc proc = fido_proc();
+    if (!proc) return false;
+    char_data *fido = find_mobile_here_with_spec_proc(proc, master->in_room);
     if (!fido || fido == master) return false;
     act("$n shrilly screams 'Kill that carrion beast!'", FALSE, master, nullptr, nullptr, TO_ROOM);
     zm_init_combat(master, fido);
@@ -266,7 +277,8 @@ int terminator(char_data *ch, int cmd, const char *) {
     for (char_data *i = character_list; i; i = i->next)
         if (outlaw(i) && in_a_room(i) && !ignored_room(i->in_room)) {
             ch->specials.hunting = i;
-            do_tell(ch, (std::string(GET_NAME(i)) + " You have been targeted for termination.").c_str(),
+            do_tell(ch,
+                    (std::string(GET_NAME(i)) + " You have been targeted for termination.").c_str(),
                     CMD_TELL, 0);
             break;
         }
@@ -297,6 +309,7 @@ int terminator(char_data *ch, int cmd, const char *) {
                                        "Have you seen this woman?"};
     const int sex = target->player.sex;
     do_say(ch, asks[(sex >= 0 && sex <= 2) ? sex : 0], 0, 0);
-    do_emote(ch, sformat("flashes a picture of %s at you.", GET_NAME(target)).c_str(), CMD_EMOTE, 0);
+    do_emote(ch, sformat("flashes a picture of %s at you.", GET_NAME(target)).c_str(), CMD_EMOTE,
+             0);
     return 1;
 }

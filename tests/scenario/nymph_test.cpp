@@ -99,7 +99,8 @@ TEST(NymphScenario, DistforcePlacesTwentyFourObjectsAndLogsThem) {
     ASSERT_TRUE(imm.send_line("checkdist"));
     ASSERT_TRUE(imm.expect("Distribution counter "));
     ASSERT_TRUE(imm.expect("\n\r"));
-    const std::string shown = imm.received().substr(imm.received().rfind("Distribution counter ") + 21);
+    const std::string shown =
+        imm.received().substr(imm.received().rfind("Distribution counter ") + 21);
     const int counter = std::stoi(shown);
     EXPECT_GE(counter, 270);
     EXPECT_LE(counter, 810);

@@ -83,10 +83,13 @@ TEST_F(Nymph, FourteenEligiblePlayersAreTooFewFifteenAreEnough) {
     const std::string felt = out(best);
     EXPECT_NE(felt.find("The Nymph winks at you and you begin to undress.\n\r"), std::string::npos);
     EXPECT_NE(felt.find("You gladly hand over a lamp\n\r"), std::string::npos);
-    EXPECT_NE(out(imm).find("[ [NYMPH] Best has had a lamp seduced from them. ]"), std::string::npos);
+    EXPECT_NE(out(imm).find("[ [NYMPH] Best has had a lamp seduced from them. ]"),
+              std::string::npos);
 
     do_nymphstat(imm, "", 213, 0);
-    EXPECT_EQ(out(imm), "Nymph state is wander.\nNymph counter at 180\nVictim is Best\nObject is a lamp.\n\r");
+    EXPECT_EQ(
+        out(imm),
+        "Nymph state is wander.\nNymph counter at 180\nVictim is Best\nObject is a lamp.\n\r");
 }
 
 TEST_F(Nymph, NobodyWearingAnythingOrAWaitingCounterStealsNothing) {
@@ -116,7 +119,8 @@ TEST_F(Nymph, NymphstatForgetsAVictimAndAnItemThatLeftTheWorld) {
     EXPECT_EQ(pcurnymphvict, nullptr);
     EXPECT_EQ(pcurnymphobj, nullptr);
     do_nymphstat(imm, "", 213, 0);
-    EXPECT_EQ(out(imm), "Nymph state is wander.\nNymph counter at 7\nVictim is gone\nObject is gone.\n\r");
+    EXPECT_EQ(out(imm),
+              "Nymph state is wander.\nNymph counter at 7\nVictim is gone\nObject is gone.\n\r");
     for (int i = 0; i < 50; ++i)
         nymph(nym, 0, ""); // taunts would read them
     EXPECT_EQ(count_of(out(imm), "love"), 0u);
@@ -138,7 +142,8 @@ TEST_F(Nymph, AfterItsWanderingItRestsEmptyHandedAndNymphonWakesIt) {
     EXPECT_EQ(pcurnymphobj, nullptr);
     EXPECT_NE(out(imm).find("bye bye! Thanks for the item"), std::string::npos);
     do_nymphstat(imm, "", 213, 0);
-    EXPECT_EQ(out(imm), "Nymph state is idle.\nNymph counter at " + std::to_string(nymph_counter) + "\n\r");
+    EXPECT_EQ(out(imm),
+              "Nymph state is idle.\nNymph counter at " + std::to_string(nymph_counter) + "\n\r");
 
     nymph_hunt(imm, "", 681, 0);
     EXPECT_EQ(nymph_counter, 0);
@@ -178,9 +183,9 @@ TEST_F(ClanGuard, OnlyItsClanPassesSouth) {
         int result;
     };
     const row rows[] = {
-        {"12 guard", 10, 12, false, 0}, {"12 guard", 10, 0, false, 1},
-        {"12 guard", 10, 1, false, 1},  {"12 guard", 35, 0, false, 1},
-        {"12 guard", 10, 0, true, 1},   {"guard clan", 10, 0, false, 1},
+        {"12 guard", 10, 12, false, 0},  {"12 guard", 10, 0, false, 1},
+        {"12 guard", 10, 1, false, 1},   {"12 guard", 35, 0, false, 1},
+        {"12 guard", 10, 0, true, 1},    {"guard clan", 10, 0, false, 1},
         {"guard clan", 10, 3, false, 1}, {"guard clan", 31, 0, false, 0},
         {"0 guard", 10, 0, false, 1},
     };
@@ -312,7 +317,8 @@ TEST_F(Distribution, RitualFociCountDownThenLandAnywhereButRoomZero) {
     EXPECT_GT(placed, 0);
     EXPECT_EQ(on_floor(1), placed);
     EXPECT_EQ(on_floor(0), 0);
-    EXPECT_EQ(count_of(log, sformat("[CDIST] %d Ritual Foci (39801) were distributed.", placed)), 1u)
+    EXPECT_EQ(count_of(log, sformat("[CDIST] %d Ritual Foci (39801) were distributed.", placed)),
+              1u)
         << log;
     EXPECT_GE(component_counter, 1080);
     EXPECT_LE(component_counter, 3240);

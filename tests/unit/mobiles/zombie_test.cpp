@@ -67,7 +67,8 @@ TEST_F(ZombieMaster, DecisionTable) {
         {POS_SITTING, false, false, true, 5, 0, POS_SITTING, 5, ""},
         {POS_SITTING, false, false, false, 5, 0, POS_STANDING, 5, "It took you long enough..."},
         {POS_STANDING, true, true, false, 5, 1, POS_RESTING, 5, "rest"},
-        {POS_STANDING, false, true, false, 5, 1, POS_STANDING, 4, "Wonderful, another loyal follower!"},
+        {POS_STANDING, false, true, false, 5, 1, POS_STANDING, 4,
+         "Wonderful, another loyal follower!"},
         {POS_STANDING, false, true, false, 0, 1, POS_STANDING, 0, ""},
         {POS_STANDING, false, false, true, 5, 1, POS_SITTING, 5, "sits"},
         {POS_FIGHTING, false, true, false, 5, 0, POS_FIGHTING, 5, ""},
@@ -269,13 +270,14 @@ TEST_F(Hunters, TheTerminatorStripsShieldsOffAPlayer) {
     set_fighting(hunter, p);
     SET_AFFECT(p, AFF_FIRESHIELD);
     SET_AFFECT(p, AFF_ACIDSHIELD);
-    for (int turn = 0; turn < 30 && (IS_AFFECTED(p, AFF_FIRESHIELD) || IS_AFFECTED(p, AFF_ACIDSHIELD));
-         ++turn)
+    for (int turn = 0;
+         turn < 30 && (IS_AFFECTED(p, AFF_FIRESHIELD) || IS_AFFECTED(p, AFF_ACIDSHIELD)); ++turn)
         EXPECT_EQ(terminator(hunter, 0, ""), 1);
     EXPECT_FALSE(IS_AFFECTED(p, AFF_FIRESHIELD));
     EXPECT_FALSE(IS_AFFECTED(p, AFF_ACIDSHIELD));
     const std::string heard = out(p);
-    EXPECT_LT(heard.find("Your flames cannot protect you."), heard.find("Your acid cannot protect you."));
+    EXPECT_LT(heard.find("Your flames cannot protect you."),
+              heard.find("Your acid cannot protect you."));
 }
 
 } // namespace
