@@ -95,7 +95,6 @@ int fill_word(const char *argument);
 // per name gives the constant, its number and the name the table has at that number.
 // The boot checks every line against the table (check_named_commands).
 #define VRELL_NAMED_COMMANDS(X)          \
-    X(CMD_SOUTH, 3, "south")             \
     X(CMD_LOOK, 19, "look")              \
     X(CMD_TELL, 23, "tell")              \
     X(CMD_QUI, 25, "qui")                \
@@ -128,7 +127,8 @@ int fill_word(const char *argument);
     X(CMD_VOTE, 316, "vote")             \
     X(CMD_ESTIMATE, 650, "estimate")     \
     X(CMD_BRAINWIPE, 651, "brainwipe")   \
-    X(CMD_REPAIR, 710, "repair")
+    X(CMD_REPAIR, 710, "repair")         \
+    X(CMD_SOUTH, 3, "south")
 
 #define VRELL_COMMAND_CONSTANT(constant, number, name) constexpr int constant = number;
 VRELL_NAMED_COMMANDS(VRELL_COMMAND_CONSTANT)
