@@ -11,7 +11,7 @@
 #include "commands/act.obj.h"
 #include "core/color.h"
 #include "core/comm.h"
-#include "core/unbuilt.h"
+#include "mobiles/nymph.h"
 #include "core/utils.h"
 #include "magic/spells.h"
 #include "mobiles/mobact.h"

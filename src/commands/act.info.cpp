@@ -5,7 +5,6 @@
 #include "core/comm.h"
 #include "core/interpreter.h"
 #include "core/modify.h"
-#include "core/unbuilt.h"
 #include "core/utils.h"
 #include "magic/spells.h"
 #include "world/constants.h"

@@ -9,7 +9,6 @@
 #include "core/help.h"
 #include "core/interpreter.h"
 #include "core/modify.h"
-#include "core/unbuilt.h"
 #include "core/utils.h"
 #include "world/constants.h"
 #include "world/db.h"

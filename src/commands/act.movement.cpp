@@ -7,7 +7,6 @@
 #include "commands/act.info.h"
 #include "core/comm.h"
 #include "core/interpreter.h"
-#include "core/unbuilt.h"
 #include "core/utils.h"
 #include "magic/spells.h"
 #include "magic/transport.h"

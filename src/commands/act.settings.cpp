@@ -19,7 +19,6 @@
 #include "core/interpreter.h"
 #include "core/nanny.h"
 #include "core/password.h"
-#include "core/unbuilt.h"
 #include "core/utils.h"
 #include "immortal/act.wizard2.h"
 #include "mobiles/shop.h"

@@ -8,7 +8,6 @@
 #include "core/color.h"
 #include "core/comm.h"
 #include "core/interpreter.h"
-#include "core/unbuilt.h"
 #include "world/clans.h"
 #include "core/utils.h"
 #include "world/constants.h"

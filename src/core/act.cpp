@@ -3,7 +3,7 @@
 
 #include "core/color.h"
 #include "core/comm.h"
-#include "core/unbuilt.h"
+#include "mobiles/nymph.h"
 #include "core/utils.h"
 #include "world/constants.h"
 #include "world/db.h"

@@ -1,6 +1,5 @@
 // The main build's command table: names in command-number order and one row per
-// command. Handlers not built yet point to do_unbuilt; the comment names the one
-// that belongs there.
+// command; the comment names the handler.
 #include "core/interpreter.h"
 
 #include <cstring>
@@ -9,6 +8,7 @@
 #include "core/utils.h"
 #include "commands/act.obj2.h"
 #include "magic/spell_parser.h"
+#include "mobiles/nymph.h"
 #include "world/db.h"
 #include "commands/act.other.h"
 #include "commands/act.social.h"
@@ -403,7 +403,7 @@ const command_row main_command_rows[] = {
     {210, "quaff", do_quaff, 5, 0, 0, 0},
     {211, "recite", do_recite, 5, 0, 0, 0},
     {212, "users", do_users, 0, 31, 0, 0},                  // do_users
-    {213, "nymphstat", do_unbuilt, 0, 35, 0, 0},              // do_nymphstat
+    {213, "nymphstat", do_nymphstat, 0, 35, 0, 0},            // do_nymphstat
     {214, "noshout", do_gen_tog, 4, 1, SCMD_NOSHOUT, 0},      // do_gen_tog
     {215, "wizhelp", do_wizh, 4, 31, 0, 0},                // do_wizh
     {216, "credits", do_gen_ps, 0, 0, SCMD_CREDITS, 0},      // do_gen_ps
@@ -504,7 +504,7 @@ const command_row main_command_rows[] = {
     {311, "analysis", do_not_here, 8, 0, 0, 0},                // do_not_here
     {312, "meditate", do_meditate, 5, 0, 0, 0},               // do_meditate
     {313, "run", do_not_here, 8, 0, 0, 0},                     // do_not_here
-    {314, "checkdist", do_unbuilt, 0, 35, 0, 0},              // do_checkdist
+    {314, "checkdist", do_checkdist, 0, 35, 0, 0},            // do_checkdist
     {315, "gain", do_gain, 5, 0, 0, 0},                    // do_gain
     {316, "vote", do_not_here, 5, 0, 0, 0},                    // do_not_here
     {317, "tally", do_tally, 0, 33, 0, 0},                    // do_tally
@@ -871,7 +871,7 @@ const command_row main_command_rows[] = {
     {678, "qstat", do_qstat, 0, 32, 0, 0},
     {679, "npc_charm", do_charm_steal, 0, 33, 0, 0},
     {680, "divebomb", do_divebomb, 7, 1, 0, 0},               // do_divebomb
-    {681, "nymphon", do_unbuilt, 0, 35, 0, 0},                // nymph_hunt
+    {681, "nymphon", nymph_hunt, 0, 35, 0, 0},                // nymph_hunt
     {682, "afk", do_afk, 0, 1, 0, 0},                     // do_afk
     {683, "asay", do_gen_com, 0, 30, SCMD_ASAY, 0},           // do_gen_com
     {684, "noasay", do_gen_tog, 0, 0, SCMD_NOASAY, 0},        // do_gen_tog

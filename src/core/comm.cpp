@@ -33,7 +33,7 @@
 #include "core/ban.h"
 #include "core/nanny.h"
 #include "core/modify.h"
-#include "core/unbuilt.h"
+#include "mobiles/nymph.h"
 #include "immortal/viewlog.h"
 #include "core/utils.h"
 #include "immortal/act.wizard2.h"

@@ -216,10 +216,6 @@ int find_command(const char *word, int length) {
     return pos < 0 ? -1 : pos + 1;
 }
 
-void do_unbuilt(char_data *ch, const char *, int, int) {
-    send_to_char("Huh?!?\n\r", ch);
-}
-
 // ---------------------------------------------------------------------------
 // Running a line
 

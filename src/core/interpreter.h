@@ -47,8 +47,6 @@ std::string loggable_line(const std::string &line);
 // A typed line as a snooper and "!" may see it: loggable_line, and only the name of an alias
 // of ch whose expansion hides something.
 std::string line_for_onlookers(const std::string &line, int state, char_data *ch = nullptr);
-// The one placeholder for handlers not built yet: answers as an unknown word does.
-void do_unbuilt(char_data *ch, const char *argument, int cmd, int subcmd);
 
 // Parsing. Words are copied into std::string; the returned pointer is the rest.
 const char *one_argument(const char *argument, std::string &first_arg);
@@ -141,7 +139,8 @@ int fill_word(const char *argument);
     X(CMD_ESTIMATE, 650, "estimate")     \
     X(CMD_BRAINWIPE, 651, "brainwipe")   \
     X(CMD_JOIN, 686, "join")             \
-    X(CMD_REPAIR, 710, "repair")
+    X(CMD_REPAIR, 710, "repair")         \
+    X(CMD_SOUTH, 3, "south")
 
 #define VRELL_COMMAND_CONSTANT(constant, number, name) constexpr int constant = number;
 VRELL_NAMED_COMMANDS(VRELL_COMMAND_CONSTANT)

@@ -5,7 +5,6 @@
 #include "core/comm.h"
 #include "core/interpreter.h"
 #include "core/nanny.h"
-#include "core/unbuilt.h"
 #include "mobiles/smartmob.h"
 #include "world/mail.h"
 #include "core/utils.h"

@@ -13,7 +13,6 @@
 #include "core/interpreter.h"
 #include "core/modify.h"
 #include "core/password.h"
-#include "core/unbuilt.h"
 #include "immortal/viewlog.h"
 #include "world/mail.h"
 #include "core/utils.h"

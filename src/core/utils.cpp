@@ -10,7 +10,6 @@
 #include "commands/act.comm.h"
 #include "commands/act.comm.h"
 #include "core/comm.h"
-#include "core/unbuilt.h"
 #include "world/constants.h"
 #include "world/db.h"
 

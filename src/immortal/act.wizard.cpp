@@ -20,7 +20,6 @@
 #include "core/modify.h"
 #include "core/nanny.h"
 #include "core/password.h"
-#include "core/unbuilt.h"
 #include "world/clans.h"
 #include "core/utils.h"
 #include "combat/guild.h"
@@ -1323,7 +1322,7 @@ void do_show(char_data *ch, const char *argument, int, int) {
             if (!o->extracted) ++objects;
         t = "Current stats:\n\r";
         t += sformat("  %5d players in game  %5d connected\n\r", players, connected);
-        t += sformat("  %5d registered\n\r", player_table_entries());
+        t += sformat("  %5d registered\n\r", 0 /* no player table is kept */);
         t += sformat("  %5d mobiles          %5d prototypes\n\r", mobiles, int(mob_proto.size()));
         t += sformat("  %5d objects          %5d prototypes\n\r", objects, int(obj_proto.size()));
         t += sformat("  %5d rooms            %5d zones\n\r", int(world.size()),

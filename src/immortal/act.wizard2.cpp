@@ -19,7 +19,6 @@
 #include "commands/act.info.h"
 #include "core/comm.h"
 #include "core/interpreter.h"
-#include "core/unbuilt.h"
 #include "core/utils.h"
 #include "immortal/act.wizard.h"
 #include "immortal/start.h"

@@ -6,7 +6,6 @@
 #include "combat/guild.h"
 #include "core/comm.h"
 #include "core/interpreter.h"
-#include "core/unbuilt.h"
 #include "core/utils.h"
 #include "magic/spells.h"
 #include "world/constants.h"

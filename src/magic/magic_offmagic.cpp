@@ -3,7 +3,6 @@
 #include "combat/fight.h"
 
 #include "core/comm.h"
-#include "core/unbuilt.h"
 #include "core/utils.h"
 #include "magic/saves.h"
 #include "magic/spells.h"

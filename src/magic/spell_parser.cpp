@@ -14,7 +14,6 @@
 #include "combat/guild.h"
 #include "core/comm.h"
 #include "core/interpreter.h"
-#include "core/unbuilt.h"
 #include "core/utils.h"
 #include "magic/magic_area.h"
 #include "magic/magic_hostile.h"

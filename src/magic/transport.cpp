@@ -5,7 +5,6 @@
 
 #include "commands/act.info.h"
 #include "core/comm.h"
-#include "core/unbuilt.h"
 #include "core/utils.h"
 #include "magic/spell_parser.h"
 #include "magic/spells.h"

@@ -8,7 +8,6 @@
 #include "commands/act.movement.h"
 #include "core/comm.h"
 #include "core/interpreter.h"
-#include "core/unbuilt.h"
 #include "core/utils.h"
 #include "magic/spells.h"
 #include "mobiles/mobact.h"

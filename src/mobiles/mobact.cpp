@@ -8,7 +8,6 @@
 #include "commands/act.info.h"
 #include "commands/act.movement.h"
 #include "core/comm.h"
-#include "core/unbuilt.h"
 #include "combat/skills.h"
 #include "core/utils.h"
 #include "magic/spells.h"

@@ -7,7 +7,6 @@
 #include "commands/act.obj.h"
 #include "core/comm.h"
 #include "core/interpreter.h"
-#include "core/unbuilt.h"
 #include "core/utils.h"
 #include "mobiles/mobact.h"
 #include "commands/act.social.h"

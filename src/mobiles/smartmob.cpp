@@ -13,7 +13,6 @@
 #include "commands/act.other.h"
 #include "core/comm.h"
 #include "core/interpreter.h"
-#include "core/unbuilt.h"
 #include "combat/guild.h"
 #include "core/utils.h"
 #include "magic/saves.h"

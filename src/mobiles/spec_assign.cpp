@@ -5,12 +5,13 @@
 #include "combat/guild.h"
 #include "combat/repair.h"
 #include "core/comm.h"
-#include "core/unbuilt.h"
 #include "mobiles/castle.h"
+#include "mobiles/nymph.h"
 #include "mobiles/shop.h"
 #include "mobiles/spec_general.h"
 #include "mobiles/statues.h"
 #include "mobiles/vrellbooth.h"
+#include "mobiles/zombie.h"
 #include "world/boards.h"
 #include "world/clans.h"
 #include "world/constants.h"
@@ -20,17 +21,7 @@
 
 int dts_are_dumps = 1;
 
-int unbuilt_spec(char_data *, int, const char *) {
-    return 0;
-}
-
 namespace {
-
-// The procedures of parts not built yet, each bound to the placeholder: a line
-// goes when its procedure is built.
-const special_proc nymph = unbuilt_spec, clan_guard = unbuilt_spec,
-                   hunt_outlaw = unbuilt_spec, terminator = unbuilt_spec,
-                   zombie_master = unbuilt_spec;
 
 // Rows are applied in order; a later row for the same number wins.
 const spec_binding mobile_bindings[] = {
@@ -150,6 +141,10 @@ int room_of(int vnum) {
 }
 
 } // namespace
+
+std::span<const spec_binding> mobile_binding_rows() { return mobile_bindings; }
+std::span<const spec_binding> object_binding_rows() { return object_bindings; }
+std::span<const spec_binding> room_binding_rows() { return room_bindings; }
 
 void assign_the_shopkeepers() {
     for (const shop_data &shop : shop_index)

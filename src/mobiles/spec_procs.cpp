@@ -2,7 +2,6 @@
 
 #include "combat/fight.h"
 #include "core/comm.h"
-#include "core/unbuilt.h"
 #include "core/utils.h"
 #include "world/db.h"
 

@@ -6,7 +6,6 @@
 #include "commands/act.info.h"
 #include "core/comm.h"
 #include "core/interpreter.h"
-#include "core/unbuilt.h"
 #include "core/utils.h"
 #include "world/constants.h"
 #include "world/db.h"

@@ -8,7 +8,6 @@
 #include "commands/act.comm.h"
 #include "commands/act.obj.h"
 #include "core/comm.h"
-#include "core/unbuilt.h"
 #include "core/utils.h"
 #include "world/constants.h"
 #include "world/handler.h"

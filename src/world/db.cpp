@@ -21,7 +21,6 @@
 #include "core/interpreter.h"
 #include "core/ban.h"
 #include "core/help.h"
-#include "core/unbuilt.h"
 #include "commands/act.social.h"
 #include "commands/quests.h"
 #include "mobiles/spec_assign.h"

@@ -23,9 +23,9 @@
 #include "commands/act.movement.h"
 #include "core/comm.h"
 #include "core/nanny.h"
-#include "core/unbuilt.h"
 #include "mobiles/castle.h"
 #include "mobiles/mobact.h"
+#include "mobiles/nymph.h"
 #include "world/mail.h"
 #include "core/utils.h"
 #include "immortal/act.wizard2.h"
@@ -390,6 +390,7 @@ void extract_obj(obj_data *obj) {
     if (obj->item_number >= 0 && obj->item_number < int(obj_index.size()))
         obj_index[obj->item_number].number--;
     obj->extracted = true;
+    nymph_forget_obj(obj);
     pending_objs.push_back(obj);
 }
 
@@ -530,6 +531,7 @@ void drop_references_to(char_data *ch) {
     ch->specials.hunting = nullptr;
     ch->specials.protecting = nullptr;
     ch->specials.consent = nullptr;
+    nymph_forget_char(ch);
 }
 
 namespace {

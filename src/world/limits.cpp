@@ -7,7 +7,6 @@
 
 #include "commands/act.comm.h"
 #include "core/comm.h"
-#include "core/unbuilt.h"
 #include "commands/act.social.h"
 #include "world/clans.h"
 #include "core/utils.h"

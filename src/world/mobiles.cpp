@@ -7,7 +7,6 @@
 #include <ctime>
 
 #include "core/comm.h"
-#include "core/unbuilt.h"
 #include "mobiles/smartmob.h"
 #include "core/utils.h"
 #include "world/constants.h"

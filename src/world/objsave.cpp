@@ -8,7 +8,6 @@
 #include "core/comm.h"
 #include "commands/act.info.h"
 #include "core/nanny.h"
-#include "core/unbuilt.h"
 #include "core/utils.h"
 #include "immortal/act.wizard2.h"
 #include "world/constants.h"

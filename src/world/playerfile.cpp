@@ -18,7 +18,6 @@
 #include "world/db.h"
 #include "world/handler.h"
 #include "world/objsave.h"
-#include "core/unbuilt.h"
 
 int auto_save = 1;
 int autosave_time = 5;

@@ -7,7 +7,6 @@
 #include "core/alias.h"
 #include "core/comm.h"
 #include "core/nanny.h"
-#include "core/unbuilt.h"
 #include "mobiles/mobact.h"
 #include "core/utils.h"
 #include "world/constants.h"

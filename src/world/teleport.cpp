@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "commands/act.info.h"
-#include "core/unbuilt.h"
 #include "core/utils.h"
 #include "world/constants.h"
 #include "world/db.h"

@@ -295,11 +295,9 @@ TEST_F(Dispatch, CallsTheHandlerWithNumberSubcommandAndRest) {
     }
 }
 
-TEST_F(Dispatch, UnknownWordsAndUnbuiltHandlersAnswerHuh) {
+TEST_F(Dispatch, UnknownWordsAnswerHuhAndAMissingHandlerSaysSo) {
     EXPECT_EQ(run("'hello"), "Huh?!?\n\r");
     EXPECT_EQ(run("xyzzy"), "Huh?!?\n\r");
-    cmd_info[1].command_pointer = do_unbuilt;
-    EXPECT_EQ(run("north"), "Huh?!?\n\r");
     cmd_info[1].command_pointer = nullptr;
     EXPECT_EQ(run("north"), "Sorry, but that command has yet to be implemented...\n\r");
     EXPECT_TRUE(calls.empty());

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "combat/guild.h"
-#include "core/unbuilt.h"
 #include "mobiles/shop.h"
 #include "mobiles/spec_assign.h"
 #include "mobiles/spec_general.h"
@@ -90,6 +89,15 @@ TEST_F(Binding, ObjectsAndRooms) {
         EXPECT_NE(world[r].funct, nullptr) << world[r].number;
     for (int r : {2, 3, 5})
         EXPECT_EQ(world[r].funct, nullptr) << world[r].number;
+}
+
+// Every row of the three tables names a procedure of its own module.
+TEST(BindingTables, EveryRowNamesAProcedure) {
+    for (auto rows : {mobile_binding_rows(), object_binding_rows(), room_binding_rows()}) {
+        EXPECT_FALSE(rows.empty());
+        for (const spec_binding &row : rows)
+            EXPECT_NE(row.proc, nullptr) << row.vnum;
+    }
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "../../fixtures/players/persist_world.h"
 #include "combat/fight.h"
 #include "core/nanny.h"
-#include "core/unbuilt.h"
 #include "world/limits.h"
 #include "world/objsave.h"
 #include "world/playerfile.h"
