@@ -55,7 +55,7 @@ void retaliate(char_data *ch, char_data *victim, bool mobiles_only) {
     if (!victim->specials.fighting && victim != ch) hit(victim, ch, -1);
 }
 
-// A shopkeeper's procedure is bound without the SPEC flag; it is a procedure all the same.
+// A shopkeeper's procedure is bound without its SPEC flag; it is a procedure all the same.
 bool has_procedure(const char_data *m) {
     if (MOB_FLAGGED(m, MOB_SPEC)) return true;
     return m->nr >= 0 && size_t(m->nr) < mob_index.size() && mob_index[size_t(m->nr)].func;
