@@ -36,8 +36,7 @@ class BuildsScenario : public ::testing::TestWithParam<Build> {
     // A character made and left at the menu, then changed on file.
     template <typename F> void make(Server &s, const std::string &name, F change) {
         Client c;
-        ASSERT_TRUE(create_character(c, s.port(), {.name = name, .enter = false}))
-            << c.received();
+        ASSERT_TRUE(create_character(c, s.port(), {.name = name, .enter = false})) << c.received();
         ASSERT_TRUE(c.send_line("0") && c.wait_closed());
         ASSERT_TRUE(with_player_file(data.lib(), name, [&](char_data *ch) {
             change(ch);
@@ -79,8 +78,9 @@ TEST_P(BuildsScenario, BannerAndColourCodes) {
     ASSERT_TRUE(c.expect("The Newbie Hall", 10000));
     EXPECT_TRUE(answers(c, "color complete", "is now complete."));
     c.drain();
-    EXPECT_TRUE(answers(c, "say &rRed&n words",
-                        second() ? "You say '&rRed&n words'" : "You say '\x1b[0;31mRed\x1b[0;0m words'"));
+    EXPECT_TRUE(
+        answers(c, "say &rRed&n words",
+                second() ? "You say '&rRed&n words'" : "You say '\x1b[0;31mRed\x1b[0;0m words'"));
     EXPECT_TRUE(answers(c, "color off", " is now off.\n\r"));
     EXPECT_TRUE(answers(c, "say &bBlue", second() ? "You say '&bBlue'" : "You say 'Blue'"));
 }
