@@ -320,6 +320,7 @@ char_data *read_mobile(int nr, int type) {
         hp = (1.0 - double(f)) * level * level * (level > 30 ? 15 : 5);
     long max_hit = long(hp);
     if (max_hit > SHRT_MAX) max_hit = SHRT_MAX;
+    if (max_hit < 0) max_hit = 31999; // only a file's own negative hit points get here
     mob->points.max_hit = sh_int(max_hit);
 
     int32_t exp = int32_t(mob->points.max_hit) * 40;

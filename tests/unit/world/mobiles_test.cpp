@@ -320,10 +320,10 @@ TEST(MobilesRead, ManaAndNoOverrideByBuild) {
         const char *hit_dice;
         int proto_mana, max_hit, max_mana;
     } cases[] = {
-        {1, 0, 0, "4d6+0", 100, 5, 100},       {1, 0, noov, "4d6+0", 100, 5, 100},
-        {2, 0, 0, "4d6+0", 6, 5, 100},         {2, 0, noov, "4d6+0", 6, 4, 100},
+        {1, 0, 0, "4d6+0", 100, 5, 100},        {1, 0, noov, "4d6+0", 100, 5, 100},
+        {2, 0, 0, "4d6+0", 6, 5, 100},          {2, 0, noov, "4d6+0", 6, 4, 100},
         {1, 10, noov, "40d6+0", 300, 500, 300}, {2, 10, noov, "40d6+0", 6, 40, 300},
-        {2, 10, 0, "40d6+0", 6, 500, 300},
+        {2, 10, 0, "40d6+0", 6, 500, 300},      {2, 0, noov, "-4d6+0", 6, 31999, 100},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.build) + " level " + std::to_string(c.level) + " act " +
