@@ -1,11 +1,61 @@
 #include "builds/rules.h"
 
-static const build_rules main_rules = {1};
-static const build_rules second_rules = {2};
-static const build_rules third_rules = {3};
+#include "immortal/start.h"
 
-const build_rules *rules = &main_rules;
+namespace {
+
+const build_rules main_rules{};
+
+// One remort command in the main build's slot of the first; the second's is gone.
+// Its handler is the main build's first remort until this build's own is written.
+const command_patch second_commands[] = {
+    {702, "remort", do_remort1, 8, 35, 0},
+    {740, nullptr, nullptr, 0, 0, 0},
+    {0, nullptr, nullptr, 0, 0, 0},
+};
+const char *const second_nsay_dropped[] = {"qann", nullptr};
+const int second_boards_dropped[] = {3077, 3079, 0};
+
+build_rules make_second() {
+    build_rules r;
+    r.build = 2;
+    r.colour_pass = false;
+    r.banner_code_base_line = false;
+    r.deny_login_at_name = true;
+    r.command_patches = second_commands;
+    r.nsay_dropped = second_nsay_dropped;
+    r.max_sector = 9;
+    r.sector_overflow = 1;
+    r.mob_mana_at_instance = true;
+    r.mob_nooverride_hp = true;
+    r.limited_load_percent = 9;
+    r.enh_regen_mana = false;
+    r.move_gain_needs_max = false;
+    r.delete_leaves_clan = true;
+    r.boards_dropped = second_boards_dropped;
+    r.remove_holier_level = 0;
+    r.key_bypass_by_level = 0;
+    r.rest_meditates = false;
+    r.meditate_stop_full_stop = false;
+    r.donation_log = true;
+    return r;
+}
+
+const build_rules second_rules = make_second();
+
+// The third build starts as the main build; its own differences come later.
+build_rules make_third() {
+    build_rules r;
+    r.build = 3;
+    return r;
+}
+
+const build_rules third_rules = make_third();
+
+} // namespace
+
+const build_rules *current_rules = &main_rules;
 
 void select_build(int build) {
-    rules = build == 2 ? &second_rules : build == 3 ? &third_rules : &main_rules;
+    current_rules = build == 2 ? &second_rules : build == 3 ? &third_rules : &main_rules;
 }

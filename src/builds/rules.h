@@ -1,10 +1,86 @@
 // What the second and third builds change, gathered in one record that each
-// program's main selects before anything else runs.
+// program's main selects before anything else runs. Fields are named by the feature
+// they switch, not by the build, so a difference two builds share is one field set
+// in two records. A new difference: add a field here with the main build's value as
+// its default, set it in the records that differ (rules.cpp) and ask `rules()` at
+// the one place the behaviour forks.
 #pragma once
 
+#include "world/structs.h"
+
 struct build_rules {
-    int build; // 1 main, 2 second, 3 third
+    int build = 1; // 1 main, 2 second, 3 third: for logs and tests, never for decisions
+
+    // --- Server core and login ---
+    // Output goes through the colour-code pass (codes become ANSI or are removed).
+    bool colour_pass = true;
+    // The two banners carry the line naming the code base family and its version.
+    bool banner_code_base_line = true;
+    // While logins are denied, the name prompt itself turns away characters of level
+    // 30 or below without TESTER (and the password step makes no denial of its own);
+    // otherwise the password step refuses every mortal.
+    bool deny_login_at_name = false;
+
+    // --- Command table ---
+    // Rows laid over the main table at boot, closed by a row of number 0. A row with
+    // a null name takes the command out: its slot stays empty and, at the end of the
+    // table, the names end before it.
+    const struct command_patch *command_patches = nullptr;
+    // Options of nsay that this build lacks, closed by nullptr.
+    const char *const *nsay_dropped = nullptr;
+
+    // --- World loading and reset ---
+    // Highest sector type a room keeps; above it the type becomes `sector_overflow`.
+    int max_sector = 16;
+    int sector_overflow = 0;
+    // Simple-format prototypes keep the hit-dice size as their maximum mana, and
+    // every instance gets level x 20 + 100 when it is made.
+    bool mob_mana_at_instance = false;
+    // A NOOVERRIDE mobile keeps its prototype's hit points instead of the formula.
+    bool mob_nooverride_hp = false;
+    // A LIMITED object at its maximum still loads when number(1, 100) is this or less.
+    int limited_load_percent = 14;
+
+    // --- Regeneration ---
+    // ENH_REGEN doubles the mana gain above sitting.
+    bool enh_regen_mana = true;
+    // A character without maximum movement gains nothing.
+    bool move_gain_needs_max = true;
+
+    // --- Players and persistence ---
+    // Deleting a player first takes it out of its clan (a leader's clan is disbanded).
+    bool delete_leaves_clan = false;
+
+    // --- Boards ---
+    // Board objects of the main table that are no boards here, closed by 0; the text
+    // slots follow the board count (boards x 80 + 5).
+    const int *boards_dropped = nullptr;
+    // Level from which a remover may take messages holier than itself (0: never).
+    int remove_holier_level = 36;
+
+    // --- Player commands ---
+    // Level from which a character has every key (0: nobody).
+    int key_bypass_by_level = 36;
+    // Resting from sitting starts meditation for one who knows how.
+    bool rest_meditates = true;
+    // Standing or sitting up ends meditation with a full stop.
+    bool meditate_stop_full_stop = true;
+    // Every donation that reaches the donation room is logged for immortals.
+    bool donation_log = false;
 };
 
-extern const build_rules *rules;
+// One row laid over the main command table (see build_rules::command_patches).
+struct command_patch {
+    int number;
+    const char *name; // nullptr: the command does not exist in this build
+    command_proc handler;
+    sbyte minimum_position;
+    sh_int minimum_level;
+    int32_t subcmd;
+};
+
+extern const build_rules *current_rules;
+inline const build_rules &rules() {
+    return *current_rules;
+}
 void select_build(int build);

@@ -2,8 +2,10 @@
 // the quest and information channels, paging and writing notes.
 #include "commands/act.comm.h"
 
+#include <cstring>
 #include <string>
 
+#include "builds/rules.h"
 #include "core/color.h"
 #include "core/comm.h"
 #include "core/interpreter.h"
@@ -89,6 +91,14 @@ bool ignored_by(char_data *ch, char_data *vict) {
     if (GET_LEVEL(ch) >= LVL_DEMIGOD || vict->specials.ignore_idnum != ch->specials2.idnum)
         return false;
     act("$E is ignoring you.", 0, ch, nullptr, vict, TO_CHAR);
+    return true;
+}
+
+// Whether this build offers the nsay option of row i.
+bool nsay_offered(int i) {
+    if (const char *const *d = rules().nsay_dropped)
+        for (; *d; ++d)
+            if (!std::strcmp(*d, info_cmds[i].cmd)) return false;
     return true;
 }
 
@@ -514,7 +524,7 @@ void do_nsay(char_data *ch, const char *argument, int, int) {
         list += "Options available:\n\r";
         int shown = 0;
         for (int i = 0; *info_cmds[i].cmd != '\n'; ++i) {
-            if (GET_LEVEL(ch) < info_cmds[i].level) continue;
+            if (GET_LEVEL(ch) < info_cmds[i].level || !nsay_offered(i)) continue;
             list += sformat("%-12s", info_cmds[i].cmd);
             if (++shown % 4 == 0) list += "\n\r";
         }
@@ -524,7 +534,7 @@ void do_nsay(char_data *ch, const char *argument, int, int) {
     }
     int opt = -1;
     for (int i = 0; *info_cmds[i].cmd != '\n'; ++i)
-        if (is_abbrev(word.c_str(), info_cmds[i].cmd)) {
+        if (nsay_offered(i) && is_abbrev(word.c_str(), info_cmds[i].cmd)) {
             opt = i;
             break;
         }

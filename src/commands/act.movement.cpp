@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "builds/rules.h"
 #include "commands/act.info.h"
 #include "core/comm.h"
 #include "core/interpreter.h"
@@ -333,7 +334,8 @@ int find_door(char_data *ch, const char *type, const char *dir) {
 }
 
 int has_key(char_data *ch, int key) {
-    if (GET_LEVEL(ch) >= LVL_IMPL) return 1;
+    const int bypass = rules().key_bypass_by_level;
+    if (bypass && GET_LEVEL(ch) >= bypass) return 1;
     auto fits = [key](const obj_data *o) {
         return o && o->item_number >= 0 && o->item_number < int(obj_index.size()) &&
                obj_index[o->item_number].virtual_nr == key;
@@ -584,7 +586,8 @@ namespace {
 void stop_meditating(char_data *ch, bool full_stop) {
     if (IS_AFFECTED(ch, AFF_MEDITATE)) {
         REMOVE_AFFECT(ch, AFF_MEDITATE);
-        send_to_char(full_stop ? "You stop meditating.\n\r" : "You stop meditating\n\r", ch);
+        const bool stop = full_stop && rules().meditate_stop_full_stop;
+        send_to_char(stop ? "You stop meditating.\n\r" : "You stop meditating\n\r", ch);
     }
     if (IS_AFFECTED(ch, AFF_FOCUS)) {
         REMOVE_AFFECT(ch, AFF_FOCUS);
@@ -666,7 +669,7 @@ void do_rest(char_data *ch, const char *, int, int) {
         act("$n rests.", TRUE, ch, nullptr, nullptr, TO_ROOM);
         ch->specials.position = POS_RESTING;
         // A mobile has no skill table and always knows how.
-        if (ch->skills.empty() || ch->skills[SKILL_MEDITATE] != 0) {
+        if (rules().rest_meditates && (ch->skills.empty() || ch->skills[SKILL_MEDITATE] != 0)) {
             send_to_char("You begin meditating.\n\r", ch);
             SET_AFFECT(ch, AFF_MEDITATE);
         }

@@ -5,6 +5,7 @@
 #include <climits>
 #include <vector>
 
+#include "builds/rules.h"
 #include "core/comm.h"
 #include "core/interpreter.h"
 #include "core/utils.h"
@@ -986,6 +987,9 @@ int perform_drop(char_data *ch, obj_data *obj, int mode, const char *sname, int 
         if (logs)
             ilog(sformat("[DONATE_ITEM] %s just donated [%d] %s.", GET_NAME(ch), obj_vnum(obj),
                          obj->short_description.c_str()));
+        if (rules().donation_log)
+            mudlog(sformat("[DEBUG] %s donates %s.", GET_NAME(ch), obj->short_description.c_str()),
+                   NRM, LVL_DEMIGOD, 1);
         send_to_room("Something suddenly appears in a puff a smoke!\n\r", RDR);
         return 0;
     }

@@ -17,12 +17,14 @@
 #include <unistd.h>
 #include <vector>
 
+#include "builds/rules.h"
 #include "commands/act.comm.h"
 #include "core/comm.h"
 #include "core/interpreter.h"
 #include "core/nanny.h"
 #include "core/password.h"
 #include "core/utils.h"
+#include "world/clans.h"
 #include "immortal/act.wizard2.h"
 #include "mobiles/shop.h"
 #include "world/boards.h"
@@ -113,6 +115,9 @@ void do_quit(char_data *ch, const char *argument, int, int subcmd) {
         act("$n has left the game.", 1, ch, nullptr, nullptr, TO_ROOM);
     mudlog(sformat("%s has quit the game.", GET_NAME(ch)), CMP, MAX(LVL_DEMIGOD, GET_LEVEL(ch)), 1);
     const bool lose_character = GET_LEVEL(ch) <= 10;
+    // The name is kept, and the clan left, while the record is still certainly ours.
+    const std::string name = GET_NAME(ch);
+    if (lose_character && rules().delete_leaves_clan) leave_clan_for_deletion(ch);
     ExtractObjects(ch);
     extract_char(ch); // saves without objects and returns the connection to the menu
     if (lose_character) {
@@ -120,7 +125,7 @@ void do_quit(char_data *ch, const char *argument, int, int subcmd) {
         // menu extraction queued is for a player who stays.
         if (!d->output.empty() && d->output.back() == MENU) d->output.pop_back();
         d->connected = CON_CLOSE;
-        DeleteChar(ch); // the file and everything kept beside it (the letters)
+        delete_player_files(name); // the file and everything kept beside it (the letters)
     }
 }
 

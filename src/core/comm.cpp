@@ -23,6 +23,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "builds/rules.h"
 #include "commands/act.movement.h"
 #include "core/alias.h"
 #include "core/ban.h"
@@ -72,6 +73,7 @@ const char *const GREETINGS =
     "          #   #      ###   ###   ###  #   #  ###  ####\n\r"
     "\n\r"
     "            V e r s i o n   2 . 4   --   a   w o r l d   a p a r t\n\r"
+    "                 grown from DremmelMUD, version 3.00\n\r"
     "\n\r"
     "          Made by the VrellMUD builders and coders, since the first dawn.\n\r"
     "\n\r";
@@ -89,8 +91,24 @@ const char *const GREETINGS2 =
     " +----------------------------------------------------------+\n\r"
     "\n\r"
     "    VrellMUD 2.4 -- written, built and kept running by the Vrell team.\n\r"
+    "    Grown from the DremmelMUD code base, version 3.00.\n\r"
     "    Welcome, traveller.  Mind the dark.\n\r"
     "\n\r";
+
+const char *const CODE_BASE_LINES[2] = {
+    "                 grown from DremmelMUD, version 3.00\n\r",
+    "    Grown from the DremmelMUD code base, version 3.00.\n\r",
+};
+
+std::string greeting_banner(int which) {
+    std::string text = which ? GREETINGS2 : GREETINGS;
+    if (!rules().banner_code_base_line) {
+        const std::string line = CODE_BASE_LINES[which ? 1 : 0];
+        size_t at = text.find(line);
+        if (at != std::string::npos) text.erase(at, line.size());
+    }
+    return text;
+}
 
 namespace {
 
@@ -786,7 +804,7 @@ int new_descriptor(int s) {
     newd->next = descriptor_list;
     descriptor_list = newd;
 
-    write_to_q(number(0, 1) ? GREETINGS2 : GREETINGS, newd->output);
+    write_to_q(greeting_banner(number(0, 1)), newd->output);
     write_to_q("By what name do you wish to be known? ", newd->output);
     return 0;
 }
@@ -964,7 +982,7 @@ void gather_output(descriptor_data *d) {
         if (char_data *ch = d->character) {
             if (text[0] != '{' && ACTIONS_ON && ch->actions)
                 Check_Actions(ch, text.c_str(), d->input);
-            proc_color(text, PRF_FLAGGED(ch, PRF_COLOR_2) ? 1 : 0);
+            if (rules().colour_pass) proc_color(text, PRF_FLAGGED(ch, PRF_COLOR_2) ? 1 : 0);
         }
         out += text;
     }

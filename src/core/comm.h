@@ -81,6 +81,10 @@ void heartbeat(int pulse);
 std::string make_prompt(descriptor_data *d);
 extern const char *const GREETINGS;
 extern const char *const GREETINGS2;
+// The banner lines naming the code base family, in the order of the banners above.
+extern const char *const CODE_BASE_LINES[2];
+// Banner 0 (GREETINGS) or 1 (GREETINGS2) as this build sends it.
+std::string greeting_banner(int which);
 
 // Signals and the processor-time watchdog.
 void signal_setup();

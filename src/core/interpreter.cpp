@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "builds/rules.h"
 #include "core/alias.h"
 #include "core/comm.h"
 #include "core/utils.h"
@@ -133,6 +134,42 @@ std::string line_for_onlookers(const std::string &line, int state, char_data *ch
 // ---------------------------------------------------------------------------
 // The table
 
+namespace {
+
+// The build's rows laid over the main table. The main names are kept aside on first
+// use, so choosing another build later (tests do) starts from them again.
+void apply_command_patches() {
+    static std::vector<const char *> main_names;
+    if (main_names.empty())
+        for (int i = 0; i <= MAX_CMD_LIST; ++i) {
+            main_names.push_back(command[i]);
+            if (is_end_marker(command[i])) break;
+        }
+    for (size_t i = 0; i < main_names.size(); ++i)
+        command[i] = main_names[i];
+    const command_patch *p = rules().command_patches;
+    if (!p) return;
+    int end = int(main_names.size()) - 1; // index of the end marker
+    for (; p->number; ++p) {
+        if (p->number < 1 || p->number >= MAX_CMD_LIST || p->number > end) continue;
+        command_info &entry = cmd_info[p->number];
+        entry = command_info{};
+        if (!p->name) {
+            // A dropped last command moves the end of the names before it.
+            if (p->number == end) command[--end] = "\n";
+            else command[p->number - 1] = "";
+            continue;
+        }
+        command[p->number - 1] = p->name;
+        entry.command_pointer = p->handler;
+        entry.minimum_position = p->minimum_position;
+        entry.minimum_level = p->minimum_level;
+        entry.subcmd = p->subcmd;
+    }
+}
+
+} // namespace
+
 void assign_command_pointers() {
     for (auto &entry : cmd_info)
         entry = command_info{};
@@ -147,6 +184,7 @@ void assign_command_pointers() {
         // Rows mark the socials themselves, so the mark holds while their handler is unbuilt.
         entry.is_social = row.social;
     }
+    apply_command_patches();
 }
 
 void sort_commands() {

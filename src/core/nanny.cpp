@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include "builds/rules.h"
 #include "commands/act.info.h"
 #include "core/ban.h"
 #include "core/comm.h"
@@ -108,6 +109,13 @@ void get_name(descriptor_data *d, const char *arg) {
         if (PLR_FLAGGED(ch, PLR_DELETED)) {
             send(d, "This char has been deleted by a god.\n\r");
             send(d, "Confused? Email " + admin_contact + ".\n\r");
+            d->connected = CON_CLOSE;
+            return;
+        }
+        if (rules().deny_login_at_name && deny_login == 1 && GET_LEVEL(ch) <= 30 &&
+            !PLR_FLAGGED(ch, PLR_TESTER)) {
+            send(d, "VrellMUD accessible to immortals only for debugging.\r\n");
+            send(d, "Try later - but don't spam with connection attempts.\r\n");
             d->connected = CON_CLOSE;
             return;
         }
@@ -261,7 +269,7 @@ void get_password(descriptor_data *d, const char *arg) {
                LVL_DEMIGOD, 1);
         return;
     }
-    if (deny_login == 1 && GET_LEVEL(ch) < LVL_IMMORT) {
+    if (!rules().deny_login_at_name && deny_login == 1 && GET_LEVEL(ch) < LVL_IMMORT) {
         send(d, "VrellMUD is wizlocked temporarily for debugging purposes... try again in a few "
                 "minutes.\n\r");
         d->connected = CON_CLOSE;

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <unistd.h>
 
+#include "builds/rules.h"
 #include "core/comm.h"
 #include "core/interpreter.h"
 #include "core/modify.h"
@@ -17,6 +18,9 @@
 #include "world/filefmt.h"
 #include "world/find.h"
 
+// The main build's boards, in their order; a build drops rows from them.
+extern const board_info_type main_board_info[NUM_OF_BOARDS];
+
 namespace {
 
 // A heading is a date, a name and one typed line; a text is one editor's worth.
@@ -24,6 +28,19 @@ constexpr int32_t MAX_STORED_HEADING = 1024;
 constexpr int32_t MAX_STORED_TEXT = MAX_STRING_LENGTH;
 
 bool boards_initialised = false;
+int boards_in_use = 0;
+
+// This build's boards: the main rows without those it drops, in the main order.
+void lay_out_boards() {
+    boards_in_use = 0;
+    for (const board_info_type &row : main_board_info) {
+        bool dropped = false;
+        if (const int *d = rules().boards_dropped)
+            for (; *d; ++d)
+                dropped = dropped || *d == row.vnum;
+        if (!dropped) board_info[boards_in_use++] = row;
+    }
+}
 
 // The bytes each board's file holds, as this process last wrote or read them ("" for no
 // file): every look saves the board, and a rewrite with a sync is paid only for a change.
@@ -31,7 +48,7 @@ std::string on_disk[NUM_OF_BOARDS];
 bool on_disk_known[NUM_OF_BOARDS] = {};
 
 bool valid_slot(int slot) {
-    return slot >= 0 && slot < INDEX_SIZE;
+    return slot >= 0 && slot < text_slots();
 }
 
 void clear_entry(board_msginfo &m) {
@@ -69,7 +86,7 @@ void empty_board(int board_type) {
 
 } // namespace
 
-board_info_type board_info[NUM_OF_BOARDS] = {
+const board_info_type main_board_info[NUM_OF_BOARDS] = {
     {3099, 0, 0, 33, "boards/Board.mort", -1},      {3098, 31, 31, 34, "boards/Board.immort", -1},
     {3097, 31, 33, 36, "boards/Board.freeze", -1},  {3096, 0, 0, 31, "boards/Board.social", -1},
     {3095, 0, 0, 31, "boards/Board.bug", -1},       {3094, 0, 0, 31, "boards/Board.idea", -1},
@@ -84,13 +101,14 @@ board_info_type board_info[NUM_OF_BOARDS] = {
     {21206, 0, 0, 30, "boards/Board.clan6", -1},    {21207, 0, 0, 30, "boards/Board.clan7", -1},
     {21208, 0, 0, 30, "boards/Board.clan8", -1},    {21209, 0, 0, 30, "boards/Board.clan9", -1},
 };
+board_info_type board_info[NUM_OF_BOARDS];
 board_msginfo msg_index[NUM_OF_BOARDS][MAX_BOARD_MESSAGES];
 int num_of_msgs[NUM_OF_BOARDS] = {};
 std::string msg_storage[INDEX_SIZE];
 bool msg_storage_taken[INDEX_SIZE] = {};
 
 int find_slot() {
-    for (int i = 0; i < INDEX_SIZE; ++i)
+    for (int i = 0; i < text_slots(); ++i)
         if (!msg_storage_taken[i]) {
             msg_storage_taken[i] = true;
             return i;
@@ -103,11 +121,13 @@ bool boards_ready() {
 }
 
 void forget_boards() {
+    // Every row and slot, whatever build laid them out; the next use lays them out again.
     for (int b = 0; b < NUM_OF_BOARDS; ++b) {
         empty_board(b);
         board_info[b].rnum = -1;
         on_disk_known[b] = false;
     }
+    boards_in_use = 0;
     for (int i = 0; i < INDEX_SIZE; ++i) {
         msg_storage[i].clear();
         msg_storage_taken[i] = false;
@@ -115,13 +135,23 @@ void forget_boards() {
     boards_initialised = false;
 }
 
+int board_count() {
+    if (!boards_in_use) lay_out_boards();
+    return boards_in_use;
+}
+
+int text_slots() {
+    return board_count() * MAX_BOARD_MESSAGES + 5;
+}
+
 void init_boards() {
-    for (int i = 0; i < INDEX_SIZE; ++i) {
+    lay_out_boards();
+    for (int i = 0; i < text_slots(); ++i) {
         msg_storage[i].clear();
         msg_storage_taken[i] = false;
     }
     std::string missing;
-    for (int b = 0; b < NUM_OF_BOARDS; ++b) {
+    for (int b = 0; b < board_count(); ++b) {
         board_info[b].rnum = real_object(board_info[b].vnum);
         // A missing board object disables that board alone; the game goes on.
         if (board_info[b].rnum < 0) missing += sformat(" %d", board_info[b].vnum);
@@ -138,7 +168,7 @@ int find_board(char_data *ch) {
     if (ch->in_room < 0 || ch->in_room >= int(world.size())) return -1;
     for (obj_data *obj = world[ch->in_room].contents; obj; obj = obj->next_content) {
         if (obj->extracted || obj->item_number < 0) continue;
-        for (int b = 0; b < NUM_OF_BOARDS; ++b)
+        for (int b = 0; b < board_count(); ++b)
             if (board_info[b].rnum >= 0 && board_info[b].rnum == obj->item_number) return b;
     }
     return -1;
@@ -297,7 +327,8 @@ int Board_remove_msg(int board_type, char_data *ch, const char *arg) {
         send_to_char("You are not holy enough to remove other people's messages.\n\r", ch);
         return 1;
     }
-    if (GET_LEVEL(ch) < m.level && GET_LEVEL(ch) < 36) {
+    const int holier = rules().remove_holier_level;
+    if (GET_LEVEL(ch) < m.level && !(holier && GET_LEVEL(ch) >= holier)) {
         send_to_char("You can't remove a message holier than yourself.\n\r", ch);
         return 1;
     }

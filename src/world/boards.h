@@ -7,6 +7,8 @@
 #include "world/filefmt.h"
 #include "world/structs.h"
 
+// The tables are sized for the main build, the largest; a build uses the first
+// board_count() rows and text_slots() slots of them.
 constexpr int NUM_OF_BOARDS = 26;
 constexpr int MAX_BOARD_MESSAGES = 80;
 constexpr int INDEX_SIZE = 2085; // text slots shared by every board
@@ -36,6 +38,8 @@ extern int num_of_msgs[NUM_OF_BOARDS];
 extern std::string msg_storage[INDEX_SIZE];
 extern bool msg_storage_taken[INDEX_SIZE];
 
+int board_count();
+int text_slots(); // board_count() x 80 + 5
 int gen_board(char_data *ch, int cmd, const char *argument);
 int find_board(char_data *ch);
 int find_slot();

@@ -710,6 +710,15 @@ void do_relinquish(char_data *ch, const char *argument, int, int) {
     send_to_char("You have kicked them out of the clan.\n\r", ch);
 }
 
+void leave_clan_for_deletion(char_data *ch) {
+    if (IS_NPC(ch)) return;
+    if (PLR_FLAGGED(ch, PLR_CLANLEADER)) {
+        if (clan *c = FindClan(int(ch->specials2.idnum))) ResetClan(c);
+        return;
+    }
+    if (ch->specials2.clannum) do_separate(ch, "", 0, 0);
+}
+
 void do_separate(char_data *ch, const char *, int, int) {
     if (PLR_FLAGGED(ch, PLR_CLANLEADER)) {
         send_to_char("You're the clan leader have an IMP disband your clan\n\r", ch);

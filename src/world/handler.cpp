@@ -9,6 +9,8 @@
 // marked members). References from other characters (fighting, hunting,
 // protecting, consent, master and followers) are cleared at extraction.
 #include "world/handler.h"
+#include "builds/rules.h"
+#include "world/clans.h"
 #include "mobiles/mobact.h"
 #include "combat/fight.h"
 
@@ -705,15 +707,21 @@ void HandleDeathTrap(char_data *ch) {
     char_to_room(ch, r_mortal_start_room);
 }
 
-void DeleteChar(char_data *ch) {
+void delete_player_files(const std::string &name) {
     std::string path;
-    if (!GetFilename(GET_NAME(ch), path) || path.empty()) return;
+    if (!GetFilename(name.c_str(), path) || path.empty()) return;
     if (unlink(path.c_str()) < 0 && errno != ENOENT) {
         std::string msg = sformat("SYSERR: deleting player file %s (2)", path.c_str());
         perror(msg.c_str());
     }
     // A new character of the same name must not find the old letters.
-    delete_mail_file(GET_NAME(ch));
+    delete_mail_file(name.c_str());
+}
+
+void DeleteChar(char_data *ch) {
+    const std::string name = GET_NAME(ch);
+    if (rules().delete_leaves_clan) leave_clan_for_deletion(ch);
+    delete_player_files(name);
 }
 
 void release_extracted() {

@@ -34,6 +34,7 @@
 //         if (!f->extracted && f->master == leader) ...
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "world/structs.h"
@@ -100,6 +101,9 @@ void kill_pc(char_data *ch);
 void extract_char(char_data *ch);
 void HandleDeathTrap(char_data *ch);
 void DeleteChar(char_data *ch);
+// The save file and letters of a name; DeleteChar without the clan steps, for a
+// caller whose record may be gone by then.
+void delete_player_files(const std::string &name);
 
 // Frees every record extracted since the last call. Called by the game loop at
 // the end of each pass, when no caller can still hold one.

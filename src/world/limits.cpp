@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "builds/rules.h"
 #include "commands/act.comm.h"
 #include "core/comm.h"
 #include "commands/act.social.h"
@@ -138,7 +139,7 @@ int mana_gain(const char_data *ch) {
     if (IS_AFFECTED(ch, AFF_POISON)) g = step(g, 0.25);
     if (IS_AFFECTED(ch, AFF_RELIEF))
         g = step(g, 1.2);
-    else if (IS_AFFECTED(ch, AFF_ENH_REGEN) &&
+    else if (rules().enh_regen_mana && IS_AFFECTED(ch, AFF_ENH_REGEN) &&
              (GET_POS(ch) == POS_FIGHTING || GET_POS(ch) == POS_STANDING))
         g = step(g, 2);
     int count = regen_count(ch, ITEM_REGEN_MANA, ITEM_REGEN_NEG_MANA);
@@ -190,7 +191,7 @@ int hit_gain(const char_data *ch) {
 }
 
 int move_gain(const char_data *ch) {
-    if (ch->points.max_move < 1) return 0;
+    if (rules().move_gain_needs_max && ch->points.max_move < 1) return 0;
     if (IS_NPC(ch)) return bitter_rose(ch) ? -GET_LEVEL(ch) : GET_LEVEL(ch);
     int gain;
     switch (ch->player.race) {

@@ -6,6 +6,7 @@
 #include <new>
 #include <ctime>
 
+#include "builds/rules.h"
 #include "core/comm.h"
 #include "mobiles/smartmob.h"
 #include "core/utils.h"
@@ -122,7 +123,9 @@ void read_simple_block(FILE *fl, char_data *mob, int vnum) {
     mob->abilities.str = mob->abilities.intel = mob->abilities.wis = ability;
     mob->abilities.dex = mob->abilities.con = ability;
     mob->abilities.str_add = 0;
-    mob->points.max_mana = sh_int(level * 20 + 100);
+    // Builds that set mana per instance keep the hit-dice size on the prototype.
+    mob->points.max_mana =
+        rules().mob_mana_at_instance ? mob->points.mana : sh_int(level * 20 + 100);
     set_saves(mob, int(level));
 }
 
@@ -307,13 +310,17 @@ char_data *read_mobile(int nr, int type) {
     float f = float(15 - r) / 100.0f;
     int level = GET_LEVEL(mob);
     // Worked in double: the float fraction's own error is what the tables expect.
+    if (rules().mob_mana_at_instance) mob->points.max_mana = sh_int(level * 20 + 100);
     double hp;
-    if (level == 0)
+    if (rules().mob_nooverride_hp && MOB_FLAGGED(mob, MOB_NOOVERRIDE))
+        hp = mob_proto[rnum].points.hit; // the file's own hit points, no formula
+    else if (level == 0)
         hp = 5;
     else
         hp = (1.0 - double(f)) * level * level * (level > 30 ? 15 : 5);
     long max_hit = long(hp);
     if (max_hit > SHRT_MAX) max_hit = SHRT_MAX;
+    if (max_hit < 0) max_hit = 31999; // only a file's own negative hit points get here
     mob->points.max_hit = sh_int(max_hit);
 
     int32_t exp = int32_t(mob->points.max_hit) * 40;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "builds/rules.h"
 #include "core/comm.h"
 #include "core/interpreter.h"
 #include "core/utils.h"
@@ -174,8 +175,10 @@ void load_rooms(FILE *fl, const char *filename) {
             }
             // Any other word is passed over.
         }
-        if (world[rnum].sector_type < 0 || world[rnum].sector_type >= NUM_SECTORS)
+        if (world[rnum].sector_type < 0)
             world[rnum].sector_type = 0;
+        else if (world[rnum].sector_type > rules().max_sector)
+            world[rnum].sector_type = sh_int(rules().sector_overflow);
     }
     top_of_world = int(world.size()) - 1;
     if (top_of_world >= 0 && room_zone <= top_of_zone_table)

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <list>
 
+#include "builds/rules.h"
 #include "core/comm.h"
 #include "core/utils.h"
 #include "world/constants.h"
@@ -35,7 +36,8 @@ bool valid_obj(int o) {
 bool allowed(int obj, int max) {
     if (!valid_obj(obj)) return false;
     if (obj_index[obj].number < max) return true;
-    return IS_SET(obj_proto[obj].obj_flags.extra_flags, ITEM_LIMITED) && number(1, 100) < 15;
+    return IS_SET(obj_proto[obj].obj_flags.extra_flags, ITEM_LIMITED) &&
+           number(1, 100) <= rules().limited_load_percent;
 }
 
 char_data *load_mob(const reset_cmd *c) {

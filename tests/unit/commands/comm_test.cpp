@@ -10,6 +10,7 @@
 #include "commands/act.comm.h"
 #include "core/interpreter.h"
 #include "world/limits.h"
+#include "build_scope.h"
 #include "world_fixture.h"
 
 namespace {
@@ -547,6 +548,33 @@ TEST_F(Talk, QuestAndInformationChannels) {
     REMOVE_BIT(bob->specials2.pref2, PRF2_INFO);
     do_nsay(bob, "hi", 726, 0);
     EXPECT_EQ(out(bob), "You aren't even aware of system information!\n\r");
+}
+
+// The second build has no qann option: it is never listed and falls through to the end row.
+TEST_F(Talk, NsayOptionsByBuild) {
+    char_data *alice = player("Alice", 36, 0);
+    SET_BIT(alice->specials2.pref2, PRF2_INFO);
+    struct {
+        int build;
+        const char *list_end, *qann;
+    } cases[] = {
+        {1, "sd0         news        bye         hi          \n\rqann        \n\r",
+         "<Alice: AQuest: Kill mob 0!>\n\r"},
+        {2, "sd0         news        bye         hi          \n\r\n\r",
+         "Ummm, duh! Choose an option.\n\r"},
+    };
+    for (const auto &c : cases) {
+        vrell_test::BuildScope build(c.build);
+        SCOPED_TRACE(c.build);
+        do_nsay(alice, "", 726, 0);
+        EXPECT_EQ(out(alice), std::string("Usage: nsay <option>\n\rOptions available:\n\r"
+                                          "quest       sd1         sd5         sd10        \n\r") +
+                                  c.list_end);
+        do_nsay(alice, "qann", 726, 0);
+        EXPECT_EQ(out(alice), c.qann);
+        do_nsay(alice, "q", 726, 0);
+        EXPECT_EQ(out(alice), "<Alice: ANNOUNCEMENT: Quest starting, turn on the Quest channel!>\n\r");
+    }
 }
 
 TEST_F(Talk, DeathNoticesOnTheInformationChannel) {

@@ -9,6 +9,7 @@
 #include "combat/fight.h"
 #include "core/interpreter.h"
 #include "magic/spells.h"
+#include "build_scope.h"
 #include "world_fixture.h"
 
 namespace {
@@ -603,6 +604,36 @@ TEST_F(Movement, LockedDoorsAndKeys) {
     char_data *impl = player("Impl", 36);
     do_unlock(impl, "gate", 106, 0);
     EXPECT_EQ(out(impl), "*click*\n\r");
+}
+
+// Only the main build lets the highest level hold every key, for doors and containers.
+TEST_F(Movement, KeysImpliedByLevelByBuild) {
+    struct {
+        int build;
+        const char *door, *chest;
+    } cases[] = {{1, "*click*\n\r", "*Cluck*\n\r"},
+                 {2, "You do not have the proper key for that.\n\r",
+                  "You don't seem to have the proper key.\n\r"}};
+    char_data *impl = player("Impl", 36);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.build);
+        vrell_test::BuildScope build(c.build);
+        door(0, NORTH, 1, EX_CLOSED | EX_LOCKED, "gate", 500);
+        do_unlock(impl, "gate", 106, 0);
+        EXPECT_EQ(out(impl), c.door);
+        obj_data *chest = container("chest", 1 | 4, 500); // closeable, closed
+        obj_to_room(chest, 0);
+        do_lock(impl, "chest", 105, 0);
+        EXPECT_EQ(out(impl), c.chest);
+        extract_obj(chest);
+        // Holding the key, it works in every build.
+        obj_data *key = object("key", ITEM_KEY, 500);
+        obj_to_char(key, impl);
+        door(0, NORTH, 1, EX_CLOSED | EX_LOCKED, "gate", 500);
+        do_unlock(impl, "gate", 106, 0);
+        EXPECT_EQ(out(impl), "*click*\n\r");
+        extract_obj(key);
+    }
 }
 
 TEST_F(Movement, DoorsWithoutKeyholesOrOpen) {

@@ -14,6 +14,7 @@
 #include "core/interpreter.h"
 #include "magic/spells.h"
 #include "world/find.h"
+#include "build_scope.h"
 #include "world_fixture.h"
 
 namespace fs = std::filesystem;
@@ -1032,6 +1033,48 @@ TEST_F(Objects, DonationsReachTheDonationRoomOrVanish) {
     do_drop(ch, "stone", 0, SCMD_DONATE);
     EXPECT_EQ(out(ch), "Sorry, you can't donate anything right now.\n\r");
     donation_room_1 = donation_room_2 = 1074;
+}
+
+// The second build tells immortals of level 33 and up of every donation that arrives.
+TEST_F(Objects, DonationsAreLoggedByBuild) {
+    char_data *ann = pc("Ann", 5);
+    char_data *god = pc("Zeus", 31);
+    char_data *watcher = pc("Wanda", 33, 1);
+    char_data *low = pc("Lowe", 32, 1);
+    for (char_data *w : {watcher, low}) {
+        SET_BIT(w->specials2.pref, PRF_LOG2); // normal lines
+        w->desc->connected = CON_PLAYING;
+        w->desc->next = descriptor_list;
+        descriptor_list = w->desc;
+    }
+    auto seed_where = [](bool junk) {
+        for (unsigned s = 1;; ++s) {
+            set_random_seed(s);
+            if ((number(0, 9) == 0) == junk) return s;
+        }
+    };
+    struct {
+        int build;
+        const char *seen;
+    } cases[] = {{1, ""},
+                 {2, "[ [DEBUG] Ann donates a cloak. ]\n\r[ [DEBUG] Zeus donates a cloak. ]\n\r"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.build);
+        vrell_test::BuildScope build(c.build);
+        for (char_data *donor : {ann, god}) {
+            carried(donor, thing("cloak"));
+            set_random_seed(seed_where(false));
+            do_drop(donor, "cloak", 0, SCMD_DONATE);
+            out(donor);
+        }
+        EXPECT_EQ(out(watcher), c.seen);
+        EXPECT_EQ(out(low), "");
+        // A donation that vanishes is not logged.
+        carried(ann, thing("cloak"));
+        set_random_seed(seed_where(true));
+        do_drop(ann, "cloak", 0, SCMD_DONATE);
+        EXPECT_EQ(out(watcher), "");
+    }
 }
 
 TEST_F(Objects, ImmortalsObjectMovementsReachTheItemLog) {

@@ -5,6 +5,7 @@
 
 #include "commands/act.movement.h"
 #include "magic/spells.h"
+#include "build_scope.h"
 #include "world_fixture.h"
 
 namespace {
@@ -131,6 +132,35 @@ TEST_F(Positions, GettingUpOrLyingDownEndsMeditationAndFocus) {
     SET_AFFECT(ann, AFF_MEDITATE);
     do_sleep(ann, "", 0, 0);
     EXPECT_EQ(out(ann), "You go to sleep.\n\rYou stop meditating\n\r");
+}
+
+// The second build never meditates on resting and ends meditation without a full stop.
+TEST_F(Positions, MeditationByBuild) {
+    struct {
+        int build;
+        bool rest_meditates;
+        const char *stand;
+    } cases[] = {{1, true, "You stand up.\n\rYou stop meditating.\n\rYou stop focusing.\n\r"},
+                 {2, false, "You stand up.\n\rYou stop meditating\n\rYou stop focusing.\n\r"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.build);
+        vrell_test::BuildScope build(c.build);
+        char_data *ann = pc(c.build == 1 ? "Ann" : "Bea");
+        ann->skills[SKILL_MEDITATE] = 40;
+        ann->specials.position = POS_SITTING;
+        do_rest(ann, "", 0, 0);
+        EXPECT_EQ(out(ann), std::string("You rest your tired bones.\n\r") +
+                                (c.rest_meditates ? "You begin meditating.\n\r" : ""));
+        EXPECT_EQ(GET_POS(ann), POS_RESTING);
+        EXPECT_EQ(IS_AFFECTED(ann, AFF_MEDITATE), c.rest_meditates);
+
+        ann->specials.position = POS_SITTING;
+        SET_AFFECT(ann, AFF_MEDITATE);
+        SET_AFFECT(ann, AFF_FOCUS);
+        do_stand(ann, "", 0, 0);
+        EXPECT_EQ(out(ann), c.stand);
+        EXPECT_FALSE(IS_AFFECTED(ann, AFF_MEDITATE));
+    }
 }
 
 TEST_F(Positions, WakingOthers) {

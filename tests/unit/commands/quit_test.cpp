@@ -4,10 +4,12 @@
 #include <filesystem>
 
 #include "../../fixtures/players/persist_world.h"
+#include "build_scope.h"
 #include "commands/act.other.h"
 #include "core/interpreter.h"
 #include "core/nanny.h"
 #include "core/password.h"
+#include "world/clans.h"
 #include "world/limits.h"
 #include "world/mail.h"
 
@@ -89,6 +91,49 @@ TEST_F(Quit, LevelTenLosesTheFileLevelElevenKeepsItWithoutObjects) {
         }
         release_extracted();
     }
+}
+
+// A lost character of the second build leaves its clan on the way out; the main build
+// leaves it on the roster. Either way the file goes.
+TEST_F(Quit, LostCharacterLeavesItsClanByBuild) {
+    struct {
+        int build;
+        const char *leader, *member;
+        bool leaves;
+    } cases[] = {{1, "Lara", "Mick", false}, {2, "Nina", "Otto", true}};
+    char_data *imm = make_player("Imm");
+    imm->player.level = 34;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.build);
+        vrell_test::BuildScope build(c.build);
+        char_data *lead = make_player(c.leader);
+        lead->player.level = 30;
+        lead->points.exp = CLAN_FOUND_COST;
+        lead->specials2.idnum = 400 + c.build;
+        do_addclan(imm, (std::string(c.leader) + " Clan" + c.leader).c_str(), 0, 0);
+        const int id = lead->specials2.clannum;
+        ASSERT_NE(FindClan(id), nullptr);
+        char_data *ch = quitter(c.member, 10);
+        ch->points.exp = CLAN_JOIN_COST;
+        ch->specials2.idnum = 500 + c.build;
+        do_accept(ch, c.leader, 0, 0);
+        do_accept(lead, c.member, 0, 0);
+        ASSERT_EQ(ch->specials2.clannum, id);
+        clear_output(ch);
+        descriptor_data *d = ch->desc;
+        do_quit(ch, "Sesame9", CMD_QUIT, SCMD_QUIT);
+        gone(ch);
+        EXPECT_EQ(d->connected, CON_CLOSE);
+        const std::vector<std::string> roster = FindClan(id)->members;
+        EXPECT_EQ(roster.empty(), c.leaves);
+        EXPECT_EQ(output_of(ch).find("You have left the clan.\n\r") != std::string::npos,
+                  c.leaves);
+        std::string path;
+        ASSERT_TRUE(GetFilename(c.member, path));
+        EXPECT_FALSE(std::filesystem::exists(path));
+        release_extracted();
+    }
+    clear_clans();
 }
 
 TEST_F(Quit, ImmortalQuitsWithoutPassword) {

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "core/comm.h"
+
+#include "build_scope.h"
 #include "core/utils.h"
 #include "world/constants.h"
 #include "world/db.h"
@@ -929,6 +931,83 @@ TEST_F(RebootCheck, SucceedingScriptAndEmptyFileReboot) {
     EXPECT_TRUE(std::filesystem::exists("reboot"));
     EXPECT_EQ(dremmel_reboot, 1);
     EXPECT_EQ(dremmel_shutdown, 1);
+}
+
+} // namespace
+
+namespace {
+
+// The second build sends colour codes as typed, whatever the setting; the main build
+// translates them for complete colour and removes them for everyone else.
+TEST(ProcessOutput, ColourPassByBuild) {
+    struct {
+        int build;
+        int32_t colour; // preference bits
+        const char *sent;
+    } cases[] = {
+        {1, 0, "Danger"},
+        {1, PRF_COLOR_1 | PRF_COLOR_2, "\x1b[0;31mDanger\x1b[0;0m"},
+        {2, 0, "&rDanger&n"},
+        {2, PRF_COLOR_1 | PRF_COLOR_2, "&rDanger&n"},
+    };
+    for (const auto &c : cases) {
+        vrell_test::BuildScope build(c.build);
+        Player pl;
+        pl.ch.specials2.pref |= PRF_COMPACT | c.colour;
+        pl.p.d.prompt_mode = 1;
+        write_to_q("&rDanger&n", pl.p.d.output);
+        process_output(&pl.p.d);
+        EXPECT_EQ(pl.p.answer(), c.sent) << c.build << " " << c.colour;
+    }
+}
+
+TEST(Banners, CodeBaseLineByBuild) {
+    const std::string first_second =
+        "\n\r"
+        "\n\r"
+        "        #   #              ##    ##   #   # #   # ####\n\r"
+        "        #   #               #     #   ## ## #   # #   #\n\r"
+        "        #   # # ##   ###    #     #   # # # #   # #   #\n\r"
+        "        #   # ##  # #   #   #     #   #   # #   # #   #\n\r"
+        "         # #  #     #####   #     #   #   # #   # #   #\n\r"
+        "         # #  #     #       #     #   #   # #   # #   #\n\r"
+        "          #   #      ###   ###   ###  #   #  ###  ####\n\r"
+        "\n\r"
+        "            V e r s i o n   2 . 4   --   a   w o r l d   a p a r t\n\r"
+        "\n\r"
+        "          Made by the VrellMUD builders and coders, since the first dawn.\n\r"
+        "\n\r";
+    const std::string second_second =
+        "\n\r"
+        " +----------------------------------------------------------+\n\r"
+        " |  @   @                 @@     @@    @   @  @   @  @@@@   |\n\r"
+        " |  @   @                  @      @    @@ @@  @   @  @   @  |\n\r"
+        " |  @   @  @ @@    @@@     @      @    @ @ @  @   @  @   @  |\n\r"
+        " |  @   @  @@  @  @   @    @      @    @   @  @   @  @   @  |\n\r"
+        " |   @ @   @      @@@@@    @      @    @   @  @   @  @   @  |\n\r"
+        " |   @ @   @      @        @      @    @   @  @   @  @   @  |\n\r"
+        " |    @    @       @@@    @@@    @@@   @   @   @@@   @@@@   |\n\r"
+        " +----------------------------------------------------------+\n\r"
+        "\n\r"
+        "    VrellMUD 2.4 -- written, built and kept running by the Vrell team.\n\r"
+        "    Welcome, traveller.  Mind the dark.\n\r"
+        "\n\r";
+    // The main build's banners are the same with the code-base line after the version.
+    std::string first_main = first_second, second_main = second_second;
+    const std::string v1 = "a p a r t\n\r", v2 = "the Vrell team.\n\r";
+    first_main.insert(first_main.find(v1) + v1.size(),
+                      "                 grown from DremmelMUD, version 3.00\n\r");
+    second_main.insert(second_main.find(v2) + v2.size(),
+                       "    Grown from the DremmelMUD code base, version 3.00.\n\r");
+    struct {
+        int build;
+        const std::string &first, &second;
+    } cases[] = {{1, first_main, second_main}, {2, first_second, second_second}};
+    for (const auto &c : cases) {
+        vrell_test::BuildScope build(c.build);
+        EXPECT_EQ(greeting_banner(0), c.first) << c.build;
+        EXPECT_EQ(greeting_banner(1), c.second) << c.build;
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -10,6 +11,8 @@
 #include "core/utils.h"
 #include "world/constants.h"
 #include "world/db.h"
+#include "build_scope.h"
+#include "immortal/start.h"
 #include "world_fixture.h"
 
 namespace {
@@ -103,6 +106,45 @@ TEST(CommandTable, ExactRows) {
         EXPECT_EQ(row.subcmd, c.subcmd);
         EXPECT_EQ(row.social, c.social);
     }
+}
+
+// The second build has one remort command, in the slot of the main build's first, and
+// no command 740; both tables are laid out by the same boot step.
+TEST(CommandTable, BuildsLayTheirRowsOverTheMainTable) {
+    struct {
+        int build, commands;
+        const char *name702;
+        const char *after739; // the name after command 739: the last command or the end
+        bool has740;
+    } cases[] = {
+        {1, 740, "remort1", "remort2", true},
+        {2, 739, "remort", "\n", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.build);
+        {
+            vrell_test::BuildScope build(c.build);
+            assign_command_pointers();
+            sort_commands();
+            EXPECT_EQ(num_of_cmds, c.commands);
+            EXPECT_STREQ(command[701], c.name702);
+            EXPECT_EQ(cmd_info[702].command_pointer, do_remort1);
+            EXPECT_EQ(cmd_info[702].minimum_position, 8);
+            EXPECT_EQ(cmd_info[702].minimum_level, 35);
+            EXPECT_STREQ(command[738], "undeny");
+            EXPECT_STREQ(command[739], c.after739);
+            EXPECT_EQ(cmd_info[740].command_pointer != nullptr, c.has740);
+            // The sort order covers exactly the table's commands.
+            std::vector<bool> seen(size_t(c.commands), false);
+            for (int i = 1; i <= num_of_cmds; ++i)
+                seen.at(size_t(cmd_info[i].sort_pos)) = true;
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), true), c.commands);
+        }
+        assign_command_pointers();
+        sort_commands();
+    }
+    EXPECT_STREQ(command[701], "remort1");
+    EXPECT_STREQ(command[739], "remort2");
 }
 
 TEST(CommandTable, SortOrderIsAPermutationInByteOrder) {
@@ -369,6 +411,40 @@ TEST_F(Dispatch, ParalysedMobileIsStoppedUnlessSomeoneIsSwitchedIn) {
     ch.desc = nullptr;
     command_interpreter(&ch, "look"); // the text goes nowhere without a connection
     EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST_F(Dispatch, RemortWordsByBuild) {
+    struct {
+        int build, level;
+        const char *line;
+        int cmd; // 0: no command is called
+    } cases[] = {
+        {1, 36, "remort1", 702}, {1, 36, "remort2", 740}, {1, 36, "remort", 702},
+        {2, 36, "remort", 702},  {2, 36, "remort1", 0},   {2, 36, "remort2", 0},
+        {2, 34, "remort", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.build) + " " + c.line);
+        {
+            vrell_test::BuildScope build(c.build);
+            assign_command_pointers();
+            sort_commands();
+            for (int i = 1; i <= 740; ++i)
+                if (cmd_info[i].command_pointer) cmd_info[i].command_pointer = record;
+            ch.player.level = sbyte(c.level);
+            calls.clear();
+            const std::string out = run(c.line);
+            if (c.cmd) {
+                ASSERT_EQ(calls.size(), 1u);
+                EXPECT_EQ(calls[0].cmd, c.cmd);
+            } else {
+                EXPECT_EQ(out, "Huh?!?\n\r");
+                EXPECT_TRUE(calls.empty());
+            }
+        }
+        assign_command_pointers();
+        sort_commands();
+    }
 }
 
 TEST_F(Dispatch, LevelIsCheckedBeforePosition) {

@@ -20,6 +20,7 @@
 #include "world/db.h"
 #include "world/handler.h"
 #include "world/playerfile.h"
+#include "build_scope.h"
 #include "world_fixture.h"
 
 namespace fs = std::filesystem;
@@ -383,6 +384,69 @@ TEST_F(Login, DeniedLogins) {
     EXPECT_EQ(say(d, "Mortal"),
               "This char has been deleted by a god.\n\rConfused? Email " + admin_contact + ".\n\r");
     EXPECT_EQ(d->connected, CON_CLOSE);
+}
+
+// While logins are denied: the main build refuses mortals after the password, the second
+// build refuses low levels without TESTER at the name prompt and lets testers in.
+TEST_F(Login, DeniedLoginsByBuild) {
+    const std::string name_denial = "VrellMUD accessible to immortals only for debugging.\r\n"
+                                    "Try later - but don't spam with connection attempts.\r\n";
+    const std::string wizlocked = "VrellMUD is wizlocked temporarily for debugging purposes... "
+                                  "try again in a few minutes.\n\r";
+    say(create("Mortal"), "0");
+    say(create("Tester"), "0");
+    say(create("Deity"), "0");
+    say(create("Ghost"), "0");
+    edit_file("Mortal", [](char_data *ch) { ch->player.level = 30; });
+    edit_file("Tester", [](char_data *ch) {
+        ch->player.level = 30;
+        ch->specials2.act |= PLR_TESTER;
+    });
+    edit_file("Deity", [](char_data *ch) { ch->player.level = 31; });
+    edit_file("Ghost", [](char_data *ch) { ch->specials2.act |= PLR_DELETED; });
+    const std::string deleted =
+        "This char has been deleted by a god.\n\rConfused? Email " + admin_contact + ".\n\r";
+    struct {
+        int build;
+        const char *name;
+        int deny;
+        std::string at_name, at_password;
+    } cases[] = {
+        {1, "Mortal", 1, "Password: ", wizlocked},
+        {2, "Mortal", 1, name_denial, ""},
+        {1, "Tester", 1, "Password: ", wizlocked},
+        {2, "Tester", 1, "Password: ", "MOTD\n\r\n\r\n*** PRESS RETURN: "},
+        {1, "Deity", 1, "Password: ", "IMOTD\n\r\n\r\n*** PRESS RETURN: "},
+        {2, "Deity", 1, "Password: ", "IMOTD\n\r\n\r\n*** PRESS RETURN: "},
+        {2, "Mortal", 0, "Password: ", "MOTD\n\r\n\r\n*** PRESS RETURN: "},
+        {1, "Ghost", 1, deleted, ""},
+        {2, "Ghost", 1, deleted, ""},
+    };
+    for (const auto &c : cases) {
+        vrell_test::BuildScope build(c.build);
+        deny_login = c.deny;
+        SCOPED_TRACE(std::to_string(c.build) + " " + c.name);
+        descriptor_data *d = connect();
+        std::string out = say(d, c.name);
+        // Only the echo-off sequence follows the password prompt, on the socket itself.
+        EXPECT_EQ(out, c.at_name);
+        if (c.at_password.empty()) {
+            EXPECT_EQ(d->connected, CON_CLOSE);
+            continue;
+        }
+        EXPECT_EQ(say(d, "secret"), c.at_password);
+        if (c.at_password == wizlocked) {
+            EXPECT_EQ(d->connected, CON_CLOSE);
+        }
+        close_socket(d);
+    }
+    deny_login = 0;
+    // A new name is not touched by the check.
+    vrell_test::BuildScope build(2);
+    deny_login = 1;
+    descriptor_data *d = connect();
+    EXPECT_EQ(say(d, "Newname"), "Did I get that right, Newname (Y/N)? ");
+    deny_login = 0;
 }
 
 TEST_F(Login, FirstEntryStartsTheCharacterInTheNewbieRoom) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <vector>
 
+#include "build_scope.h"
 #include "community_fixture.h"
 #include "core/modify.h"
 #include "world/constants.h"
@@ -235,6 +237,55 @@ TEST_F(Boards, RemovalRightsAndRenumbering) {
     ASSERT_EQ(num_of_msgs[0], 2);
     EXPECT_NE(msg_index[0][1].heading.find(":: four"), std::string::npos);
     EXPECT_EQ(msg_storage[msg_index[0][1].slot_num], "d\n\r");
+}
+
+// The second build drops the announce and concern boards, sizes the text pool by its 24
+// boards, and lets nobody remove a message holier than the remover.
+TEST_F(Boards, TablesSlotsAndHolierRemovalByBuild) {
+    const std::vector<int> main_vnums = {3099, 3098, 3097, 3096, 3095, 3094, 3092, 3077, 3078,
+                                         3079, 3087, 3088, 3089, 3093, 3084, 3083, 21200, 21201,
+                                         21202, 21203, 21204, 21205, 21206, 21207, 21208, 21209};
+    std::vector<int> second_vnums;
+    for (int v : main_vnums)
+        if (v != 3077 && v != 3079) second_vnums.push_back(v);
+    struct {
+        int build, slots;
+        const std::vector<int> &vnums;
+        const char *remove_higher;
+    } cases[] = {
+        {1, 2085, main_vnums, "Message removed.\n\r"},
+        {2, 1925, second_vnums, "You can't remove a message holier than yourself.\n\r"},
+    };
+    put_board();
+    char_data *high = player_at("High", 37);
+    char_data *imm = player_at("Imm", 36);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.build);
+        vrell_test::BuildScope build(c.build);
+        forget_boards();
+        init_boards();
+        ASSERT_EQ(board_count(), int(c.vnums.size()));
+        EXPECT_EQ(text_slots(), c.slots);
+        for (int b = 0; b < board_count(); ++b)
+            EXPECT_EQ(board_info[b].vnum, c.vnums[size_t(b)]) << b;
+        EXPECT_STREQ(board_info[board_count() - 1].filename, "boards/Board.clan9");
+        // The last slot is usable, and there is none after it.
+        int last = -1;
+        for (int k; (k = find_slot()) >= 0;)
+            last = k;
+        EXPECT_EQ(last, c.slots - 1);
+        forget_boards();
+        init_boards();
+
+        gen_board(high, WRITE, "from above");
+        string_add(high->desc, "x");
+        string_add(high->desc, "@");
+        take(high);
+        take(imm);
+        EXPECT_EQ(gen_board(imm, REMOVE, "1"), 1);
+        EXPECT_EQ(take(imm), c.remove_higher);
+        forget_boards();
+    }
 }
 
 TEST_F(Boards, FullBoardRefusesThe81st) {

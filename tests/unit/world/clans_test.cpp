@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "build_scope.h"
 #include "community_fixture.h"
 #include "world/constants.h"
 #include "world/limits.h"
@@ -227,6 +228,48 @@ TEST_F(Clans, RelinquishAndSeparateByClanNumber) {
     EXPECT_EQ(file_bytes("clan.dat"), sformat("# wolves %d Alice 0\n", c->id));
     do_separate(carol, "", 0, 0);
     EXPECT_EQ(take(carol), "You don't have a clan!\n\r");
+}
+
+// In the second build a deleted member leaves the roster and a deleted leader takes its
+// clan with it; the main build deletes the file alone.
+TEST_F(Clans, DeletionLeavesTheClanByBuild) {
+    struct {
+        int build;
+        const char *leader, *member, *other, *clan;
+        bool leaves;
+    } cases[] = {{1, "Alice", "Bob", "Carol", "Wolves", false},
+                 {2, "Dora", "Evan", "Fern", "Bears", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.build);
+        vrell_test::BuildScope build(c.build);
+        char_data *lead = leader_of(c.leader, c.clan);
+        const int id = lead->specials2.clannum;
+        char_data *member = applicant(c.member, lead);
+        do_accept(lead, c.member, 0, 0);
+        char_data *other = applicant(c.other, lead);
+        do_accept(lead, c.other, 0, 0);
+        for (char_data *ch : {lead, member, other})
+            take(ch);
+        ASSERT_EQ(SaveCharV4(member, 3, 0, -1), 1);
+
+        DeleteChar(member);
+        EXPECT_EQ(on_file(c.member).first, -1); // the file is gone either way
+        clan *cl = FindClan(id);
+        ASSERT_NE(cl, nullptr);
+        if (c.leaves) {
+            EXPECT_EQ(cl->members, std::vector<std::string>{c.other});
+            EXPECT_EQ(member->specials2.clannum, 0);
+            EXPECT_EQ(take(member), "You have left the clan.\n\r");
+        } else {
+            EXPECT_EQ(cl->members, (std::vector<std::string>{c.member, c.other}));
+            EXPECT_EQ(member->specials2.clannum, id);
+        }
+
+        DeleteChar(lead);
+        EXPECT_EQ(FindClan(id) == nullptr, c.leaves);
+        EXPECT_EQ(other->specials2.clannum, c.leaves ? 0 : id);
+        EXPECT_EQ(on_file(c.other).first, c.leaves ? 0 : id);
+    }
 }
 
 TEST_F(Clans, DisbandReachesOfflineMembersAndEmptiesTheFile) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../../fixtures/players/persist_world.h"
+#include "build_scope.h"
 #include "world/limits.h"
 #include "world/objsave.h"
 
@@ -53,6 +54,32 @@ TEST_F(Limits, RegenerationFormulas) {
     EXPECT_EQ(hit_gain(ch), 40); // a negative count does not slow it
     ch->points.max_hit = 0;
     EXPECT_EQ(hit_gain(ch), 0);
+}
+
+// Enhanced regeneration doubles the mana gain above sitting only in the main build, and
+// only the main build gives no movement to one without maximum movement.
+TEST_F(Limits, EnhancedRegenerationAndEmptyMovementByBuild) {
+    struct {
+        int build, standing_enh, standing_relief, no_max_move;
+    } cases[] = {{1, 81, 48, 0}, {2, 40, 48, 30}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.build);
+        vrell_test::BuildScope build(c.build);
+        char_data *ch = regen_player(RACE_HUMAN, POS_STANDING);
+        ch->tmpabilities.wis = 18;
+        EXPECT_EQ(mana_gain(ch), 40); // 40.7
+        SET_AFFECT(ch, AFF_ENH_REGEN);
+        EXPECT_EQ(mana_gain(ch), c.standing_enh);
+        SET_AFFECT(ch, AFF_RELIEF); // its factor wins over the doubling
+        EXPECT_EQ(mana_gain(ch), c.standing_relief);
+        ch->points.max_mana = 0;
+        EXPECT_EQ(mana_gain(ch), 0);
+
+        char_data *runner = regen_player(RACE_DARVAK, POS_STANDING);
+        runner->tmpabilities.dex = runner->abilities.dex = 17;
+        runner->points.max_move = 0;
+        EXPECT_EQ(move_gain(runner), c.no_max_move);
+    }
 }
 
 TEST_F(Limits, BitterRoseNeverTakesTheLastHitPointAndGainsArePure) {

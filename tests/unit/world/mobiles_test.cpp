@@ -8,6 +8,7 @@
 #include "world/constants.h"
 #include "world/db.h"
 #include "magic/spells.h"
+#include "build_scope.h"
 #include "object_model_fixture.h"
 
 namespace {
@@ -306,6 +307,40 @@ TEST(MobilesRead, HitPointRollAndExperience) {
         EXPECT_EQ(mob->in_room, NOWHERE) << c.label;
         EXPECT_EQ(character_list, mob) << c.label;
         EXPECT_EQ(mob_index[0].number, 1) << c.label;
+        free_instances();
+    }
+}
+
+// The second build gives every instance level x 20 + 100 mana, keeps the hit-dice size
+// as the prototype's, and lets NOOVERRIDE keep the file's hit points.
+TEST(MobilesRead, ManaAndNoOverrideByBuild) {
+    const int noov = MOB_NOOVERRIDE;
+    struct {
+        int build, level, act;
+        const char *hit_dice;
+        int proto_mana, max_hit, max_mana;
+    } cases[] = {
+        {1, 0, 0, "4d6+0", 100, 5, 100},        {1, 0, noov, "4d6+0", 100, 5, 100},
+        {2, 0, 0, "4d6+0", 6, 5, 100},          {2, 0, noov, "4d6+0", 6, 4, 100},
+        {1, 10, noov, "40d6+0", 300, 500, 300}, {2, 10, noov, "40d6+0", 6, 40, 300},
+        {2, 10, 0, "40d6+0", 6, 500, 300},      {2, 0, noov, "-4d6+0", 6, 31999, 100},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.build) + " level " + std::to_string(c.level) + " act " +
+                     std::to_string(c.act));
+        vrell_test::BuildScope build(c.build);
+        mob_proto.clear();
+        mob_index.clear();
+        load_mob_text(texts(1) + std::to_string(c.act) + " 0 0 S\n" + std::to_string(c.level) +
+                      " 20 10\n" + c.hit_dice + "\n1d2+0\n0 0\n8 8 0\n$\n");
+        EXPECT_EQ(mob_proto[0].points.max_mana, c.proto_mana);
+        set_random_seed(seed_for_roll(15)); // factor 0
+        char_data *mob = read_mobile(1, VIRTUAL);
+        ASSERT_NE(mob, nullptr);
+        EXPECT_EQ(mob->points.max_hit, c.max_hit);
+        EXPECT_EQ(mob->points.hit, c.max_hit);
+        EXPECT_EQ(mob->points.max_mana, c.max_mana);
+        EXPECT_EQ(mob->points.mana, c.max_mana);
         free_instances();
     }
 }

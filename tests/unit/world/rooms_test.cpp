@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "build_scope.h"
 #include "core/comm.h"
 #include "core/interpreter.h"
 #include "mobiles/graph.h"
@@ -83,6 +84,26 @@ TEST(LoadRooms, TeleporterFieldsAndSectorClamps) {
     EXPECT_EQ(world[5].sector_type, 0); // 17 is out of range
     EXPECT_EQ(world[6].sector_type, 16);
     EXPECT_EQ(uint32_t(world[6].room_flags), 4294967295u & ~uint32_t(ROOM_BFS_MARK));
+}
+
+// The main build keeps sectors up to 16; the second turns those above 9 into City.
+TEST(LoadRooms, SectorRangeByBuild) {
+    struct {
+        int build;
+        int sectors[6]; // loaded from -5, 9, 10, 12, 16, 17
+    } cases[] = {{1, {0, 9, 10, 12, 16, 0}}, {2, {0, 9, 1, 1, 1, 1}}};
+    for (const auto &c : cases) {
+        vrell_test::BuildScope build(c.build);
+        world.clear();
+        zone_table.clear();
+        add_zone(0, 99);
+        load_rooms_text(room(10, "0 0 -1 60 10 18 9 20 25 -5") + room(11, "0 0 9") +
+                        room(12, "0 0 10") + room(13, "0 0 12") + room(14, "0 0 16") +
+                        room(15, "0 0 17") + END);
+        ASSERT_EQ(top_of_world, 5);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(world[size_t(i)].sector_type, c.sectors[i]) << c.build << " room " << i;
+    }
 }
 
 // The path search's mark is its own: a world file that sets it does not hide the

@@ -1,5 +1,6 @@
 #include <deque>
 
+#include "build_scope.h"
 #include "object_model_fixture.h"
 #include "world/zone_reset.h"
 #include "world/zones.h"
@@ -129,6 +130,45 @@ TEST_F(ZoneReset, LimitedObjectsSometimesExceedTheMaximum) {
     REMOVE_BIT(obj_proto[sword].obj_flags.extra_flags, ITEM_LIMITED);
     reset_zoneV2(0);
     EXPECT_EQ(count(world[0].contents), 1);
+}
+
+// At its maximum a LIMITED object loads on a draw of 14 or less in the main build and of
+// 9 or less in the second, in both reset formats.
+TEST_F(ZoneReset, LimitedChanceByBuild) {
+    SET_BIT(obj_proto[sword].obj_flags.extra_flags, ITEM_LIMITED);
+    struct {
+        int build, draw;
+        bool loads;
+    } cases[] = {{1, 14, true}, {1, 15, false}, {1, 9, true},
+                 {2, 9, true},  {2, 10, false}, {2, 14, false}};
+    for (int version : {1, 2})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::to_string(version) + " " + std::to_string(c.build) + " " +
+                         std::to_string(c.draw));
+            vrell_test::BuildScope build(c.build);
+            zone_table[0].version = version;
+            zone_table[0].pcmds = cmd(ZCMD_OBJ, sword, 0, 0);
+            // The older format loads nothing where one lies already.
+            while (world[0].contents)
+                extract_obj(world[0].contents);
+            const int before = count(world[0].contents);
+            set_random_seed(seed_where(1, 100, [&](int r) { return r == c.draw; }));
+            if (version == 1)
+                reset_zoneV1(0);
+            else
+                reset_zoneV2(0);
+            EXPECT_EQ(count(world[0].contents) - before, c.loads ? 1 : 0);
+        }
+    // Over a seeded run of 100 resets the second build's chance shows as about 9 in 100.
+    vrell_test::BuildScope build(2);
+    zone_table[0].version = 2;
+    set_random_seed(28);
+    const int before = count(world[0].contents);
+    for (int i = 0; i < 100; ++i)
+        reset_zoneV2(0);
+    const int loaded = count(world[0].contents) - before;
+    EXPECT_GE(loaded, 4);
+    EXPECT_LE(loaded, 15);
 }
 
 TEST_F(ZoneReset, OlderFormatIfFlags) {
