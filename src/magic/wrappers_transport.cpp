@@ -9,24 +9,10 @@
 #include "magic/magic_rituals.h"
 #include "magic/saves.h"
 #include "magic/transport.h"
+#include "magic/wrapper_kit.h"
 #include "world/db.h"
 #include "world/find.h"
 #include "world/handler.h"
-
-namespace {
-
-using routine = void (*)(int level, char_data *ch, char_data *victim, obj_data *obj);
-
-// Kind 0 only; any other kind is logged and does nothing.
-void spell_only(routine r, int level, char_data *ch, int kind, char_data *victim, obj_data *obj,
-                const char *log_text) {
-    if (kind == SPELL_TYPE_SPELL)
-        r(level, ch, victim, obj);
-    else
-        log(log_text);
-}
-
-} // namespace
 
 #define ON_T(wrapper, routine_fn, text)                                                            \
     void wrapper(sbyte level, char_data *ch, const char *, int kind, char_data *victim,            \
