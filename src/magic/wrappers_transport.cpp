@@ -52,17 +52,9 @@ void cast_teleport(sbyte level, char_data *ch, const char *, int kind, char_data
     case SPELL_TYPE_WAND:
         if (victim) spell_teleport(level, ch, victim, nullptr);
         break;
-    case SPELL_TYPE_STAFF: {
-        if (!ch || ch->in_room == NOWHERE) return;
-        const int room = ch->in_room;
-        const victim_seen user = see_victim(ch);
-        for (char_data *k : people_of(room)) {
-            if (!still_here(user)) return;
-            if (k == ch || !char_still_in(k, room)) continue;
-            spell_teleport(level, ch, k, nullptr);
-        }
+    case SPELL_TYPE_STAFF:
+        on_room(ch, [&](char_data *k) { spell_teleport(level, ch, k, nullptr); });
         break;
-    }
     default:
         log("SYSERR: Serious screw-up in teleport!");
     }

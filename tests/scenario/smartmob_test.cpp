@@ -19,13 +19,6 @@ struct ShortPasses {
     ~ShortPasses() { unsetenv("VRELL_TEST_PULSE_USEC"); }
 };
 
-bool log_in_and_enter(Client &c, int port, const std::string &name) {
-    return c.connect(port) && c.expect("By what name do you wish to be known? ") &&
-           c.send_line(name) && c.expect("Password: ") && c.send_line("secret1") &&
-           c.expect("\n\r\n*** PRESS RETURN: ") && c.send_line("") &&
-           c.expect("   Make your choice: ") && c.send_line("1");
-}
-
 TEST(SmartMobScenario, AnAcolyteHealsTheAllyAPlayerIsFighting) {
     DataDir data;
     std::unique_ptr<Server> server;

@@ -1,8 +1,11 @@
-// Steps the scenario tests share: changing a saved character between runs of the
-// server, and one line sent with the text it must bring back.
+// Steps the scenario tests share: making and entering characters, changing a saved
+// character between runs of the server, and one line sent with the text it must
+// bring back.
 #pragma once
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -14,6 +17,29 @@
 #include "world/structs.h"
 
 namespace vrell_test {
+
+// A character made and left at the menu, so that it is not in the world.
+inline bool make_and_leave(int port, const std::string &name) {
+    Client c;
+    return create_character(c, port, {.name = name, .enter = false}) && c.send_line("0") &&
+           c.wait_closed();
+}
+
+// An existing character (password "secret1") logged in and taken from the menu into the game.
+inline bool log_in_and_enter(Client &c, int port, const std::string &name) {
+    return c.connect(port) && c.expect("By what name do you wish to be known? ") &&
+           c.send_line(name) && c.expect("Password: ") && c.send_line("secret1") &&
+           c.expect("\n\r\n*** PRESS RETURN: ") && c.send_line("") &&
+           c.expect("   Make your choice: ") && c.send_line("1");
+}
+
+// The whole of a file, or nothing when it cannot be read.
+inline std::string slurp(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
 
 // The player section is read from the data directory, changed and written back by `f`.
 template <typename F> bool with_player_file(const std::string &lib, const std::string &name, F f) {
