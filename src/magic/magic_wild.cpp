@@ -416,15 +416,7 @@ WILD_0(cast_wildshield, spell_wildshield, "SYSERR: Serious screw up in wildshiel
 
 void cast_wildinspire(sbyte level, char_data *ch, const char *, int kind, char_data *victim,
                       obj_data *) {
-    if (kind != SPELL_TYPE_SPELL) {
-        screw_up("SYSERR: Serious screw-up in inspire!");
-        return;
-    }
-    if (!victim) return;
-    if (affected_by_spell(victim, SPELL_INSPIRE) || affected_by_spell(victim, SPELL_WILD_INSPIRE)) {
-        act("$N is already inspired and ready to fight!", FALSE, ch, nullptr, victim, TO_CHAR);
-        return;
-    }
+    if (!inspirable(ch, kind, victim)) return;
     spell_wildinspire(level, ch, victim);
 }
 

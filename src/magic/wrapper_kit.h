@@ -18,6 +18,10 @@ char_data *scroll_target(char_data *ch, char_data *victim, obj_data *tar_obj);
 void spell_only(spell_routine r, int level, char_data *ch, int kind, char_data *victim,
                 obj_data *obj, const char *log_text);
 
+// Both inspirations are cast only, on a T not inspired by either; false after
+// the refusal.
+bool inspirable(char_data *ch, int kind, char_data *victim);
+
 // Each of R in the room's order. A walk stops once U itself is gone (a blow
 // thrown back, a death); a member that died or left is passed over.
 template <typename F> void on_room(char_data *ch, F each) {

@@ -32,6 +32,19 @@ void spell_only(spell_routine r, int level, char_data *ch, int kind, char_data *
         screw_up(log_text);
 }
 
+bool inspirable(char_data *ch, int kind, char_data *victim) {
+    if (kind != SPELL_TYPE_SPELL) {
+        screw_up("SYSERR: Serious screw-up in inspire!");
+        return false;
+    }
+    if (!victim) return false;
+    if (affected_by_spell(victim, SPELL_INSPIRE) || affected_by_spell(victim, SPELL_WILD_INSPIRE)) {
+        act("$N is already inspired and ready to fight!", FALSE, ch, nullptr, victim, TO_CHAR);
+        return false;
+    }
+    return true;
+}
+
 namespace {
 
 void offensive_0(int level, char_data *ch, char_data *victim, int type, int kind,
@@ -367,15 +380,7 @@ ON_U(cast_spiritualize, spell_spiritualize, "SYSERR: Serious screw up in spiritu
 
 void cast_inspire(sbyte level, char_data *ch, const char *, int kind, char_data *victim,
                   obj_data *) {
-    if (kind != SPELL_TYPE_SPELL) {
-        screw_up("SYSERR: Serious screw-up in inspire!");
-        return;
-    }
-    if (!victim) return;
-    if (affected_by_spell(victim, SPELL_INSPIRE) || affected_by_spell(victim, SPELL_WILD_INSPIRE)) {
-        act("$N is already inspired and ready to fight!", FALSE, ch, nullptr, victim, TO_CHAR);
-        return;
-    }
+    if (!inspirable(ch, kind, victim)) return;
     if (victim != ch)
         act("$N feels inspired and ready to fight!", FALSE, ch, nullptr, victim, TO_CHAR);
     spell_inspire(level, ch, victim, nullptr);
