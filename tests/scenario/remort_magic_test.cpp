@@ -27,12 +27,7 @@ TEST(RemortMagicScenario, ARemortedPlayerCastsHerOwnAndWildSpells) {
     DataDir data;
     Server server(data.lib());
     ASSERT_TRUE(server.start()) << server.log();
-    ASSERT_TRUE(make_and_leave(server.port(), "Warden"));
-    ASSERT_TRUE(with_player_file(data.lib(), "Warden", [](char_data *ch) {
-        ch->player.level = 36;
-        ch->points.max_hit = ch->points.hit = 100;
-        return SaveCharV4(ch, 1, 0, -1) == 1;
-    }));
+    ASSERT_TRUE(make_immortal(server.port(), data.lib(), "Warden"));
     Client mira, imm;
     ASSERT_TRUE(create_and_enter(mira, server.port(), "Mira")) << mira.received();
     ASSERT_TRUE(mira.expect("The Newbie Hall", 10000));

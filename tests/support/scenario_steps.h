@@ -3,6 +3,7 @@
 // bring back.
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,6 +18,15 @@
 #include "world/structs.h"
 
 namespace vrell_test {
+
+// Shortens every pass of the servers started while it lives (the mobile activity
+// comes every 40 passes).
+struct ShortPasses {
+    explicit ShortPasses(int usec = 5000) {
+        setenv("VRELL_TEST_PULSE_USEC", std::to_string(usec).c_str(), 1);
+    }
+    ~ShortPasses() { unsetenv("VRELL_TEST_PULSE_USEC"); }
+};
 
 // A character made and left at the menu, so that it is not in the world.
 inline bool make_and_leave(int port, const std::string &name) {
@@ -55,6 +65,16 @@ template <typename F> bool with_player_file(const std::string &lib, const std::s
     free_char(ch);
     std::filesystem::current_path(old);
     return ok;
+}
+
+// An immortal (level 36) of `hit` hit points on file, not in the world.
+inline bool make_immortal(int port, const std::string &lib, const std::string &name,
+                          int hit = 100) {
+    return make_and_leave(port, name) && with_player_file(lib, name, [hit](char_data *ch) {
+               ch->player.level = 36;
+               ch->points.max_hit = ch->points.hit = hit;
+               return SaveCharV4(ch, 1, 0, -1) == 1;
+           });
 }
 
 // Sends `line` and waits for `text`; a "Huh?!?" instead is named in the failure.
