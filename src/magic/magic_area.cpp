@@ -13,6 +13,7 @@
 #include "magic/magic_offmagic.h"
 #include "magic/saves.h"
 #include "magic/spell_parser.h"
+#include "magic/wrapper_kit.h"
 #include "world/constants.h"
 #include "world/db.h"
 #include "world/handler.h"
@@ -34,10 +35,6 @@ template <typename F> void walk_room(char_data *ch, F each) {
 int elemental(char_data *victim, int element, int dam) {
     dam = xshield(victim, element, dam);
     return apply_imm(victim, element, dam);
-}
-
-void screw_up(const char *what) {
-    log(what);
 }
 
 // Area wrappers call their routine once whatever the kind, for the kinds they serve.

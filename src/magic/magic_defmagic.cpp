@@ -5,29 +5,13 @@
 
 #include "core/comm.h"
 #include "core/utils.h"
+#include "magic/affect_record.h"
 #include "magic/spell_parser.h"
 #include "magic/spells.h"
 #include "world/constants.h"
 #include "world/handler.h"
 
 namespace {
-
-// Durations live in a signed 16-bit field; -1 means permanent, so no sum may reach it.
-sh_int ticks(long d) {
-    if (d > 32767) return 32767;
-    if (d < 0) return 0;
-    return sh_int(d);
-}
-
-void add_affect(char_data *ch, int type, long duration, int modifier, int location, int32_t bits) {
-    affected_type af;
-    af.type = type;
-    af.duration = ticks(duration);
-    af.modifier = modifier;
-    af.location = location;
-    af.bitvector = bits;
-    affect_to_char(ch, &af);
-}
 
 bool has_sanctuary_kin(const char_data *ch) {
     return IS_AFFECTED(ch, AFF_SANCTUARY) || IS_AFFECTED(ch, AFF_SUPER_SANC) ||
@@ -221,7 +205,7 @@ void spell_aid(int level, char_data *ch, char_data *victim, obj_data *) {
         const long more = (level / 3 + 4) / 2 + 3 * b;
         for (affected_type *af = victim->affected; af; af = af->next)
             if (af->type == SPELL_AID && af->duration != -1)
-                af->duration = ticks(af->duration + more);
+                af->duration = affect_ticks(af->duration + more);
         return;
     }
     const long d = level / 3 + 3 * b + 4;

@@ -8,43 +8,17 @@
 #include "combat/learning.h"
 #include "core/comm.h"
 #include "core/utils.h"
+#include "magic/affect_record.h"
 #include "magic/magic_offmagic.h"
 #include "magic/saves.h"
 #include "magic/spell_parser.h"
+#include "magic/wrapper_kit.h"
 #include "world/constants.h"
 #include "world/db.h"
 #include "world/handler.h"
 #include "world/limits.h"
 
 namespace {
-
-// Durations live in a signed 16-bit field where -1 means permanent.
-sh_int ticks(long d) {
-    if (d > 32767) return 32767;
-    if (d < 0) return 0;
-    return sh_int(d);
-}
-
-affected_type make_affect(int type, long duration, int modifier, int location, int32_t bits) {
-    affected_type af;
-    af.type = type;
-    af.duration = ticks(duration);
-    af.modifier = modifier;
-    af.location = location;
-    af.bitvector = bits;
-    return af;
-}
-
-void add_affect(char_data *ch, int type, long duration, int modifier, int location, int32_t bits) {
-    const affected_type af = make_affect(type, duration, modifier, location, bits);
-    affect_to_char(ch, &af);
-}
-
-// Durations and modifiers added to a record of the same spell already there.
-void join_affect(char_data *ch, int type, long duration, int modifier, int location, int32_t bits) {
-    affected_type af = make_affect(type, duration, modifier, location, bits);
-    affect_join(ch, &af, false, false);
-}
 
 // "I didn't appreciate that!": a mobile that is not yet fighting turns on the caster.
 void retaliate(char_data *ch, char_data *victim, bool mobiles_only) {
@@ -59,39 +33,6 @@ void retaliate(char_data *ch, char_data *victim, bool mobiles_only) {
 bool has_procedure(const char_data *m) {
     if (MOB_FLAGGED(m, MOB_SPEC)) return true;
     return m->nr >= 0 && size_t(m->nr) < mob_index.size() && mob_index[size_t(m->nr)].func;
-}
-
-void screw_up(const char *what) {
-    log(what);
-}
-
-// Kind 4: T when there is one; nothing when aimed at an object; else U.
-char_data *scroll_target(char_data *ch, char_data *victim, obj_data *tar_obj) {
-    if (victim) return victim;
-    if (tar_obj) return nullptr;
-    return ch;
-}
-
-// Each of R in the room's order; stops once the user itself is gone.
-template <typename F> void on_room(char_data *ch, F each) {
-    if (!ch || ch->in_room == NOWHERE) return;
-    const int room = ch->in_room;
-    const victim_seen user = see_victim(ch);
-    for (char_data *k : people_of(room)) {
-        if (!still_here(user)) return;
-        if (k == ch || !char_still_in(k, room)) continue;
-        each(k);
-    }
-}
-
-using routine = void (*)(int level, char_data *ch, char_data *victim, obj_data *obj);
-
-void spell_only(routine r, int level, char_data *ch, int kind, char_data *victim,
-                const char *log_text) {
-    if (kind == SPELL_TYPE_SPELL)
-        r(level, ch, victim, nullptr);
-    else
-        screw_up(log_text);
 }
 
 } // namespace
@@ -414,7 +355,8 @@ void spell_poison(int level, char_data *ch, char_data *victim, obj_data *obj) {
 
 void cast_pwordstun(sbyte level, char_data *ch, const char *, int kind, char_data *victim,
                     obj_data *) {
-    spell_only(spell_pwordstun, level, ch, kind, victim, "SYSERR: Serious scres up in pwordstun!");
+    spell_only(spell_pwordstun, level, ch, kind, victim, nullptr,
+               "SYSERR: Serious scres up in pwordstun!");
 }
 
 void cast_energy_drain(sbyte level, char_data *ch, const char *, int kind, char_data *victim,
@@ -456,7 +398,7 @@ void cast_dispel_sanctuary(sbyte level, char_data *ch, const char *, int kind, c
 }
 
 void cast_slow(sbyte level, char_data *ch, const char *, int kind, char_data *victim, obj_data *) {
-    spell_only(spell_slow, level, ch, kind, victim, "SYSERR: Serious screw up in slow!");
+    spell_only(spell_slow, level, ch, kind, victim, nullptr, "SYSERR: Serious screw up in slow!");
 }
 
 void cast_blindness(sbyte level, char_data *ch, const char *, int kind, char_data *victim,
@@ -560,21 +502,23 @@ void cast_charm_person(sbyte level, char_data *ch, const char *, int kind, char_
 
 void cast_weakness(sbyte level, char_data *ch, const char *, int kind, char_data *victim,
                    obj_data *) {
-    spell_only(spell_weakness, level, ch, kind, victim, "SYSERR: Serious screw up in weakness!");
+    spell_only(spell_weakness, level, ch, kind, victim, nullptr,
+               "SYSERR: Serious screw up in weakness!");
 }
 
 void cast_paralyze(sbyte level, char_data *ch, const char *, int kind, char_data *victim,
                    obj_data *) {
-    spell_only(spell_paralyze, level, ch, kind, victim, "SYSERR: Serious screw up in paralyze!");
+    spell_only(spell_paralyze, level, ch, kind, victim, nullptr,
+               "SYSERR: Serious screw up in paralyze!");
 }
 
 void cast_fear(sbyte level, char_data *ch, const char *, int kind, char_data *victim, obj_data *) {
-    spell_only(spell_fear, level, ch, kind, victim, "SYSERR: Serious screw up in fear!");
+    spell_only(spell_fear, level, ch, kind, victim, nullptr, "SYSERR: Serious screw up in fear!");
 }
 
 void cast_faerie_fire(sbyte level, char_data *ch, const char *, int kind, char_data *victim,
                       obj_data *) {
-    spell_only(spell_faerie_fire, level, ch, kind, victim,
+    spell_only(spell_faerie_fire, level, ch, kind, victim, nullptr,
                "SYSERR: Serious screw up in faerie fire!");
 }
 

@@ -5,35 +5,14 @@
 #include "combat/fight.h"
 #include "core/comm.h"
 #include "core/utils.h"
+#include "magic/affect_record.h"
 #include "magic/magic_healing.h"
 #include "magic/saves.h"
+#include "magic/wrapper_kit.h"
 #include "world/constants.h"
 #include "world/handler.h"
 
 namespace {
-
-sh_int ticks(long d) {
-    return sh_int(MAX(0L, MIN(32767L, d)));
-}
-
-affected_type record(int type, long duration, int modifier, int32_t bits) {
-    affected_type af;
-    af.type = type;
-    af.duration = ticks(duration);
-    af.modifier = modifier;
-    af.location = APPLY_NONE;
-    af.bitvector = bits;
-    return af;
-}
-
-void add_affect(char_data *ch, int type, long duration, int32_t bits) {
-    const affected_type af = record(type, duration, 0, bits);
-    affect_to_char(ch, &af);
-}
-
-void screw_up(const char *what) {
-    log(what);
-}
 
 // The self spells that differ only in their bit, record and texts.
 struct self_spell {
@@ -64,7 +43,8 @@ void spell_mirror_image(int level, char_data *ch, char_data *, obj_data *) {
         return;
     }
     const int n = number(1, 10);
-    affected_type af = record(SPELL_MIRROR_IMAGE, number(1, 5) + level / 2, n, AFF_MIRROR);
+    affected_type af =
+        make_affect(SPELL_MIRROR_IMAGE, number(1, 5) + level / 2, n, APPLY_NONE, AFF_MIRROR);
     affect_join(ch, &af, true, false);
     act(sformat("%d images form of $n", n).c_str(), FALSE, ch, nullptr, nullptr, TO_ROOM);
     act(sformat("%d images form of you", n).c_str(), FALSE, ch, nullptr, nullptr, TO_CHAR);
@@ -202,7 +182,8 @@ void spell_counterspell(int level, char_data *ch, char_data *, obj_data *) {
                 n)
             .c_str(),
         FALSE, ch, nullptr, nullptr, TO_CHAR);
-    affected_type af = record(SPELL_COUNTERSPELL, level / 2 + 5, n, AFF_COUNTERSPELL);
+    affected_type af =
+        make_affect(SPELL_COUNTERSPELL, level / 2 + 5, n, APPLY_NONE, AFF_COUNTERSPELL);
     affect_join(ch, &af, true, false);
 }
 
@@ -231,10 +212,7 @@ void dalvi_charm(char_data *ch, char_data *victim) {
 
 #define SELF_0(wrapper, routine, text)                                                             \
     void wrapper(sbyte level, char_data *ch, const char *, int kind, char_data *, obj_data *) {    \
-        if (kind == SPELL_TYPE_SPELL)                                                              \
-            routine(level, ch, ch, nullptr);                                                       \
-        else                                                                                       \
-            screw_up(text);                                                                        \
+        spell_only(routine, level, ch, kind, ch, nullptr, text);                                   \
     }
 SELF_0(cast_mirror_image, spell_mirror_image, "SYSERR: Serious screw up in mirror_image!")
 SELF_0(cast_enhance_offense, spell_enhance_offense, "SYSERR: Serious screw up in enhance_offense!")
@@ -246,26 +224,20 @@ SELF_0(cast_counterspell, spell_counterspell, "SYSERR: Serious screw up in count
 
 void cast_restoration(sbyte level, char_data *ch, const char *, int kind, char_data *victim,
                       obj_data *) {
-    if (kind == SPELL_TYPE_SPELL)
-        spell_restoration(level, ch, victim, nullptr);
-    else
-        screw_up("SYSERR: Serious screw up in restoration!");
+    spell_only(spell_restoration, level, ch, kind, victim, nullptr,
+               "SYSERR: Serious screw up in restoration!");
 }
 
 void cast_silence(sbyte level, char_data *ch, const char *, int kind, char_data *victim,
                   obj_data *) {
-    if (kind == SPELL_TYPE_SPELL)
-        spell_silence(level, ch, victim, nullptr);
-    else
-        screw_up("SYSERR: Serious screw up in silence!");
+    spell_only(spell_silence, level, ch, kind, victim, nullptr,
+               "SYSERR: Serious screw up in silence!");
 }
 
 void cast_mystic(sbyte level, char_data *ch, const char *, int kind, char_data *victim,
                  obj_data *) {
-    if (kind == SPELL_TYPE_SPELL)
-        spell_mystic(level, ch, victim, nullptr);
-    else
-        screw_up("SYSERR: Serious screw up in mystic!");
+    spell_only(spell_mystic, level, ch, kind, victim, nullptr,
+               "SYSERR: Serious screw up in mystic!");
 }
 
 // A wand's aura goes to the one who zaps it.

@@ -6,6 +6,7 @@
 #include "combat/rituals.h"
 #include "core/comm.h"
 #include "core/utils.h"
+#include "magic/affect_record.h"
 #include "magic/magic_defmagic.h"
 #include "magic/magic_healing.h"
 #include "magic/spell_parser.h"
@@ -15,22 +16,6 @@
 #include "world/handler.h"
 
 namespace {
-
-sh_int ticks(long d) {
-    if (d > 32767) return 32767;
-    if (d < 0) return 0;
-    return sh_int(d);
-}
-
-void add_affect(char_data *ch, int type, long duration, int modifier, int location, int32_t bits) {
-    affected_type af;
-    af.type = type;
-    af.duration = ticks(duration);
-    af.modifier = modifier;
-    af.location = location;
-    af.bitvector = bits;
-    affect_to_char(ch, &af);
-}
 
 // A line for the target: act does not send a TO_VICT line to its own actor.
 void to_target(const char *text, char_data *ch, char_data *victim) {

@@ -10,6 +10,7 @@
 #include "core/comm.h"
 #include "core/modify.h"
 #include "core/utils.h"
+#include "magic/affect_record.h"
 #include "magic/saves.h"
 #include "magic/spell_parser.h"
 #include "magic/spells.h"
@@ -112,26 +113,6 @@ void spell_identify(int, char_data *ch, char_data *victim, obj_data *obj) {
 // Detections, senses and protections
 
 namespace {
-
-// Durations live in a signed 16-bit field where -1 means permanent.
-sh_int ticks(long d) {
-    return sh_int(std::clamp<long>(d, 0, 32767));
-}
-
-affected_type make_affect(int type, long duration, int modifier, int location, int32_t bits) {
-    affected_type af;
-    af.type = type;
-    af.duration = ticks(duration);
-    af.modifier = modifier;
-    af.location = location;
-    af.bitvector = bits;
-    return af;
-}
-
-void add_affect(char_data *ch, int type, long duration, int32_t bits) {
-    const affected_type af = make_affect(type, duration, 0, APPLY_NONE, bits);
-    affect_to_char(ch, &af);
-}
 
 // The eye spells: refused when the target already has one, else L x (SB + 5) ticks.
 void eyes(int level, char_data *ch, char_data *victim, int type, int32_t bit) {
@@ -516,18 +497,24 @@ template <typename F> void view_from(char_data *ch, int room, F show) {
     char_to_room(ch, home);
 }
 
-} // namespace
-
-void spell_scry(int, char_data *ch, char_data *victim, obj_data *) {
-    if (!ch || ch->in_room == NOWHERE) return;
+// The far-sight spells' first refusals: a caster in a room, a target in one, not itself.
+bool sight_target(char_data *ch, char_data *victim) {
+    if (!ch || ch->in_room == NOWHERE) return false;
     if (!victim || victim->in_room == NOWHERE) {
         send_to_char("You can't seem to find any trace of them.\n\r", ch);
-        return;
+        return false;
     }
     if (victim == ch) {
         send_to_char("A bit silly to do this to yourself isn't it?\n\r", ch);
-        return;
+        return false;
     }
+    return true;
+}
+
+} // namespace
+
+void spell_scry(int, char_data *ch, char_data *victim, obj_data *) {
+    if (!sight_target(ch, victim)) return;
     const obj_data *held = ch->equipment[HOLD];
     if (!held) {
         send_to_char("You must hold the correct item to be able to scry!\n\r", ch);
@@ -559,15 +546,7 @@ void spell_scry(int, char_data *ch, char_data *victim, obj_data *) {
 }
 
 void spell_farsee(int, char_data *ch, char_data *victim, obj_data *) {
-    if (!ch || ch->in_room == NOWHERE) return;
-    if (!victim || victim->in_room == NOWHERE) {
-        send_to_char("You can't seem to find any trace of them.\n\r", ch);
-        return;
-    }
-    if (victim == ch) {
-        send_to_char("A bit silly to do this to yourself isn't it?\n\r", ch);
-        return;
-    }
+    if (!sight_target(ch, victim)) return;
     if (!IS_NPC(victim)) {
         send_to_char("Not against PC's, that's really annoying.\n\r", ch);
         return;

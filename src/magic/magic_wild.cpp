@@ -5,30 +5,16 @@
 #include "combat/fight.h"
 #include "core/comm.h"
 #include "core/utils.h"
+#include "magic/affect_record.h"
 #include "magic/magic_offmagic.h"
 #include "magic/saves.h"
 #include "magic/spell_parser.h"
+#include "magic/wrapper_kit.h"
 #include "world/constants.h"
 #include "world/db.h"
 #include "world/handler.h"
 
 namespace {
-
-// Durations live in a signed 16-bit field where -1 means permanent: a negative
-// level (an item's) never makes one.
-sh_int ticks(long d) {
-    return sh_int(MAX(0L, MIN(32767L, d)));
-}
-
-void add_affect(char_data *ch, int type, long duration, int modifier, int location, int32_t bits) {
-    affected_type af;
-    af.type = type;
-    af.duration = ticks(duration);
-    af.modifier = modifier;
-    af.location = location;
-    af.bitvector = bits;
-    affect_to_char(ch, &af);
-}
 
 // Hit points rise to the maximum, never past it, and a body above it keeps what it has.
 void gain_hit(char_data *ch, int n) {
@@ -63,10 +49,6 @@ void storm_heal(char_data *ch, char_data *victim, int n, const char *felt) {
     act("$n seems to have healed $N!", FALSE, ch, nullptr, victim, TO_NOTVICT);
     act(felt, FALSE, ch, nullptr, victim, TO_VICT);
     act("You seem to have healed $N!", FALSE, ch, nullptr, victim, TO_CHAR);
-}
-
-void screw_up(const char *what) {
-    log(what);
 }
 
 } // namespace
@@ -434,15 +416,7 @@ WILD_0(cast_wildshield, spell_wildshield, "SYSERR: Serious screw up in wildshiel
 
 void cast_wildinspire(sbyte level, char_data *ch, const char *, int kind, char_data *victim,
                       obj_data *) {
-    if (kind != SPELL_TYPE_SPELL) {
-        screw_up("SYSERR: Serious screw-up in inspire!");
-        return;
-    }
-    if (!victim) return;
-    if (affected_by_spell(victim, SPELL_INSPIRE) || affected_by_spell(victim, SPELL_WILD_INSPIRE)) {
-        act("$N is already inspired and ready to fight!", FALSE, ch, nullptr, victim, TO_CHAR);
-        return;
-    }
+    if (!inspirable(ch, kind, victim)) return;
     spell_wildinspire(level, ch, victim);
 }
 

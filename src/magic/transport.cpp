@@ -6,6 +6,7 @@
 #include "commands/act.info.h"
 #include "core/comm.h"
 #include "core/utils.h"
+#include "magic/affect_record.h"
 #include "magic/spell_parser.h"
 #include "magic/spells.h"
 #include "world/constants.h"
@@ -15,21 +16,6 @@
 #include "combat/learning.h"
 
 namespace {
-
-// Durations live in a signed 16-bit field where -1 means permanent.
-sh_int ticks(long d) {
-    if (d > 32767) return 32767;
-    if (d < 0) return 0;
-    return sh_int(d);
-}
-
-void add_affect(char_data *ch, int type, long duration, int32_t bits) {
-    affected_type af;
-    af.type = type;
-    af.duration = ticks(duration);
-    af.bitvector = bits;
-    affect_to_char(ch, &af);
-}
 
 bool in_world_room(const char_data *ch) {
     return ch && ch->in_room >= 0 && ch->in_room <= top_of_world && ch->in_room < int(world.size());

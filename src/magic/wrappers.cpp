@@ -10,36 +10,42 @@
 #include "magic/magic_offmagic.h"
 #include "magic/magic_utility.h"
 #include "magic/transport.h"
+#include "magic/wrapper_kit.h"
 #include "world/constants.h"
 #include "world/handler.h"
-
-namespace {
-
-using routine = void (*)(int level, char_data *ch, char_data *victim, obj_data *obj);
-
-// Each of R in the room's order. A walk stops once U itself is gone (a blow
-// thrown back, a death); a member that died or left is passed over.
-template <typename F> void on_room(char_data *ch, F each) {
-    if (!ch || ch->in_room == NOWHERE) return;
-    const int room = ch->in_room;
-    const victim_seen user = see_victim(ch);
-    for (char_data *k : people_of(room)) {
-        if (!still_here(user)) return;
-        if (k == ch || !char_still_in(k, room)) continue;
-        each(k);
-    }
-}
 
 void screw_up(const char *what) {
     log(what);
 }
 
-// Kind 4: T when there is one; nothing when aimed at an object; else U.
 char_data *scroll_target(char_data *ch, char_data *victim, obj_data *tar_obj) {
     if (victim) return victim;
     if (tar_obj) return nullptr;
     return ch;
 }
+
+void spell_only(spell_routine r, int level, char_data *ch, int kind, char_data *victim,
+                obj_data *obj, const char *log_text) {
+    if (kind == SPELL_TYPE_SPELL)
+        r(level, ch, victim, obj);
+    else
+        screw_up(log_text);
+}
+
+bool inspirable(char_data *ch, int kind, char_data *victim) {
+    if (kind != SPELL_TYPE_SPELL) {
+        screw_up("SYSERR: Serious screw-up in inspire!");
+        return false;
+    }
+    if (!victim) return false;
+    if (affected_by_spell(victim, SPELL_INSPIRE) || affected_by_spell(victim, SPELL_WILD_INSPIRE)) {
+        act("$N is already inspired and ready to fight!", FALSE, ch, nullptr, victim, TO_CHAR);
+        return false;
+    }
+    return true;
+}
+
+namespace {
 
 void offensive_0(int level, char_data *ch, char_data *victim, int type, int kind,
                  const char *log_text) {
@@ -96,7 +102,7 @@ void dispel(int level, char_data *ch, int kind, char_data *victim, obj_data *tar
 }
 
 // 0 on T; 1 on U; 3 on R; 4 the scroll rule (the protections, sanctuary).
-void self_room_scroll(routine r, int level, char_data *ch, int kind, char_data *victim,
+void self_room_scroll(spell_routine r, int level, char_data *ch, int kind, char_data *victim,
                       obj_data *tar_obj, const char *log_text) {
     switch (kind) {
     case SPELL_TYPE_SPELL:
@@ -114,14 +120,6 @@ void self_room_scroll(routine r, int level, char_data *ch, int kind, char_data *
     default:
         screw_up(log_text);
     }
-}
-
-void spell_only(routine r, int level, char_data *ch, int kind, char_data *target,
-                const char *log_text) {
-    if (kind == SPELL_TYPE_SPELL)
-        r(level, ch, target, nullptr);
-    else
-        screw_up(log_text);
 }
 
 // The healing pattern: 0 on T; 1 on U; 2 on T (nothing aimed at an object); 3 on R.
@@ -356,11 +354,11 @@ void cast_haven(sbyte level, char_data *ch, const char *, int kind, char_data *v
 #define ON_T(wrapper, routine_fn, text)                                                            \
     void wrapper(sbyte level, char_data *ch, const char *, int kind, char_data *victim,            \
                  obj_data *) {                                                                     \
-        spell_only(routine_fn, level, ch, kind, victim, text);                                     \
+        spell_only(routine_fn, level, ch, kind, victim, nullptr, text);                            \
     }
 #define ON_U(wrapper, routine_fn, text)                                                            \
     void wrapper(sbyte level, char_data *ch, const char *, int kind, char_data *, obj_data *) {    \
-        spell_only(routine_fn, level, ch, kind, ch, text);                                         \
+        spell_only(routine_fn, level, ch, kind, ch, nullptr, text);                                \
     }
 ON_T(cast_fireshield, spell_fireshield, "SYSERR: Serious screw up in fireshield!")
 ON_T(cast_iceshield, spell_iceshield, "SYSERR: Serious screw up in iceshield!")
@@ -382,15 +380,7 @@ ON_U(cast_spiritualize, spell_spiritualize, "SYSERR: Serious screw up in spiritu
 
 void cast_inspire(sbyte level, char_data *ch, const char *, int kind, char_data *victim,
                   obj_data *) {
-    if (kind != SPELL_TYPE_SPELL) {
-        screw_up("SYSERR: Serious screw-up in inspire!");
-        return;
-    }
-    if (!victim) return;
-    if (affected_by_spell(victim, SPELL_INSPIRE) || affected_by_spell(victim, SPELL_WILD_INSPIRE)) {
-        act("$N is already inspired and ready to fight!", FALSE, ch, nullptr, victim, TO_CHAR);
-        return;
-    }
+    if (!inspirable(ch, kind, victim)) return;
     if (victim != ch)
         act("$N feels inspired and ready to fight!", FALSE, ch, nullptr, victim, TO_CHAR);
     spell_inspire(level, ch, victim, nullptr);

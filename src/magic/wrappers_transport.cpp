@@ -9,24 +9,10 @@
 #include "magic/magic_rituals.h"
 #include "magic/saves.h"
 #include "magic/transport.h"
+#include "magic/wrapper_kit.h"
 #include "world/db.h"
 #include "world/find.h"
 #include "world/handler.h"
-
-namespace {
-
-using routine = void (*)(int level, char_data *ch, char_data *victim, obj_data *obj);
-
-// Kind 0 only; any other kind is logged and does nothing.
-void spell_only(routine r, int level, char_data *ch, int kind, char_data *victim, obj_data *obj,
-                const char *log_text) {
-    if (kind == SPELL_TYPE_SPELL)
-        r(level, ch, victim, obj);
-    else
-        log(log_text);
-}
-
-} // namespace
 
 #define ON_T(wrapper, routine_fn, text)                                                            \
     void wrapper(sbyte level, char_data *ch, const char *, int kind, char_data *victim,            \
@@ -66,17 +52,9 @@ void cast_teleport(sbyte level, char_data *ch, const char *, int kind, char_data
     case SPELL_TYPE_WAND:
         if (victim) spell_teleport(level, ch, victim, nullptr);
         break;
-    case SPELL_TYPE_STAFF: {
-        if (!ch || ch->in_room == NOWHERE) return;
-        const int room = ch->in_room;
-        const victim_seen user = see_victim(ch);
-        for (char_data *k : people_of(room)) {
-            if (!still_here(user)) return;
-            if (k == ch || !char_still_in(k, room)) continue;
-            spell_teleport(level, ch, k, nullptr);
-        }
+    case SPELL_TYPE_STAFF:
+        on_room(ch, [&](char_data *k) { spell_teleport(level, ch, k, nullptr); });
         break;
-    }
     default:
         log("SYSERR: Serious screw-up in teleport!");
     }

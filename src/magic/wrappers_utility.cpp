@@ -6,26 +6,12 @@
 #include "core/comm.h"
 #include "core/utils.h"
 #include "magic/magic_utility.h"
+#include "magic/wrapper_kit.h"
 #include "world/handler.h"
 
 namespace {
 
-using routine = void (*)(int level, char_data *ch, char_data *victim, obj_data *obj);
-
-// Each of R in the room's order, passing over whoever died or left; the walk
-// ends once U itself is gone.
-template <typename F> void on_room(char_data *ch, F each) {
-    if (!ch || ch->in_room == NOWHERE) return;
-    const int room = ch->in_room;
-    const victim_seen user = see_victim(ch);
-    for (char_data *k : people_of(room)) {
-        if (!still_here(user)) return;
-        if (k == ch || !char_still_in(k, room)) continue;
-        each(k);
-    }
-}
-
-void detection(routine r, int n, int level, char_data *ch, int kind, char_data *victim,
+void detection(spell_routine r, int n, int level, char_data *ch, int kind, char_data *victim,
                const char *log_text) {
     switch (kind) {
     case SPELL_TYPE_SPELL:
@@ -44,16 +30,8 @@ void detection(routine r, int n, int level, char_data *ch, int kind, char_data *
         });
         break;
     default:
-        log(log_text);
+        screw_up(log_text);
     }
-}
-
-void spell_only(routine r, int level, char_data *ch, int kind, char_data *victim, obj_data *obj,
-                const char *log_text) {
-    if (kind == SPELL_TYPE_SPELL)
-        r(level, ch, victim, obj);
-    else
-        log(log_text);
 }
 
 } // namespace

@@ -12,15 +12,6 @@ using namespace vrell_test;
 
 namespace {
 
-const std::string MENU_CHOICE = "Make your choice: ";
-
-bool log_in_and_enter(Client &c, int port, const std::string &name) {
-    return c.connect(port) && c.expect("By what name do you wish to be known? ") &&
-           c.send_line(name) && c.expect("Password: ") && c.send_line("secret1") &&
-           c.expect("*** PRESS RETURN: ") && c.send_line("") && c.expect(MENU_CHOICE) &&
-           c.send_line("1");
-}
-
 class AreaSpellsScenario : public ::testing::Test {
   protected:
     DataDir data;

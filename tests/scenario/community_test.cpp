@@ -19,22 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string PRESS_RETURN = "\n\r\n*** PRESS RETURN: ";
-const std::string MENU_CHOICE = "   Make your choice: ";
-
-bool make_and_leave(int port, const std::string &name) {
-    Client c;
-    return create_character(c, port, {.name = name, .enter = false}) && c.send_line("0") &&
-           c.wait_closed();
-}
-
-bool log_in(Client &c, int port, const std::string &name) {
-    return c.connect(port) && c.expect("By what name do you wish to be known? ") &&
-           c.send_line(name) && c.expect("Password: ") && c.send_line("secret1") &&
-           c.expect(PRESS_RETURN) && c.send_line("") && c.expect(MENU_CHOICE) && c.send_line("1");
-}
-
-
 // From the Newbie Hall up to the Town Hall.
 ::testing::AssertionResult to_town_hall(Client &c) {
     if (auto r = answers(c, "north", "The Town Square"); !r) return r;
@@ -77,7 +61,7 @@ TEST(CommunityScenario, BoardMessageAndVoteSurviveARestart) {
         answers(b, "remove 1", "You are not holy enough to remove other people's messages.\n\r"));
     EXPECT_TRUE(answers(b, "vote 2", "Your vote has been recorded!\n\r"));
     Client a;
-    ASSERT_TRUE(log_in(a, again.port(), "Scribe"));
+    ASSERT_TRUE(log_in_and_enter(a, again.port(), "Scribe"));
     ASSERT_TRUE(a.expect("The Newbie Hall")) << a.unread();
     ASSERT_TRUE(to_town_hall(a));
     EXPECT_TRUE(answers(a, "vote 2", "You have already voted! Take a hike!\n\r"));
@@ -115,7 +99,7 @@ TEST(CommunityScenario, LetterAnnouncedAtLoginAndReceivedAtThePostOffice) {
     EXPECT_EQ(waiting.find("never arrives"), std::string::npos);
 
     Client b;
-    ASSERT_TRUE(log_in(b, server.port(), "Bobby"));
+    ASSERT_TRUE(log_in_and_enter(b, server.port(), "Bobby"));
     ASSERT_TRUE(b.expect("The Newbie Hall"));
     ASSERT_TRUE(b.expect("You have mail waiting.\n\r")) << b.unread();
     ASSERT_TRUE(to_town_hall(b));
@@ -151,9 +135,9 @@ TEST(CommunityScenario, ClanFoundedJoinedAndShownInWho) {
         }));
     }
     Client imm, lead, join;
-    ASSERT_TRUE(log_in(imm, server.port(), "Warden"));
-    ASSERT_TRUE(log_in(lead, server.port(), "Leader"));
-    ASSERT_TRUE(log_in(join, server.port(), "Joiner"));
+    ASSERT_TRUE(log_in_and_enter(imm, server.port(), "Warden"));
+    ASSERT_TRUE(log_in_and_enter(lead, server.port(), "Leader"));
+    ASSERT_TRUE(log_in_and_enter(join, server.port(), "Joiner"));
     for (Client *c : {&imm, &lead, &join})
         c->drain();
 

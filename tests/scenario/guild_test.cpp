@@ -23,20 +23,6 @@ namespace {
 
 const std::string MENU_CHOICE = "   Make your choice: ";
 
-std::string slurp(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-bool log_in_and_enter(Client &c, int port, const std::string &name) {
-    return c.connect(port) && c.expect("By what name do you wish to be known? ") &&
-           c.send_line(name) && c.expect("Password: ") && c.send_line("secret1") &&
-           c.expect("*** PRESS RETURN: ") && c.send_line("") && c.expect(MENU_CHOICE) &&
-           c.send_line("1");
-}
-
 // Skills and training hold the next line for seconds.
 ::testing::AssertionResult slow_answers(Client &c, const std::string &line,
                                         const std::string &text) {

@@ -11,19 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "scenario_steps.h"
 #include "test_support.h"
 
 using namespace vrell_test;
 
 namespace {
-
-// Shortens every pass of the servers started while it lives.
-struct ShortPasses {
-    explicit ShortPasses(int usec) {
-        setenv("VRELL_TEST_PULSE_USEC", std::to_string(usec).c_str(), 1);
-    }
-    ~ShortPasses() { unsetenv("VRELL_TEST_PULSE_USEC"); }
-};
 
 TEST(InputScenario, AnAliasThatChangesItselfDoesNotCrashTheServer) {
     DataDir data;

@@ -25,13 +25,6 @@ namespace {
 
 const std::string MENU_CHOICE = "   Make your choice: ";
 
-std::string slurp(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 int32_t i32_at(const std::string &f, size_t p) {
     uint32_t u = 0;
     for (int i = 3; i >= 0; --i)
@@ -79,13 +72,6 @@ bool replace_objects(std::string &f, const std::string &section) {
     out.replace(8, 4, off.s);
     f = out;
     return true;
-}
-
-bool log_in_and_enter(Client &c, int port, const std::string &name) {
-    return c.connect(port) && c.expect("By what name do you wish to be known? ") &&
-           c.send_line(name) && c.expect("Password: ") && c.send_line("secret1") &&
-           c.expect("*** PRESS RETURN: ") && c.send_line("") && c.expect(MENU_CHOICE) &&
-           c.send_line("1");
 }
 
 // Sends a command whose skill roll fails only on a roll of 101, until it is not refused

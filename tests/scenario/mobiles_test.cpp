@@ -6,17 +6,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "scenario_steps.h"
 #include "test_support.h"
 
 using namespace vrell_test;
 
 namespace {
-
-// Passes of 5 ms: the mobile activity comes every 200 ms.
-struct ShortPasses {
-    ShortPasses() { setenv("VRELL_TEST_PULSE_USEC", "5000", 1); }
-    ~ShortPasses() { unsetenv("VRELL_TEST_PULSE_USEC"); }
-};
 
 TEST(MobilesScenario, TheRagpickerTakesTheCostlierThingFirst) {
     DataDir data;

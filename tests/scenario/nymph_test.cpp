@@ -15,17 +15,8 @@ using namespace vrell_test;
 
 namespace {
 
-bool make_and_leave(int port, const std::string &name) {
-    Client c;
-    return create_character(c, port, {.name = name, .enter = false}) && c.send_line("0") &&
-           c.wait_closed();
-}
-
 bool log_in(Client &c, int port, const std::string &name) {
-    return c.connect(port) && c.expect("By what name do you wish to be known? ") &&
-           c.send_line(name) && c.expect("Password: ") && c.send_line("secret1") &&
-           c.expect("*** PRESS RETURN: ") && c.send_line("") && c.expect("Make your choice: ") &&
-           c.send_line("1") && c.expect("> ");
+    return log_in_and_enter(c, port, name) && c.expect("> ");
 }
 
 bool make(const std::string &lib, int port, const std::string &name, int level, int max_hit) {

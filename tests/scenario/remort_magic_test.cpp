@@ -13,21 +13,6 @@ using namespace vrell_test;
 
 namespace {
 
-const std::string MENU_CHOICE = "   Make your choice: ";
-
-bool make_and_leave(int port, const std::string &name) {
-    Client c;
-    return create_character(c, port, {.name = name, .enter = false}) && c.send_line("0") &&
-           c.wait_closed();
-}
-
-bool log_in_and_enter(Client &c, int port, const std::string &name) {
-    return c.connect(port) && c.expect("By what name do you wish to be known? ") &&
-           c.send_line(name) && c.expect("Password: ") && c.send_line("secret1") &&
-           c.expect("*** PRESS RETURN: ") && c.send_line("") && c.expect(MENU_CHOICE) &&
-           c.send_line("1");
-}
-
 // Casts until the spell is not lost to concentration; true once `text` came.
 bool cast_until(Client &c, const std::string &line, const std::string &text) {
     for (int tries = 0; tries < 30; ++tries) {
@@ -42,12 +27,7 @@ TEST(RemortMagicScenario, ARemortedPlayerCastsHerOwnAndWildSpells) {
     DataDir data;
     Server server(data.lib());
     ASSERT_TRUE(server.start()) << server.log();
-    ASSERT_TRUE(make_and_leave(server.port(), "Warden"));
-    ASSERT_TRUE(with_player_file(data.lib(), "Warden", [](char_data *ch) {
-        ch->player.level = 36;
-        ch->points.max_hit = ch->points.hit = 100;
-        return SaveCharV4(ch, 1, 0, -1) == 1;
-    }));
+    ASSERT_TRUE(make_immortal(server.port(), data.lib(), "Warden"));
     Client mira, imm;
     ASSERT_TRUE(create_and_enter(mira, server.port(), "Mira")) << mira.received();
     ASSERT_TRUE(mira.expect("The Newbie Hall", 10000));

@@ -26,13 +26,6 @@ const std::string MENU_CHOICE = "   Make your choice: ";
 const std::string NAME = "Keeper";
 const std::string PASSWORD = "secret1";
 
-std::string slurp(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 void spit(const std::string &path, const std::string &data) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << data;

@@ -19,29 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-const std::string PRESS_RETURN = "\n\r\n*** PRESS RETURN: ";
-const std::string MENU_CHOICE = "   Make your choice: ";
-
-bool make_and_leave(int port, const std::string &name) {
-    Client c;
-    return create_character(c, port, {.name = name, .enter = false}) && c.send_line("0") &&
-           c.wait_closed();
-}
-
-bool log_in_and_enter(Client &c, int port, const std::string &name) {
-    return c.connect(port) && c.expect("By what name do you wish to be known? ") &&
-           c.send_line(name) && c.expect("Password: ") && c.send_line("secret1") &&
-           c.expect(PRESS_RETURN) && c.send_line("") && c.expect(MENU_CHOICE) && c.send_line("1");
-}
-
-
 // A player of the given level and credits, in the game.
 bool enter_as(Client &c, DataDir &data, Server &server, const std::string &name, int level,
               int credits) {

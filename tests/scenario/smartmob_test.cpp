@@ -13,19 +13,6 @@ using namespace vrell_test;
 
 namespace {
 
-// Passes of 5 ms: the smart-mobile turn comes every 120 ms.
-struct ShortPasses {
-    ShortPasses() { setenv("VRELL_TEST_PULSE_USEC", "5000", 1); }
-    ~ShortPasses() { unsetenv("VRELL_TEST_PULSE_USEC"); }
-};
-
-bool log_in_and_enter(Client &c, int port, const std::string &name) {
-    return c.connect(port) && c.expect("By what name do you wish to be known? ") &&
-           c.send_line(name) && c.expect("Password: ") && c.send_line("secret1") &&
-           c.expect("\n\r\n*** PRESS RETURN: ") && c.send_line("") &&
-           c.expect("   Make your choice: ") && c.send_line("1");
-}
-
 TEST(SmartMobScenario, AnAcolyteHealsTheAllyAPlayerIsFighting) {
     DataDir data;
     std::unique_ptr<Server> server;
@@ -34,16 +21,7 @@ TEST(SmartMobScenario, AnAcolyteHealsTheAllyAPlayerIsFighting) {
         server = std::make_unique<Server>(data.lib());
         ASSERT_TRUE(server->start()) << server->log();
     }
-    {
-        Client c;
-        ASSERT_TRUE(create_character(c, server->port(), {.name = "Warden", .enter = false}));
-        ASSERT_TRUE(c.send_line("0") && c.wait_closed());
-    }
-    ASSERT_TRUE(with_player_file(data.lib(), "Warden", [&](char_data *ch) {
-        ch->player.level = 36;
-        ch->points.max_hit = ch->points.hit = 100;
-        return SaveCharV4(ch, 1, 0, -1) == 1;
-    }));
+    ASSERT_TRUE(make_immortal(server->port(), data.lib(), "Warden"));
     Client imm, bob;
     ASSERT_TRUE(create_and_enter(bob, server->port(), "Bob"));
     ASSERT_TRUE(bob.expect("The Newbie Hall")) << bob.unread();

@@ -12,12 +12,6 @@ using namespace vrell_test;
 
 namespace {
 
-// Passes of 5 ms: the mobile activity comes every 200 ms.
-struct ShortPasses {
-    ShortPasses() { setenv("VRELL_TEST_PULSE_USEC", "5000", 1); }
-    ~ShortPasses() { unsetenv("VRELL_TEST_PULSE_USEC"); }
-};
-
 TEST(StatuesScenario, AnAttackedStatueCallsItsGuard) {
     DataDir data;
     std::unique_ptr<Server> server;
@@ -26,16 +20,7 @@ TEST(StatuesScenario, AnAttackedStatueCallsItsGuard) {
         server = std::make_unique<Server>(data.lib());
         ASSERT_TRUE(server->start()) << server->log();
     }
-    {
-        Client c;
-        ASSERT_TRUE(create_character(c, server->port(), {.name = "Warden", .enter = false}));
-        ASSERT_TRUE(c.send_line("0") && c.wait_closed());
-    }
-    ASSERT_TRUE(with_player_file(data.lib(), "Warden", [](char_data *ch) {
-        ch->player.level = 36;
-        ch->points.max_hit = ch->points.hit = 5000;
-        return SaveCharV4(ch, 1, 0, -1) == 1;
-    }));
+    ASSERT_TRUE(make_immortal(server->port(), data.lib(), "Warden", 5000));
     Client w;
     ASSERT_TRUE(w.connect(server->port()) && w.expect("By what name do you wish to be known? ") &&
                 w.send_line("Warden") && w.expect("Password: ") && w.send_line("secret1") &&

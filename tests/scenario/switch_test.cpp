@@ -19,21 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string PRESS_RETURN = "\n\r\n*** PRESS RETURN: ";
-const std::string MENU_CHOICE = "   Make your choice: ";
 const std::string BACK_HOME = "You return to your original body.\n\r";
-
-bool make_and_leave(int port, const std::string &name) {
-    Client c;
-    return create_character(c, port, {.name = name, .enter = false}) && c.send_line("0") &&
-           c.wait_closed();
-}
-
-bool log_in_and_enter(Client &c, int port, const std::string &name) {
-    return c.connect(port) && c.expect("By what name do you wish to be known? ") &&
-           c.send_line(name) && c.expect("Password: ") && c.send_line("secret1") &&
-           c.expect(PRESS_RETURN) && c.send_line("") && c.expect(MENU_CHOICE) && c.send_line("1");
-}
 
 bool file_loads(const std::string &lib, const std::string &name) {
     return with_player_file(lib, name, [](char_data *) { return true; });

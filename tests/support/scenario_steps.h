@@ -1,8 +1,12 @@
-// Steps the scenario tests share: changing a saved character between runs of the
-// server, and one line sent with the text it must bring back.
+// Steps the scenario tests share: making and entering characters, changing a saved
+// character between runs of the server, and one line sent with the text it must
+// bring back.
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -14,6 +18,38 @@
 #include "world/structs.h"
 
 namespace vrell_test {
+
+// Shortens every pass of the servers started while it lives (the mobile activity
+// comes every 40 passes).
+struct ShortPasses {
+    explicit ShortPasses(int usec = 5000) {
+        setenv("VRELL_TEST_PULSE_USEC", std::to_string(usec).c_str(), 1);
+    }
+    ~ShortPasses() { unsetenv("VRELL_TEST_PULSE_USEC"); }
+};
+
+// A character made and left at the menu, so that it is not in the world.
+inline bool make_and_leave(int port, const std::string &name) {
+    Client c;
+    return create_character(c, port, {.name = name, .enter = false}) && c.send_line("0") &&
+           c.wait_closed();
+}
+
+// An existing character (password "secret1") logged in and taken from the menu into the game.
+inline bool log_in_and_enter(Client &c, int port, const std::string &name) {
+    return c.connect(port) && c.expect("By what name do you wish to be known? ") &&
+           c.send_line(name) && c.expect("Password: ") && c.send_line("secret1") &&
+           c.expect("\n\r\n*** PRESS RETURN: ") && c.send_line("") &&
+           c.expect("   Make your choice: ") && c.send_line("1");
+}
+
+// The whole of a file, or nothing when it cannot be read.
+inline std::string slurp(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
 
 // The player section is read from the data directory, changed and written back by `f`.
 template <typename F> bool with_player_file(const std::string &lib, const std::string &name, F f) {
@@ -29,6 +65,16 @@ template <typename F> bool with_player_file(const std::string &lib, const std::s
     free_char(ch);
     std::filesystem::current_path(old);
     return ok;
+}
+
+// An immortal (level 36) of `hit` hit points on file, not in the world.
+inline bool make_immortal(int port, const std::string &lib, const std::string &name,
+                          int hit = 100) {
+    return make_and_leave(port, name) && with_player_file(lib, name, [hit](char_data *ch) {
+               ch->player.level = 36;
+               ch->points.max_hit = ch->points.hit = hit;
+               return SaveCharV4(ch, 1, 0, -1) == 1;
+           });
 }
 
 // Sends `line` and waits for `text`; a "Huh?!?" instead is named in the failure.
