@@ -54,6 +54,13 @@ build_rules make_second() {
     r.distributed_objects = second_distributed_objects;
     r.distribution_notice = "You see a bunny hopping in the horizon.\n";
     r.quillon_closet_room = 26100;
+
+    r.rename_locked = false;
+    r.transfer_all_by_name = true;
+    r.wizlock_max = 35;
+    r.last_higher_above = 34;
+    r.undeny_reports = true;
+    r.agg_works = true;
     return r;
 }
 

@@ -81,6 +81,21 @@ struct build_rules {
     const char *distribution_notice = "A wolf howls in the distance and a chill runs up your spine.\n";
     // Where the Quillon statue's trick sends its opponent.
     int quillon_closet_room = 1000;
+
+    // --- Immortal commands ---
+    // rename answers only the character of `idnum_lock`.
+    bool rename_locked = true;
+    // transfer all belongs to the characters of the `transfer_all_name` right instead
+    // of to every level above the co-implementor's.
+    bool transfer_all_by_name = false;
+    // Highest value wizlock accepts.
+    int wizlock_max = 36;
+    // last shows a higher player's line to callers above this level.
+    int last_higher_above = 35;
+    // undeny also tells the new state.
+    bool undeny_reports = false;
+    // aggon and aggoff change the target mobile's flags (else they do nothing).
+    bool agg_works = false;
 };
 
 // One row laid over the main command table (see build_rules::command_patches).
