@@ -61,6 +61,8 @@ build_rules make_second() {
     r.last_higher_above = 34;
     r.undeny_reports = true;
     r.agg_works = true;
+    r.set_nodelete_works = false;
+    r.set_hunt_switches = true;
     return r;
 }
 

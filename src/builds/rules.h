@@ -96,6 +96,10 @@ struct build_rules {
     bool undeny_reports = false;
     // aggon and aggoff change the target mobile's flags (else they do nothing).
     bool agg_works = false;
+    // set nodelete changes the flag (else it only answers and saves).
+    bool set_nodelete_works = true;
+    // set hunt switches the hunter-killer mode (else it only answers).
+    bool set_hunt_switches = false;
 };
 
 // One row laid over the main command table (see build_rules::command_patches).

@@ -1014,7 +1014,7 @@ bool perform_set(set_context &c) {
         break;
     }
     case SET_NODELETE:
-        toggle(act, PLR_NODELETE, on);
+        if (rules().set_nodelete_works) toggle(act, PLR_NODELETE, on);
         break;
     case SET_AUTOLOOT:
         toggle(pref, PRF_AUTOLOOT, on);
@@ -1055,6 +1055,17 @@ bool perform_set(set_context &c) {
         vict->points.exp = int32_t(vict->points.exp + v);
         break;
     case SET_HUNT:
+        if (!rules().set_hunt_switches) break;
+        // Either value switches the mode over.
+        if (vict->specials.hunt_kill_toggle) {
+            vict->specials.hunt_kill_toggle = 0;
+            break;
+        }
+        vict->specials.hunt_kill_toggle = 1;
+        if (!vict->specials.hunt_kill_homeroom && valid_room(vict->in_room))
+            vict->specials.hunt_kill_homeroom = world[vict->in_room].number;
+        // The same bit of a player's word is another flag.
+        if (IS_NPC(vict)) SET_BIT(vict->specials2.act, MOB_MEMORY);
         break;
     case SET_CLANLEADER:
         toggle(act, PLR_CLANLEADER, on);
