@@ -10,9 +10,8 @@ namespace {
 const build_rules main_rules{};
 
 // One remort command in the main build's slot of the first; the second's is gone.
-// Its handler is the main build's first remort until this build's own is written.
 const command_patch second_commands[] = {
-    {702, "remort", do_remort1, 8, 35, 0},
+    {702, "remort", do_remort, 8, 35, 0},
     {740, nullptr, nullptr, 0, 0, 0},
     {0, nullptr, nullptr, 0, 0, 0},
 };
