@@ -78,7 +78,8 @@ struct build_rules {
     // The eight objects the special distribution places, from the commonest roll to
     // the rarest, and the notice every player gets after it.
     const int *distributed_objects = main_distributed_objects;
-    const char *distribution_notice = "A wolf howls in the distance and a chill runs up your spine.\n";
+    const char *distribution_notice =
+        "A wolf howls in the distance and a chill runs up your spine.\n";
     // Where the Quillon statue's trick sends its opponent.
     int quillon_closet_room = 1000;
 

@@ -1706,8 +1706,9 @@ void do_agg(char_data *ch, const char *argument, int, int subcmd) {
     if (subcmd == 1) {
         SET_BIT(mob->specials2.act, MOB_AGGRESSIVE);
         send_to_char("Made mob aggressive.\n\r", ch);
-        mudlog(sformat("(GC) %s made %s aggressive.", GET_NAME(ch), mob->player.short_descr.c_str()),
-               CMP, 33, TRUE);
+        mudlog(
+            sformat("(GC) %s made %s aggressive.", GET_NAME(ch), mob->player.short_descr.c_str()),
+            CMP, 33, TRUE);
     } else {
         REMOVE_BIT(mob->specials2.act, MOB_AGGRESSIVE | MOB_AGGRESSIVE_EVIL | MOB_AGGRESSIVE_GOOD |
                                            MOB_AGGRESSIVE_NEUTRAL);

@@ -270,7 +270,8 @@ TEST_F(Remort, SingleRemortLeavesThePointsUnfilled) {
     testing::internal::CaptureStderr();
     do_remort(imm.ch, "victim troll", 0, 0);
     const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("SYSERR: Bad race sent to setting of stats in do_remort."), std::string::npos);
+    EXPECT_NE(log.find("SYSERR: Bad race sent to setting of stats in do_remort."),
+              std::string::npos);
     EXPECT_EQ(imm.said(), "Remort error: Please set hit/mana by hand.\n\rRemort Complete\n\r");
     EXPECT_EQ(v->points.max_mana, 15);
     EXPECT_EQ(v->skills[140], REMORT_SKILL_LEARNED);

@@ -113,7 +113,9 @@ TEST_F(Binding, BuildPatchesOverTheMainRows) {
         int build;
         special_proc mob[4], obj[3];
     } cases[] = {
-        {1, {clan_guard, clan_guard, gen_god_statue, tolvek_statue}, {gen_board, gen_board, gen_board}},
+        {1,
+         {clan_guard, clan_guard, gen_god_statue, tolvek_statue},
+         {gen_board, gen_board, gen_board}},
         {2, {nullptr, clan_guard, tolvek_statue, gen_god_statue}, {nullptr, gen_board, nullptr}},
     };
     for (const row &c : cases) {
