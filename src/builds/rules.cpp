@@ -1,20 +1,30 @@
 #include "builds/rules.h"
 
 #include "immortal/start.h"
+#include "mobiles/nymph.h"
+#include "mobiles/spec_assign.h"
+#include "mobiles/statues.h"
 
 namespace {
 
 const build_rules main_rules{};
 
 // One remort command in the main build's slot of the first; the second's is gone.
-// Its handler is the main build's first remort until this build's own is written.
 const command_patch second_commands[] = {
-    {702, "remort", do_remort1, 8, 35, 0},
+    {702, "remort", do_remort, 8, 35, 0},
     {740, nullptr, nullptr, 0, 0, 0},
     {0, nullptr, nullptr, 0, 0, 0},
 };
 const char *const second_nsay_dropped[] = {"qann", nullptr};
 const int second_boards_dropped[] = {3077, 3079, 0};
+const spec_binding second_mobile_bindings[] = {
+    {24203, tolvek_statue},
+    {24209, gen_god_statue},
+    {21211, nullptr},
+    {0, nullptr},
+};
+const int second_distributed_objects[8] = {39621, 39622, 39623, 39624,
+                                           39625, 39626, 39627, 39628};
 
 build_rules make_second() {
     build_rules r;
@@ -38,6 +48,20 @@ build_rules make_second() {
     r.rest_meditates = false;
     r.meditate_stop_full_stop = false;
     r.donation_log = true;
+
+    r.mobile_binding_patches = second_mobile_bindings;
+    r.distributed_objects = second_distributed_objects;
+    r.distribution_notice = "You see a bunny hopping in the horizon.\n";
+    r.quillon_closet_room = 26100;
+
+    r.rename_locked = false;
+    r.transfer_all_by_name = true;
+    r.wizlock_max = 35;
+    r.last_higher_above = 34;
+    r.undeny_reports = true;
+    r.agg_works = true;
+    r.set_nodelete_works = false;
+    r.set_hunt_switches = true;
     return r;
 }
 

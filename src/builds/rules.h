@@ -8,6 +8,9 @@
 
 #include "world/structs.h"
 
+inline constexpr int main_distributed_objects[8] = {39631, 39632, 39633, 39634,
+                                                    39635, 39636, 39637, 39638};
+
 struct build_rules {
     int build = 1; // 1 main, 2 second, 3 third: for logs and tests, never for decisions
 
@@ -67,6 +70,37 @@ struct build_rules {
     bool meditate_stop_full_stop = true;
     // Every donation that reaches the donation room is logged for immortals.
     bool donation_log = false;
+
+    // --- Special procedures ---
+    // Mobile binding rows that replace the main table's row of the same number,
+    // closed by number 0; a null procedure leaves the number unbound.
+    const struct spec_binding *mobile_binding_patches = nullptr;
+    // The eight objects the special distribution places, from the commonest roll to
+    // the rarest, and the notice every player gets after it.
+    const int *distributed_objects = main_distributed_objects;
+    const char *distribution_notice =
+        "A wolf howls in the distance and a chill runs up your spine.\n";
+    // Where the Quillon statue's trick sends its opponent.
+    int quillon_closet_room = 1000;
+
+    // --- Immortal commands ---
+    // rename answers only the character of `idnum_lock`.
+    bool rename_locked = true;
+    // transfer all belongs to the characters of the `transfer_all_name` right instead
+    // of to every level above the co-implementor's.
+    bool transfer_all_by_name = false;
+    // Highest value wizlock accepts.
+    int wizlock_max = 36;
+    // last shows a higher player's line to callers above this level.
+    int last_higher_above = 35;
+    // undeny also tells the new state.
+    bool undeny_reports = false;
+    // aggon and aggoff change the target mobile's flags (else they do nothing).
+    bool agg_works = false;
+    // set nodelete changes the flag (else it only answers and saves).
+    bool set_nodelete_works = true;
+    // set hunt switches the hunter-killer mode (else it only answers).
+    bool set_hunt_switches = false;
 };
 
 // One row laid over the main command table (see build_rules::command_patches).

@@ -13,6 +13,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include "builds/rules.h"
 #include "combat/guild.h"
 #include "core/ban.h"
 #include "core/comm.h"
@@ -1013,7 +1014,7 @@ bool perform_set(set_context &c) {
         break;
     }
     case SET_NODELETE:
-        toggle(act, PLR_NODELETE, on);
+        if (rules().set_nodelete_works) toggle(act, PLR_NODELETE, on);
         break;
     case SET_AUTOLOOT:
         toggle(pref, PRF_AUTOLOOT, on);
@@ -1054,6 +1055,17 @@ bool perform_set(set_context &c) {
         vict->points.exp = int32_t(vict->points.exp + v);
         break;
     case SET_HUNT:
+        if (!rules().set_hunt_switches) break;
+        // Either value switches the mode over.
+        if (vict->specials.hunt_kill_toggle) {
+            vict->specials.hunt_kill_toggle = 0;
+            break;
+        }
+        vict->specials.hunt_kill_toggle = 1;
+        if (!vict->specials.hunt_kill_homeroom && valid_room(vict->in_room))
+            vict->specials.hunt_kill_homeroom = world[vict->in_room].number;
+        // The same bit of a player's word is another flag.
+        if (IS_NPC(vict)) SET_BIT(vict->specials2.act, MOB_MEMORY);
         break;
     case SET_CLANLEADER:
         toggle(act, PLR_CLANLEADER, on);
@@ -1481,7 +1493,7 @@ void do_last(char_data *ch, const char *argument, int, int) {
         send_to_char("There is no such player.\n\r", ch);
         return;
     }
-    if (GET_LEVEL(ch) < GET_LEVEL(f.ch) && GET_LEVEL(ch) <= 35) {
+    if (GET_LEVEL(ch) < GET_LEVEL(f.ch) && GET_LEVEL(ch) <= rules().last_higher_above) {
         send_to_char("You are not sufficiently godly for that!\n\r", ch);
         return;
     }
@@ -1548,7 +1560,7 @@ void do_uptime(char_data *ch, const char *, int, int) {
 // Renaming and quest flags
 
 void do_rename(char_data *ch, const char *argument, int, int) {
-    if (IS_NPC(ch) || ch->specials2.idnum != idnum_lock()) {
+    if (IS_NPC(ch) || (rules().rename_locked && ch->specials2.idnum != idnum_lock())) {
         send_to_char("Renaming disabled for debugging.\r\n", ch);
         return;
     }
@@ -1682,4 +1694,27 @@ void do_bond(char_data *ch, const char *argument, int, int) {
     }
 }
 
-void do_agg(char_data *, const char *, int, int) {}
+void do_agg(char_data *ch, const char *argument, int, int subcmd) {
+    if (!rules().agg_works) return;
+    std::string name;
+    one_argument(argument, name);
+    char_data *mob = name.empty() ? nullptr : get_char_vis(ch, name.c_str());
+    if (!mob || !IS_NPC(mob)) {
+        send_to_char("No such mobile around.\n\r", ch);
+        return;
+    }
+    if (subcmd == 1) {
+        SET_BIT(mob->specials2.act, MOB_AGGRESSIVE);
+        send_to_char("Made mob aggressive.\n\r", ch);
+        mudlog(
+            sformat("(GC) %s made %s aggressive.", GET_NAME(ch), mob->player.short_descr.c_str()),
+            CMP, 33, TRUE);
+    } else {
+        REMOVE_BIT(mob->specials2.act, MOB_AGGRESSIVE | MOB_AGGRESSIVE_EVIL | MOB_AGGRESSIVE_GOOD |
+                                           MOB_AGGRESSIVE_NEUTRAL);
+        send_to_char("Made mob non-aggressive.\n\r", ch);
+        mudlog(sformat("(GC) %s made %s non-aggressive.", GET_NAME(ch),
+                       mob->player.short_descr.c_str()),
+               CMP, 33, TRUE);
+    }
+}

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "builds/rules.h"
 #include "commands/act.info.h"
 #include "core/comm.h"
 #include "core/interpreter.h"
@@ -250,7 +251,8 @@ void do_trans(char_data *ch, const char *argument, int, int) {
         return;
     }
     if (!str_cmp(name.c_str(), "all")) {
-        if (GET_LEVEL(ch) <= LVL_COIMPL) {
+        if (rules().transfer_all_by_name ? !operator_may(ch, "transfer_all_name")
+                                         : GET_LEVEL(ch) <= LVL_COIMPL) {
             send_to_char("NOT.\n\r", ch);
             return;
         }
@@ -1368,7 +1370,7 @@ void do_wizlock(char_data *ch, const char *argument, int, int) {
     const char *when = "currently";
     if (!word.empty()) {
         int value = int_value(word);
-        if (value < 0 || value > LVL_IMPL) {
+        if (value < 0 || value > rules().wizlock_max) {
             send_to_char("Invalid wizlock value.\n\r", ch);
             return;
         }
@@ -1388,6 +1390,8 @@ void do_undeny(char_data *ch, const char *, int, int) {
     if (IS_NPC(ch)) return;
     deny_login = deny_login == 1 ? 0 : 1;
     send_to_char("Toggled deny_login.\r\n", ch);
+    if (rules().undeny_reports)
+        send_to_char(sformat("DENY_LOGIN: %s\r\n", deny_login ? "ON" : "OFF"), ch);
 }
 
 void do_tick(char_data *ch, const char *, int, int) {

@@ -36,7 +36,8 @@ const int mana_path[3][5] = {
     {152, 234, 140, 235, 0},
 };
 
-enum class path { tank, mana };
+// single: the tank path's rules without the refill, the second build's one command.
+enum class path { tank, mana, single };
 
 void remort(char_data *ch, const char *argument, path which) {
     std::string name, rest;
@@ -96,7 +97,7 @@ void remort(char_data *ch, const char *argument, path which) {
     int before = vict->specials2.remortnum;
     vict->specials2.remortnum = sh_int(before + 1);
     if (before >= 0 && before < 3 && !vict->skills.empty()) {
-        const int *row = which == path::tank ? tank_path[before] : mana_path[before];
+        const int *row = which == path::mana ? mana_path[before] : tank_path[before];
         for (; *row; ++row)
             vict->skills[*row] = REMORT_SKILL_LEARNED;
     }
@@ -123,16 +124,22 @@ void remort(char_data *ch, const char *argument, path which) {
         vict->points.max_mana = remort_maxima[r].mana;
     } else {
         vict->points.max_hit = 15;
-        vict->points.max_mana = which == path::tank ? 15 : 215;
+        vict->points.max_mana = which == path::mana ? 215 : 15;
         send_to_char("Remort error: Please set hit/mana by hand.\n\r", ch);
-        log(which == path::tank ? "SYSERR: Bad race sent to setting of stats in do_remort."
-                                : "SYSERR: Bad race sent to setting of stats in do_remort2.");
+        log(which == path::mana ? "SYSERR: Bad race sent to setting of stats in do_remort2."
+                                : "SYSERR: Bad race sent to setting of stats in do_remort.");
     }
     if (which == path::mana && vict->specials2.remortnum == 3)
         vict->points.max_mana = sh_int(vict->points.max_mana + 150);
 
     vict->points.hitroll = 0;
     vict->points.damroll = 0;
+    if (which == path::single) {
+        // Mana stays 0 and movement 50 until the ticks bring them up.
+        send_to_char("You have been remorted!\n\r", vict);
+        send_to_char("Remort Complete\n\r", ch);
+        return;
+    }
     vict->points.hit = vict->points.max_hit;
     vict->points.mana = vict->points.max_mana;
     vict->points.move = vict->points.max_move;
@@ -188,4 +195,8 @@ void do_remort1(char_data *ch, const char *argument, int, int) {
 
 void do_remort2(char_data *ch, const char *argument, int, int) {
     remort(ch, argument, path::mana);
+}
+
+void do_remort(char_data *ch, const char *argument, int, int) {
+    remort(ch, argument, path::single);
 }

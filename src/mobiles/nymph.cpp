@@ -3,6 +3,7 @@
 #include <set>
 #include <vector>
 
+#include "builds/rules.h"
 #include "combat/fight.h"
 #include "commands/act.comm.h"
 #include "commands/act.obj.h"
@@ -196,7 +197,7 @@ void SpecDistribute() {
         --dist_counter;
         return;
     }
-    static const int protos[8] = {39631, 39632, 39633, 39634, 39635, 39636, 39637, 39638};
+    const int *protos = rules().distributed_objects;
     int made[8] = {};
     std::vector<int> rooms;
     for (int r = 0; r <= top_of_world && r < int(world.size()); ++r)
@@ -221,8 +222,7 @@ void SpecDistribute() {
     }
     for (descriptor_data *d = descriptor_list; d; d = d->next)
         if (d->connected == CON_PLAYING && d->character && !IS_NPC(d->character))
-            send_to_char("A wolf howls in the distance and a chill runs up your spine.\n",
-                         d->character);
+            send_to_char(rules().distribution_notice, d->character);
     for (int k = 0; k < 8; ++k)
         mudlog(sformat("[CDIST] %d (%d) were distributed.", made[k], protos[k]), CMP, 35, TRUE);
     dist_counter = number(1080, 3240);

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "builds/rules.h"
 #include "combat/guild.h"
 #include "combat/repair.h"
 #include "core/comm.h"
@@ -140,6 +141,21 @@ int room_of(int vnum) {
     return NOWHERE;
 }
 
+// A build's patch row for the number wins over the main table's.
+special_proc mobile_proc_of(const spec_binding &row) {
+    if (const spec_binding *p = rules().mobile_binding_patches)
+        for (; p->vnum; ++p)
+            if (p->vnum == row.vnum) return p->proc;
+    return row.proc;
+}
+
+bool board_dropped(const spec_binding &row) {
+    if (row.proc != gen_board || !rules().boards_dropped) return false;
+    for (const int *b = rules().boards_dropped; *b; ++b)
+        if (*b == row.vnum) return true;
+    return false;
+}
+
 } // namespace
 
 std::span<const spec_binding> mobile_binding_rows() { return mobile_bindings; }
@@ -155,15 +171,17 @@ void assign_the_shopkeepers() {
 void assign_mobiles() {
     assign_kings_castle();
     for (const spec_binding &row : mobile_bindings) {
+        const special_proc proc = mobile_proc_of(row);
         const int rnum = real_mobile(row.vnum);
-        if (rnum < 0) continue;
-        mob_index[rnum].func = row.proc;
+        if (rnum < 0 || !proc) continue;
+        mob_index[rnum].func = proc;
         SET_BIT(mob_proto[rnum].specials2.act, MOB_SPEC);
     }
 }
 
 void assign_objects() {
     for (const spec_binding &row : object_bindings) {
+        if (board_dropped(row)) continue;
         const int rnum = real_object(row.vnum);
         if (rnum < 0) continue;
         obj_index[rnum].func = row.proc;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <string>
 
+#include "builds/rules.h"
 #include "combat/fight.h"
 #include "commands/act.comm.h"
 #include "commands/act.info.h"
@@ -448,7 +449,7 @@ void quillon_oreo(char_data *statue, bool eat) {
 
 void quillon_closet(char_data *statue) {
     char_data *opp = statue->specials.fighting;
-    const int to = real_room_quiet(VRELLDECK_VNUM);
+    const int to = real_room_quiet(rules().quillon_closet_room);
     if (!opp || to == NOWHERE) return;
     act("You say, 'Have you ever seen my closet $N?'", FALSE, statue, nullptr, opp, TO_CHAR);
     act("$n says, 'Have you ever seen my closet $N?'", FALSE, statue, nullptr, opp, TO_ROOM);

@@ -128,7 +128,7 @@ TEST(CommandTable, BuildsLayTheirRowsOverTheMainTable) {
             sort_commands();
             EXPECT_EQ(num_of_cmds, c.commands);
             EXPECT_STREQ(command[701], c.name702);
-            EXPECT_EQ(cmd_info[702].command_pointer, do_remort1);
+            EXPECT_EQ(cmd_info[702].command_pointer, c.build == 1 ? do_remort1 : do_remort);
             EXPECT_EQ(cmd_info[702].minimum_position, 8);
             EXPECT_EQ(cmd_info[702].minimum_level, 35);
             EXPECT_STREQ(command[738], "undeny");

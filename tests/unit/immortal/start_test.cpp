@@ -244,6 +244,44 @@ TEST_F(Remort, ThirdManaRemortAddsManaAndThePath) {
     EXPECT_EQ(vict->ch->skills[139], 0);
 }
 
+// The single remort has the tank path's skills and maxima but refills nothing: mana
+// 0 and movement 50 until the ticks, hit points as they were.
+TEST_F(Remort, SingleRemortLeavesThePointsUnfilled) {
+    char_data *v = vict->ch;
+    v->points.hit = 500;
+    v->points.max_hit = 600;
+    v->points.mana = v->points.max_mana = 300;
+    v->points.hitroll = 7;
+    do_remort(imm.ch, "victim cyborg", 0, 0);
+    EXPECT_EQ(imm.said(), "Remort Complete\n\r");
+    EXPECT_EQ(vict->said(), "You have been remorted!\n\r");
+    EXPECT_EQ(v->points.max_hit, 21);
+    EXPECT_EQ(v->points.max_mana, 9);
+    EXPECT_EQ(v->points.hit, 500);
+    EXPECT_EQ(v->points.mana, 0);
+    EXPECT_EQ(v->points.move, 50);
+    EXPECT_EQ(v->points.hitroll, 0);
+    EXPECT_EQ(v->skills[137], REMORT_SKILL_LEARNED);
+    EXPECT_EQ(v->skills[152], REMORT_SKILL_LEARNED);
+
+    // A race outside the table: the tank path's fallback and its log line.
+    v->player.level = 30;
+    v->player.race = 0;
+    testing::internal::CaptureStderr();
+    do_remort(imm.ch, "victim troll", 0, 0);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("SYSERR: Bad race sent to setting of stats in do_remort."),
+              std::string::npos);
+    EXPECT_EQ(imm.said(), "Remort error: Please set hit/mana by hand.\n\rRemort Complete\n\r");
+    EXPECT_EQ(v->points.max_mana, 15);
+    EXPECT_EQ(v->skills[140], REMORT_SKILL_LEARNED);
+
+    imm.ch->player.level = 30; // the main build's rank check
+    v->player.level = 30;
+    do_remort(imm.ch, "victim", 0, 0);
+    EXPECT_EQ(imm.said(), "You can only remort someone below your own level.\n\r");
+}
+
 TEST_F(Remort, UnknownRaceWordKeepsTheRace) {
     do_remort1(imm.ch, "victim elf", 0, 0);
     EXPECT_EQ(vict->ch->player.race, RACE_DARVAK);

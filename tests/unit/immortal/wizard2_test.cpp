@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "build_scope.h"
 #include "core/alias.h"
 #include "core/comm.h"
 #include "core/interpreter.h"
@@ -1020,6 +1021,67 @@ TEST_F(Wiz, WizlockValuesAndTheNamedRight) {
     EXPECT_EQ(deny_login, 1);
     run(imm, "undeny");
     EXPECT_EQ(deny_login, 0);
+}
+
+// The game locks and aggon/aggoff answer by build; transfer all follows the named
+// right in the second build, which ships empty.
+TEST_F(Wiz, LocksTransferAllAndAggressionByBuild) {
+    struct row {
+        int build;
+        const char *wizlock36, *undeny, *agg_on, *agg_off;
+        bool named_may, imm_may;
+    } cases[] = {
+        {1, "Only level 36 and above may enter the game now.\n\r", "Toggled deny_login.\r\n", "",
+         "", false, true},
+        {2, "Invalid wizlock value.\n\r", "Toggled deny_login.\r\nDENY_LOGIN: ON\r\n",
+         "Made mob aggressive.\n\r", "Made mob non-aggressive.\n\r", true, false},
+    };
+    char_data *bob = online("Bob", 5, 3);
+    char_data *named = online("Named", 32, 2);
+    char_data *mob = place(new_mobile("dragon", "the dragon"), 0);
+    for (const row &c : cases) {
+        BuildScope scope(c.build);
+        restrict_game = 0;
+        deny_login = 0;
+        EXPECT_EQ(run(imm, "wizlock 36"), c.wizlock36) << c.build;
+        EXPECT_EQ(run(imm, "wizlock 35"), "Only level 35 and above may enter the game now.\n\r");
+        run(imm, "wizlock 0");
+        EXPECT_EQ(run(imm, "undeny"), c.undeny) << c.build;
+        EXPECT_EQ(deny_login, 1);
+        if (c.build == 2) {
+            EXPECT_EQ(run(imm, "undeny"), "Toggled deny_login.\r\nDENY_LOGIN: OFF\r\n");
+        }
+        deny_login = 0;
+
+        fs::remove("misc/rights");
+        char_from_room(bob);
+        char_to_room(bob, 3);
+        char_from_room(named);
+        char_to_room(named, 2);
+        EXPECT_EQ(run(named, "transfer all"), "NOT.\n\r") << c.build; // the right ships empty
+        std::ofstream("misc/rights") << "transfer_all_name Named\n";
+        const std::string by_named = run(named, "transfer all");
+        EXPECT_EQ(by_named == "NOT.\n\r", !c.named_may) << c.build;
+        EXPECT_EQ(bob->in_room, c.named_may ? 2 : 3) << c.build;
+        const std::string by_imm = run(imm, "transfer all");
+        EXPECT_EQ(by_imm == "NOT.\n\r", !c.imm_may) << c.build;
+        fs::remove("misc/rights");
+
+        mob->specials2.act = MOB_ISNPC | MOB_AGGRESSIVE_EVIL | MOB_AGGRESSIVE_GOOD;
+        bob->specials2.act = 0;
+        EXPECT_EQ(run(imm, "aggon dragon"), c.agg_on) << c.build;
+        EXPECT_EQ(bool(mob->specials2.act & MOB_AGGRESSIVE), c.build == 2);
+        EXPECT_EQ(run(imm, "aggoff dragon"), c.agg_off) << c.build;
+        const int32_t aggr = MOB_AGGRESSIVE | MOB_AGGRESSIVE_EVIL | MOB_AGGRESSIVE_GOOD;
+        EXPECT_EQ(mob->specials2.act & aggr,
+                  c.build == 2 ? 0 : MOB_AGGRESSIVE_EVIL | MOB_AGGRESSIVE_GOOD);
+        EXPECT_TRUE(mob->specials2.act & MOB_ISNPC);
+        if (c.build == 2) {
+            EXPECT_EQ(run(imm, "aggon bob"), "No such mobile around.\n\r");
+            EXPECT_EQ(bob->specials2.act, 0);
+            EXPECT_EQ(run(imm, "aggon"), "No such mobile around.\n\r");
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------

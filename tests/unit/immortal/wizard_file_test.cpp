@@ -7,6 +7,7 @@
 #include <set>
 
 #include "../../fixtures/players/persist_world.h"
+#include "build_scope.h"
 #include "core/interpreter.h"
 #include "core/password.h"
 #include "immortal/act.wizard.h"
@@ -249,6 +250,41 @@ TEST_F(WizardFiles, RenameNeedsTheOperatorRight) {
     EXPECT_EQ(o->short_description, "a guard's gem");
     EXPECT_EQ(o->description, "A guard's gem lies here, discarded.");
     EXPECT_EQ(mob->player.short_descr, "a tall guard");
+}
+
+// The second build opens rename to anyone with the command, keeping its other refusals,
+// and shows last to callers of level 35 above their target.
+TEST_F(WizardFiles, RenameLockAndLastByBuild) {
+    saved_offline("Zed", 36);
+    struct row {
+        int build;
+        const char *rename, *last35;
+    } cases[] = {
+        {1, "Renaming disabled for debugging.\r\n", "You are not sufficiently godly for that!\n\r"},
+        {2, "Make it so!\r\n", nullptr},
+    };
+    obj_data *o = load(GEM);
+    o->name = "gem";
+    obj_to_char(o, imm);
+    imm->specials2.idnum = 574; // no rights file: no lock holder
+    for (const row &c : cases) {
+        vrell_test::BuildScope scope(c.build);
+        imm->player.level = 35;
+        do_rename(imm, "gem a red gem", 0, 0);
+        EXPECT_EQ(said(), c.rename) << c.build;
+        do_rename(imm, "imm a statue", 0, 0);
+        EXPECT_EQ(said(), c.build == 1 ? c.rename : "Use namechange for that.\r\n");
+        do_last(imm, "zed", 0, 0);
+        const std::string last = said();
+        if (c.last35)
+            EXPECT_EQ(last, c.last35);
+        else
+            EXPECT_NE(last.find("] Zed "), std::string::npos) << last;
+        imm->player.level = 34;
+        do_last(imm, "zed", 0, 0);
+        EXPECT_EQ(said(), "You are not sufficiently godly for that!\n\r") << c.build;
+    }
+    EXPECT_EQ(o->short_description, "a red gem");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <string>
 
+#include "build_scope.h"
 #include "core/interpreter.h"
 #include "immortal/act.wizard.h"
 #include "world/constants.h"
@@ -209,6 +210,39 @@ INSTANTIATE_TEST_SUITE_P(
                       SetCase{"bob passwd newpass", ""},
                       SetCase{"nobody brief on", "There is no such creature.\n\r"},
                       SetCase{"player guard brief on", "There is no such player.\n\r"}));
+
+// set hunt switches the hunter-killer mode in the second build whatever the value typed
+// (never touching a player's flag word), and set nodelete there changes nothing.
+TEST_F(Wizard, SetHuntAndNodeleteByBuild) {
+    char_data *mob = place(new_mobile("dragon", "the dragon"), 2);
+    for (int build : {1, 2}) {
+        vrell_test::BuildScope scope(build);
+        mob->specials.hunt_kill_toggle = 0;
+        mob->specials.hunt_kill_homeroom = 0;
+        mob->specials2.act = MOB_ISNPC;
+        do_set(imm, "dragon hunt on", 0, 0);
+        EXPECT_EQ(out(imm), "Hunt ON for the dragon.\n\r") << build;
+        EXPECT_EQ(mob->specials.hunt_kill_toggle, build == 2 ? 1 : 0);
+        EXPECT_EQ(mob->specials.hunt_kill_homeroom, build == 2 ? 1002 : 0);
+        EXPECT_EQ(bool(mob->specials2.act & MOB_MEMORY), build == 2);
+        do_set(imm, "dragon hunt on", 0, 0);
+        EXPECT_EQ(out(imm), "Hunt ON for the dragon.\n\r");
+        EXPECT_EQ(mob->specials.hunt_kill_toggle, 0) << build;
+
+        bob->specials2.act = 0;
+        do_set(imm, "bob hunt off", 0, 0);
+        EXPECT_EQ(out(imm), "Hunt OFF for Bob.\n\r");
+        EXPECT_EQ(bob->specials.hunt_kill_toggle, build == 2 ? 1 : 0);
+        EXPECT_EQ(bob->specials2.act, 0) << build;
+        bob->specials.hunt_kill_toggle = 0;
+
+        do_set(imm, "bob nodelete on", 0, 0);
+        EXPECT_EQ(out(imm), "Nodelete ON for Bob.\n\r");
+        EXPECT_EQ(bool(bob->specials2.act & PLR_NODELETE), build == 1) << build;
+        do_set(imm, "bob nodelete maybe", 0, 0);
+        EXPECT_EQ(out(imm), "Value must be on or off.\n\r");
+    }
+}
 
 TEST_F(Wizard, SetStoresTheHeldValues) {
     do_set(imm, "bob cred -60000000", 0, 0);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "build_scope.h"
 #include "core/interpreter.h"
 #include "mobiles/nymph.h"
 #include "mobiles/spec_procs.h"
@@ -322,6 +323,36 @@ TEST_F(Distribution, RitualFociCountDownThenLandAnywhereButRoomZero) {
         << log;
     EXPECT_GE(component_counter, 1080);
     EXPECT_LE(component_counter, 3240);
+}
+
+// Each build places its own eight objects, names them in the log and sends its notice.
+TEST_F(Distribution, ObjectsAndNoticeByBuild) {
+    struct row {
+        int build, first;
+        const char *notice;
+    } cases[] = {
+        {1, 39631, "A wolf howls in the distance and a chill runs up your spine.\n"},
+        {2, 39621, "You see a bunny hopping in the horizon.\n"},
+    };
+    for (const row &c : cases) {
+        BuildScope scope(c.build);
+        clear_world();
+        world_of(8);
+        for (int k = 0; k < 8; ++k)
+            obj_index[size_t(k)].virtual_nr = c.first + k;
+        obj_index[8].virtual_nr = c.first == 39621 ? 39631 : 39621; // the other build's first
+        testing::internal::CaptureStderr();
+        SpecDistribute();
+        const std::string log = testing::internal::GetCapturedStderr();
+        int total = 0;
+        for (int k = 0; k < 8; ++k) {
+            EXPECT_EQ(count_of(log, sformat(" (%d) were distributed.", c.first + k)), 1u) << log;
+            total += obj_index[size_t(k)].number;
+        }
+        EXPECT_EQ(total, 24) << c.build;
+        EXPECT_EQ(obj_index[8].number, 0) << c.build;
+        EXPECT_EQ(out(mortal), c.notice) << c.build;
+    }
 }
 
 } // namespace

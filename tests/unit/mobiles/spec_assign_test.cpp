@@ -2,10 +2,14 @@
 // mobile table, objects, and the dump rooms with and without dts_are_dumps.
 #include <gtest/gtest.h>
 
+#include "build_scope.h"
 #include "combat/guild.h"
 #include "mobiles/shop.h"
 #include "mobiles/spec_assign.h"
 #include "mobiles/spec_general.h"
+#include "mobiles/statues.h"
+#include "mobiles/nymph.h"
+#include "world/boards.h"
 #include "mobiles/vrellbooth.h"
 #include "world/vote.h"
 #include "world_fixture.h"
@@ -97,6 +101,44 @@ TEST(BindingTables, EveryRowNamesAProcedure) {
         EXPECT_FALSE(rows.empty());
         for (const spec_binding &row : rows)
             EXPECT_NE(row.proc, nullptr) << row.vnum;
+    }
+}
+
+// The second build swaps two statues, leaves one clan guard unbound and has no boards
+// on two objects; everything else is bound as in the main build.
+TEST_F(Binding, BuildPatchesOverTheMainRows) {
+    const int mobs[] = {21211, 21212, 24203, 24209};
+    const int objs[] = {3077, 3078, 3079};
+    struct row {
+        int build;
+        special_proc mob[4], obj[3];
+    } cases[] = {
+        {1,
+         {clan_guard, clan_guard, gen_god_statue, tolvek_statue},
+         {gen_board, gen_board, gen_board}},
+        {2, {nullptr, clan_guard, tolvek_statue, gen_god_statue}, {nullptr, gen_board, nullptr}},
+    };
+    for (const row &c : cases) {
+        BuildScope scope(c.build);
+        mob_index.assign(4, {});
+        mob_proto.assign(4, {});
+        for (int i = 0; i < 4; ++i)
+            mob_index[i].virtual_nr = mobs[i];
+        top_of_mobt = 3;
+        obj_index.assign(3, {});
+        obj_proto.assign(3, {});
+        for (int i = 0; i < 3; ++i)
+            obj_index[i].virtual_nr = objs[i];
+        top_of_objt = 2;
+        assign_mobiles();
+        assign_objects();
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(mob_index[i].func, c.mob[i]) << c.build << " " << mobs[i];
+            EXPECT_EQ(bool(mob_proto[i].specials2.act & MOB_SPEC), c.mob[i] != nullptr)
+                << c.build << " " << mobs[i];
+        }
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(obj_index[i].func, c.obj[i]) << c.build << " " << objs[i];
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "build_scope.h"
 #include "core/interpreter.h"
 #include "magic/spells.h"
 #include "mobiles/statues.h"
@@ -351,6 +352,29 @@ TEST_F(Statues, QuillonsVolleyEndsWhenNobodyFightsHimAndHisCookiesNeedTheirObjec
                   "[STATUE ERROR] Required objfile not installed!"),
               std::string::npos);
     EXPECT_EQ(attacker->carrying, nullptr);
+}
+
+// The closet trick sends the opponent to the build's room, and nowhere when it is missing.
+TEST_F(Statues, QuillonsClosetByBuild) {
+    struct row {
+        int build, second_vnum, lands;
+    } cases[] = {{1, 26100, 1}, {2, 26100, 2}, {2, 26200, 0}};
+    for (const row &c : cases) {
+        BuildScope scope(c.build);
+        world[1].number = 1000;
+        world[2].number = sh_int(c.second_vnum);
+        char_from_room(attacker);
+        char_to_room(attacker, 0);
+        set_random_seed(seed_where([] {
+            return number(1, 3) != 1 && number(1, 20) == 3 && number(1, 20) == 1;
+        }));
+        EXPECT_EQ(quillon_statue(statue, 0, ""), 1);
+        EXPECT_EQ(attacker->in_room, c.lands) << c.build << " " << c.second_vnum;
+        const bool moved = out(attacker).find("has teleported you!") != std::string::npos;
+        EXPECT_EQ(moved, c.lands != 0) << c.build;
+        if (!attacker->specials.fighting) set_fighting(attacker, statue);
+        if (!statue->specials.fighting) set_fighting(statue, attacker);
+    }
 }
 
 } // namespace
