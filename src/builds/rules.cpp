@@ -38,6 +38,13 @@ build_rules make_second() {
     r.rest_meditates = false;
     r.meditate_stop_full_stop = false;
     r.donation_log = true;
+
+    r.spell_enh_off_damage = false;
+    r.transport_skips_frozen = false;
+    r.summon_godroom_log = false;
+    r.animate_corpse_first = true;
+    r.identify_top_spell = 232;
+    r.remort_wands = false;
     return r;
 }
 

@@ -67,6 +67,20 @@ struct build_rules {
     bool meditate_stop_full_stop = true;
     // Every donation that reaches the donation room is logged for immortals.
     bool donation_log = false;
+
+    // --- Magic ---
+    // A caster with ENH_OFF deals half as much again with damage spells.
+    bool spell_enh_off_damage = true;
+    // Summon and succor refuse a FROZEN player silently.
+    bool transport_skips_frozen = true;
+    // Summoning into or out of a GODROOM is logged for immortals.
+    bool summon_godroom_log = true;
+    // Animate dead tests the corpse before the follower limit.
+    bool animate_corpse_first = false;
+    // Highest spell number identify names on potions, scrolls, wands and staves.
+    int identify_top_spell = 235;
+    // Wands cast super sanctuary and wild remort.
+    bool remort_wands = true;
 };
 
 // One row laid over the main command table (see build_rules::command_patches).

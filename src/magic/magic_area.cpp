@@ -4,6 +4,7 @@
 // it back) or, through a death, the next occupant in the list.
 #include "magic/magic_area.h"
 
+#include "builds/rules.h"
 #include "combat/act.offensive.h"
 #include "combat/fight.h"
 #include "combat/skills.h"
@@ -66,7 +67,7 @@ void generic_area_effect(int level, char_data *ch, int type) {
             dam = elemental(k, row->element, roll_damage(*row, level));
         if (!area_victim(ch, k)) return true;
         if (checkcounterspell(ch, k)) return false;
-        if (IS_AFFECTED(ch, AFF_ENH_OFF)) dam = int(dam * 1.5);
+        if (rules().spell_enh_off_damage && IS_AFFECTED(ch, AFF_ENH_OFF)) dam = int(dam * 1.5);
         damage(ch, k, dam, type, 1);
         return true;
     });
