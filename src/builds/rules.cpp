@@ -45,6 +45,7 @@ build_rules make_second() {
     r.animate_corpse_first = true;
     r.identify_top_spell = 232;
     r.remort_wands = false;
+    r.wild_curse_players = true;
     return r;
 }
 

@@ -81,6 +81,9 @@ struct build_rules {
     int identify_top_spell = 235;
     // Wands cast super sanctuary and wild remort.
     bool remort_wands = true;
+    // Wild curse declaws players and prototype-less mobiles at full strength
+    // (players through the attack rules) instead of refusing them.
+    bool wild_curse_players = false;
 };
 
 // One row laid over the main command table (see build_rules::command_patches).
