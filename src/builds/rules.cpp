@@ -46,6 +46,7 @@ build_rules make_second() {
     r.identify_top_spell = 232;
     r.remort_wands = false;
     r.wild_curse_players = true;
+    r.confusion_turns_on_caster = true;
     return r;
 }
 

@@ -84,6 +84,9 @@ struct build_rules {
     // Wild curse declaws players and prototype-less mobiles at full strength
     // (players through the attack rules) instead of refusing them.
     bool wild_curse_players = false;
+    // Confusion's own outcome table: 1-5 attack, 6-15 berserk, 16-31 flee (each with a
+    // save), 32-82 turn on the caster, 83-100 nothing.
+    bool confusion_turns_on_caster = false;
 };
 
 // One row laid over the main command table (see build_rules::command_patches).
