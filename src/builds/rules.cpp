@@ -1,6 +1,7 @@
 #include "builds/rules.h"
 
 #include "immortal/start.h"
+#include "magic/spells.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ const command_patch second_commands[] = {
 };
 const char *const second_nsay_dropped[] = {"qann", nullptr};
 const int second_boards_dropped[] = {3077, 3079, 0};
+const int second_spells_dropped[] = {SPELL_ENHANCE_OFFENSE, SPELL_ENHANCE_REGEN, 0};
 
 build_rules make_second() {
     build_rules r;
@@ -47,6 +49,8 @@ build_rules make_second() {
     r.remort_wands = false;
     r.wild_curse_players = true;
     r.confusion_turns_on_caster = true;
+    r.spells_dropped = second_spells_dropped;
+    r.wear_off_top = 232;
     return r;
 }
 

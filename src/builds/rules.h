@@ -87,6 +87,10 @@ struct build_rules {
     // Confusion's own outcome table: 1-5 attack, 6-15 berserk, 16-31 flee (each with a
     // save), 32-82 turn on the caster, 83-100 nothing.
     bool confusion_turns_on_caster = false;
+    // Spell rows of the main table this build leaves out, closed by 0.
+    const int *spells_dropped = nullptr;
+    // Highest spell number that has a wear-off text.
+    int wear_off_top = 235;
 };
 
 // One row laid over the main command table (see build_rules::command_patches).
