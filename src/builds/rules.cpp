@@ -1,6 +1,7 @@
 #include "builds/rules.h"
 
 #include "immortal/start.h"
+#include "magic/spells.h"
 #include "mobiles/nymph.h"
 #include "mobiles/spec_assign.h"
 #include "mobiles/statues.h"
@@ -25,6 +26,7 @@ const spec_binding second_mobile_bindings[] = {
 };
 const int second_distributed_objects[8] = {39621, 39622, 39623, 39624,
                                            39625, 39626, 39627, 39628};
+const int second_spells_dropped[] = {SPELL_ENHANCE_OFFENSE, SPELL_ENHANCE_REGEN, 0};
 
 build_rules make_second() {
     build_rules r;
@@ -62,6 +64,16 @@ build_rules make_second() {
     r.agg_works = true;
     r.set_nodelete_works = false;
     r.set_hunt_switches = true;
+    r.spell_enh_off_damage = false;
+    r.transport_skips_frozen = false;
+    r.summon_godroom_log = false;
+    r.animate_corpse_first = true;
+    r.identify_top_spell = 232;
+    r.remort_wands = false;
+    r.wild_curse_players = true;
+    r.confusion_turns_on_caster = true;
+    r.spells_dropped = second_spells_dropped;
+    r.wear_off_top = 232;
     return r;
 }
 

@@ -101,6 +101,29 @@ struct build_rules {
     bool set_nodelete_works = true;
     // set hunt switches the hunter-killer mode (else it only answers).
     bool set_hunt_switches = false;
+    // --- Magic ---
+    // A caster with ENH_OFF deals half as much again with damage spells.
+    bool spell_enh_off_damage = true;
+    // Summon and succor refuse a FROZEN player silently.
+    bool transport_skips_frozen = true;
+    // Summoning into or out of a GODROOM is logged for immortals.
+    bool summon_godroom_log = true;
+    // Animate dead tests the corpse before the follower limit.
+    bool animate_corpse_first = false;
+    // Highest spell number identify names on potions, scrolls, wands and staves.
+    int identify_top_spell = 235;
+    // Wands cast super sanctuary and wild remort.
+    bool remort_wands = true;
+    // Wild curse declaws players and prototype-less mobiles at full strength
+    // (players through the attack rules) instead of refusing them.
+    bool wild_curse_players = false;
+    // Confusion's own outcome table: 1-5 attack, 6-15 berserk, 16-31 flee (each with a
+    // save), 32-82 turn on the caster, 83-100 nothing.
+    bool confusion_turns_on_caster = false;
+    // Spell rows of the main table this build leaves out, closed by 0.
+    const int *spells_dropped = nullptr;
+    // Highest spell number that has a wear-off text.
+    int wear_off_top = 235;
 };
 
 // One row laid over the main command table (see build_rules::command_patches).

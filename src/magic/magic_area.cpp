@@ -4,6 +4,7 @@
 // it back) or, through a death, the next occupant in the list.
 #include "magic/magic_area.h"
 
+#include "builds/rules.h"
 #include "combat/act.offensive.h"
 #include "combat/fight.h"
 #include "combat/skills.h"
@@ -63,7 +64,7 @@ void generic_area_effect(int level, char_data *ch, int type) {
             dam = elemental(k, row->element, roll_damage(*row, level));
         if (!area_victim(ch, k)) return true;
         if (checkcounterspell(ch, k)) return false;
-        if (IS_AFFECTED(ch, AFF_ENH_OFF)) dam = int(dam * 1.5);
+        if (rules().spell_enh_off_damage && IS_AFFECTED(ch, AFF_ENH_OFF)) dam = int(dam * 1.5);
         damage(ch, k, dam, type, 1);
         return true;
     });
@@ -186,35 +187,71 @@ void spell_holy_word(int level, char_data *ch) {
     });
 }
 
+namespace {
+
+void confused_attack(char_data *k, int room) {
+    for (char_data *t = world[room].people; t; t = t->next_in_room)
+        if (IS_NPC(t) && t->nr >= 0 && t != k) {
+            hit(k, t, -1);
+            return;
+        }
+}
+
+void confused_berserk(char_data *k, bool saved) {
+    if (saved)
+        send_to_char("You begin to feel enraged, but calm down before you go berserk.\n\r", k);
+    else
+        do_berserk(k, "", 0, 0);
+}
+
+void confused_flee(char_data *k, bool saved) {
+    if (saved) {
+        send_to_char("You feel afraid, but the effect fades.\n\r", k);
+    } else {
+        send_to_char("ARGGH!! Help!  Runaway!\n\r", k);
+        do_flee(k, "", 0, 0);
+    }
+}
+
+// The second build's table; only its first three outcomes allow a save.
+void confuse_second(char_data *ch, char_data *k, int room) {
+    const int r = number(1, 100);
+    if (r >= 83) {
+        send_to_char("Nothing happens.\n\r", ch);
+    } else if (r >= 32) {
+        hit(k, ch, -1);
+    } else if (r >= 16) {
+        confused_flee(k, saves_spell(k, SAVING_SPELL));
+    } else if (r >= 6) {
+        confused_berserk(k, saves_spell(k, SAVING_SPELL));
+    } else if (saves_spell(k, SAVING_SPELL)) {
+        send_to_char("You begin to attack your neighbor, but change your mind.\n\r", k);
+    } else {
+        confused_attack(k, room);
+    }
+}
+
+} // namespace
+
 void spell_confusion(int, char_data *ch) {
     if (!ch) return;
     const int room = ch->in_room;
     walk_room(ch, [&](char_data *k) {
         if (k == ch || !area_victim(ch, k)) return true;
+        if (rules().confusion_turns_on_caster) {
+            confuse_second(ch, k, room);
+            return true;
+        }
         const int r = number(1, 100);
         const bool saved = saves_spell(k, SAVING_SPELL);
-        if (r >= 45) {
-            if (saved) {
-                send_to_char("You feel afraid, but the effect fades.\n\r", k);
-            } else {
-                send_to_char("ARGGH!! Help!  Runaway!\n\r", k);
-                do_flee(k, "", 0, 0);
-            }
-        } else if (r >= 20) {
-            if (saved)
-                send_to_char("You begin to feel enraged, but calm down before you go berserk.\n\r",
-                             k);
-            else
-                do_berserk(k, "", 0, 0);
-        } else if (saved) {
+        if (r >= 45)
+            confused_flee(k, saved);
+        else if (r >= 20)
+            confused_berserk(k, saved);
+        else if (saved)
             send_to_char("You begin to attack your neighbor, but change your mind.\n\r", k);
-        } else {
-            for (char_data *t = world[room].people; t; t = t->next_in_room)
-                if (IS_NPC(t) && t->nr >= 0 && t != k) {
-                    hit(k, t, -1);
-                    break;
-                }
-        }
+        else
+            confused_attack(k, room);
         return true;
     });
 }

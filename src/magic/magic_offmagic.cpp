@@ -1,5 +1,6 @@
 // Offensive spells: one routine rolls, scales, saves and hands the blow to damage().
 #include "magic/magic_offmagic.h"
+#include "builds/rules.h"
 #include "combat/fight.h"
 
 #include "core/comm.h"
@@ -272,7 +273,7 @@ offensive_blow offensive_roll(int level, char_data *ch, char_data *victim, int t
 
     if (saves_spell(victim, SAVING_SPELL)) dam >>= 1;
     if (checkcounterspell(ch, victim)) return {false, victim, 0};
-    if (IS_AFFECTED(ch, AFF_ENH_OFF)) dam = int(dam * 1.5);
+    if (rules().spell_enh_off_damage && IS_AFFECTED(ch, AFF_ENH_OFF)) dam = int(dam * 1.5);
     return {true, victim, dam};
 }
 

@@ -2,6 +2,7 @@
 // quest spells mystic motes and counterspell, and the statues' charm.
 #include "magic/magic_remort.h"
 
+#include "builds/rules.h"
 #include "combat/fight.h"
 #include "core/comm.h"
 #include "core/utils.h"
@@ -243,7 +244,7 @@ void cast_mystic(sbyte level, char_data *ch, const char *, int kind, char_data *
 // A wand's aura goes to the one who zaps it.
 void cast_super_sanc(sbyte level, char_data *ch, const char *, int kind, char_data *victim,
                      obj_data *) {
-    if (kind == SPELL_TYPE_SPELL || kind == SPELL_TYPE_WAND)
+    if (kind == SPELL_TYPE_SPELL || (kind == SPELL_TYPE_WAND && rules().remort_wands))
         spell_super_sanc(level, ch, victim, nullptr);
     else
         screw_up("SYSERR: Serious screw up in super_sanc!");
@@ -252,7 +253,7 @@ void cast_super_sanc(sbyte level, char_data *ch, const char *, int kind, char_da
 // Only wands and scrolls carry it; the cast command refuses it before any mana.
 void cast_wild_remort(sbyte level, char_data *ch, const char *, int kind, char_data *victim,
                       obj_data *tar_obj) {
-    if (kind == SPELL_TYPE_WAND)
+    if (kind == SPELL_TYPE_WAND && rules().remort_wands)
         spell_wild_remort(level, ch, victim, nullptr);
     else if (kind == SPELL_TYPE_SCROLL) {
         if (!tar_obj) spell_wild_remort(level, ch, ch, nullptr);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "builds/rules.h"
 #include "combat/fight.h"
 #include "commands/act.info.h"
 #include "core/comm.h"
@@ -22,7 +23,7 @@
 namespace {
 
 const char *spell_name_or_nothing(int n) {
-    if (n < 1 || n > 235 || n >= MAX_SKILLS || !spell_info[n]) return "NOTHING";
+    if (n < 1 || n > rules().identify_top_spell || n >= MAX_SKILLS || !spell_info[n]) return "NOTHING";
     return spell_info[n]->name.c_str();
 }
 

@@ -2,6 +2,7 @@
 // rows (roll and element) are the offensive table's.
 #include "magic/magic_wild.h"
 
+#include "builds/rules.h"
 #include "combat/fight.h"
 #include "core/comm.h"
 #include "core/utils.h"
@@ -177,8 +178,22 @@ void spell_wildcurse(int, char_data *ch, char_data *victim) {
             TO_NOTVICT);
         return;
     }
-    if (!IS_NPC(victim) || victim->nr < 0) {
+    const bool unrolled = !IS_NPC(victim) || victim->nr < 0;
+    if (unrolled && !rules().wild_curse_players) {
         send_to_char("Its not polite to wild curse other mortals...\r\n", ch);
+        return;
+    }
+    if (unrolled) {
+        // A curse on a player is an attack like any other.
+        if (!IS_NPC(victim) && (crimecheck(ch, victim) || (!pk_allowed && PLR_FLAGGED(ch, PLR_KILLER))))
+            return;
+        const int duration = GET_LEVEL(ch) / 2;
+        add_affect(victim, SPELL_WILD_CURSE, duration, 5, APPLY_SAVING_ALL, 0);
+        add_affect(victim, SPELL_WILD_CURSE, duration, -5, APPLY_HITNDAM, 0);
+        act("$N just got declawed!", FALSE, ch, nullptr, victim, TO_CHAR);
+        act("$N looks like $E was just declawed!", FALSE, ch, nullptr, victim, TO_NOTVICT);
+        act("$n just caused you to feel MUCH less ready to fight!", FALSE, ch, nullptr, victim,
+            TO_VICT);
         return;
     }
     if (r == 0) return;

@@ -1,6 +1,7 @@
 // Saving throws and the affect countdown of the tick.
 #include "magic/saves.h"
 
+#include "builds/rules.h"
 #include "core/comm.h"
 #include "core/utils.h"
 #include "world/db.h"
@@ -280,7 +281,8 @@ void affect_update() {
             }
             if (af->duration == -1) continue;
             // One text for a run of records of the same spell, when its last one goes.
-            if (af->type > 0 && af->type < NUM_WEAR_OFF_MSGS && *spell_wear_off_msg[af->type] &&
+            if (af->type > 0 && af->type < NUM_WEAR_OFF_MSGS &&
+                af->type <= rules().wear_off_top && *spell_wear_off_msg[af->type] &&
                 (!next_af || next_af->type != af->type || next_af->duration > 0)) {
                 send_to_char(spell_wear_off_msg[af->type], i);
                 send_to_char("\n\r", i);

@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "builds/rules.h"
 #include "combat/guild.h"
 #include "core/comm.h"
 #include "core/interpreter.h"
@@ -96,7 +97,16 @@ void register_spell_rows(const spell_row *rows, int count) {
 }
 
 void assign_spell_pointers() {
-    register_spell_rows(main_spell_rows, NUM_MAIN_SPELL_ROWS);
+    for (auto &e : spell_info)
+        e = nullptr;
+    std::vector<spell_row> rows;
+    for (int i = 0; i < NUM_MAIN_SPELL_ROWS; i++) {
+        bool dropped = false;
+        for (const int *d = rules().spells_dropped; d && *d; ++d)
+            dropped = dropped || *d == main_spell_rows[i].nr;
+        if (!dropped) rows.push_back(main_spell_rows[i]);
+    }
+    register_spell_rows(rows.data(), int(rows.size()));
 }
 
 spell_info_type *FindSpellByNumber(int number) {

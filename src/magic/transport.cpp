@@ -1,6 +1,7 @@
 // Transport spells: recall, haste and fly, teleport, succor and summon, and the two
 // spells that raise followers.
 #include "magic/transport.h"
+#include "builds/rules.h"
 #include "combat/fight.h"
 
 #include "commands/act.info.h"
@@ -232,7 +233,7 @@ bool continuum_allows(char_data *ch, char_data *victim) {
 void spell_succor(int, char_data *ch, char_data *victim, obj_data *) {
     if (!in_world_room(ch) || !in_world_room(victim)) return;
     if (!continuum_allows(ch, victim)) return;
-    if (PLR_FLAGGED(victim, PLR_FROZEN)) return;
+    if (rules().transport_skips_frozen && PLR_FLAGGED(victim, PLR_FROZEN)) return;
     if (IS_NPC(victim)) {
         send_to_char("You cannot teleport to a mob.\n\r", ch);
         return;
@@ -265,7 +266,7 @@ void spell_succor(int, char_data *ch, char_data *victim, obj_data *) {
 void spell_summon(int level, char_data *ch, char_data *victim, obj_data *) {
     if (!in_world_room(ch) || !in_world_room(victim)) return;
     if (!continuum_allows(ch, victim)) return;
-    if (PLR_FLAGGED(victim, PLR_FROZEN)) return;
+    if (rules().transport_skips_frozen && PLR_FLAGGED(victim, PLR_FROZEN)) return;
     if (GET_LEVEL(victim) > MIN(LVL_MAX_MORTAL, level + 3)) {
         send_to_char("You failed.\n\r", ch);
         return;
@@ -291,7 +292,7 @@ void spell_summon(int level, char_data *ch, char_data *victim, obj_data *) {
     if (IS_SET(world[size_t(ch->in_room)].room_flags, ROOM_GODROOM) ||
         IS_SET(world[size_t(victim->in_room)].room_flags, ROOM_GODROOM)) {
         send_to_char("You failed.\n\r", ch);
-        mudlog(failed, BRF, LVL_IMMORT, TRUE);
+        if (rules().summon_godroom_log) mudlog(failed, BRF, LVL_IMMORT, TRUE);
         return;
     }
     delete_all_quest(victim);
@@ -307,11 +308,18 @@ void spell_summon(int level, char_data *ch, char_data *victim, obj_data *) {
 
 void spell_animate_dead(int level, char_data *ch, char_data *, obj_data *corpse) {
     if (!in_world_room(ch)) return;
+    const bool is_corpse =
+        corpse && corpse->obj_flags.type_flag == ITEM_CONTAINER && corpse->obj_flags.value[3];
+    // The builds make the same two tests in opposite orders.
+    if (rules().animate_corpse_first && !is_corpse) {
+        send_to_char("The magic fails abruptly!\n\r", ch);
+        return;
+    }
     if (max_follow(ch) == 0) {
         send_to_char("You cannot have any more followers!\n\r", ch);
         return;
     }
-    if (!corpse || corpse->obj_flags.type_flag != ITEM_CONTAINER || !corpse->obj_flags.value[3]) {
+    if (!is_corpse) {
         send_to_char("The magic fails abruptly!\n\r", ch);
         return;
     }

@@ -5,6 +5,7 @@
 #include "magic/magic_area.h"
 #include "magic/magic_offmagic.h"
 #include "magic/saves.h"
+#include "build_scope.h"
 #include "magic_fixture.h"
 #include "world/constants.h"
 #include "world/db.h"
@@ -297,6 +298,54 @@ TEST_F(Area, ConfusionByItsRoll) {
         EXPECT_EQ(out(k).rfind(r.told, 0), 0u) << r.roll;
         EXPECT_EQ(k->specials.fighting, n) << r.roll;
         EXPECT_EQ(me->specials.fighting, nullptr) << r.roll; // the caster is never confused
+        for (char_data *c : {k, n})
+            if (c) {
+                if (c->specials.fighting) stop_fighting(c);
+                extract_char(c);
+            }
+    }
+    mob_index.clear();
+}
+
+// The second build's table; the occupant never saves where a save is allowed.
+TEST_F(Area, ConfusionTableByBuild) {
+    mob_index.resize(1);
+    struct row {
+        int build, roll;
+        bool neighbour;
+        const char *told;    // the start of what the occupant is told
+        bool on_caster;      // the occupant turns on the caster
+        const char *to_me;   // what the caster is told
+    };
+    const row rows[] = {
+        {2, 5, false, "", false, ""},
+        {2, 5, true, "", false, ""},
+        {2, 6, false, "You must be fighting to BERSERK!", false, ""},
+        {2, 31, false, "ARGGH!! Help!  Runaway!\n\r", false, ""},
+        {1, 50, false, "ARGGH!! Help!  Runaway!\n\r", false, ""},
+        {2, 32, false, "", true, ""},
+        {2, 82, false, "", true, ""},
+        {2, 83, false, "", false, "Nothing happens.\n\r"},
+    };
+    for (const row &r : rows) {
+        vrell_test::BuildScope scope(r.build);
+        char_data *k = mob("imp");
+        char_data *n = nullptr;
+        if (r.neighbour) {
+            n = mob("neighbour");
+            n->nr = 0;
+            char_from_room(k);
+            char_to_room(k, ROOM);
+        }
+        out(k);
+        out(me);
+        set_random_seed(seed_for(1, 100, r.roll));
+        spell_confusion(20, me);
+        EXPECT_EQ(out(k).rfind(r.told, 0), 0u) << r.build << " " << r.roll;
+        EXPECT_EQ(k->specials.fighting, r.on_caster ? me : n) << r.build << " " << r.roll;
+        EXPECT_EQ(out(me).find("Nothing happens.\n\r") != std::string::npos, *r.to_me != 0)
+            << r.build << " " << r.roll;
+        if (me->specials.fighting) stop_fighting(me);
         for (char_data *c : {k, n})
             if (c) {
                 if (c->specials.fighting) stop_fighting(c);

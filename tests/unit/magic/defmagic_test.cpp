@@ -5,6 +5,7 @@
 #include "magic/magic_healing.h"
 #include "magic/magic_utility.h"
 #include "magic/wrappers.h"
+#include "build_scope.h"
 #include "magic_fixture.h"
 #include "world/constants.h"
 
@@ -248,6 +249,16 @@ TEST_F(Spells, IdentifyAnObject) {
     spell_identify(20, me, nullptr, potion);
     EXPECT_EQ(out(me), "You feel informed:\n\rItem type: POTION\n\rItem is: NOBITS\n\r"
                        "Weight: 1, Value: 50\n\rLevel 12 spells of:\n\rcure light\n\rNOTHING\n\r");
+
+    // Spells above 232 are nameless to the second build's identify.
+    potion->obj_flags.value[3] = SPELL_ENHANCE_OFFENSE;
+    for (const auto &[build, name] : {std::pair{1, "enhance offense"}, std::pair{2, "NOTHING"}}) {
+        vrell_test::BuildScope scope(build);
+        spell_identify(20, me, nullptr, potion);
+        EXPECT_NE(out(me).find(std::string("cure light\n\r") + name + "\n\r"),
+                  std::string::npos)
+            << build;
+    }
 
     obj_data *blade = carried(me, "blade", ITEM_WEAPON);
     blade->obj_flags.value[1] = 1;

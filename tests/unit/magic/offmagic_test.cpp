@@ -8,6 +8,7 @@
 #include "magic/magic_offmagic.h"
 #include "magic/saves.h"
 #include "magic/wrappers.h"
+#include "build_scope.h"
 #include "magic_fixture.h"
 #include "world/constants.h"
 
@@ -66,6 +67,20 @@ TEST_F(Offensive, ImmunityScalesAndASaveHalves) {
     SET_AFFECT(me, AFF_ENH_OFF);
     seed_for(1, 20, 2);
     EXPECT_EQ(offensive_roll(20, me, rat, SPELL_DISPEL_EVIL).dam, 75);
+}
+
+// Only the main build lets ENH_OFF raise spell damage.
+TEST_F(Offensive, EnhancedOffenseByBuild) {
+    rat->specials2.alignment = -1000;
+    rat->player.level = 5;
+    SET_AFFECT(me, AFF_ENH_OFF);
+    const struct {
+        int build, dam;
+    } rows[] = {{1, 150}, {2, 100}};
+    for (const auto &r : rows) {
+        vrell_test::BuildScope scope(r.build);
+        EXPECT_EQ(offensive_roll(20, me, rat, SPELL_DISPEL_EVIL).dam, r.dam) << r.build;
+    }
 }
 
 // The damage rows at level 20: each roll stays in its bounds and reaches them

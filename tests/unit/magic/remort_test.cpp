@@ -5,6 +5,7 @@
 #include "magic/magic_remort.h"
 #include "magic/spell_parser.h"
 #include "magic_fixture.h"
+#include "build_scope.h"
 #include "world/constants.h"
 #include "world/handler.h"
 
@@ -365,6 +366,39 @@ TEST_F(Remort, TheStatueCharmsForFourHundredThirtyTwoByIntelligence) {
     dalvi_charm(statue, wolf);
     EXPECT_EQ(out(statue), "Sorry, following in circles can not be allowed.\n\r");
     EXPECT_EQ(wolf->master, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Only the main build casts super sanctuary and wild remort from a wand.
+TEST_F(Remort, RemortWandsByBuild) {
+    struct {
+        int build;
+        bool casts;
+    } rows[] = {{1, true}, {2, false}};
+    for (const auto &r : rows) {
+        vrell_test::BuildScope scope(r.build);
+        affect_remove_all(me);
+        REMOVE_AFFECT(me, AFF_SUPER_SANC);
+        testing::internal::CaptureStderr();
+        cast_super_sanc(20, me, "", SPELL_TYPE_WAND, tobin, nullptr);
+        std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(IS_AFFECTED(me, AFF_SUPER_SANC), r.casts) << r.build;
+        EXPECT_EQ(log.find("SYSERR: Serious screw up in super_sanc!") != std::string::npos,
+                  !r.casts);
+        affect_remove_all(me);
+        seed_for(1, 100, 19);
+        testing::internal::CaptureStderr();
+        cast_wild_remort(20, me, "", SPELL_TYPE_WAND, tobin, nullptr);
+        log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(me->affected != nullptr, r.casts) << r.build;
+        EXPECT_EQ(log.find("SYSERR: Serious screw up in wild remort!") != std::string::npos,
+                  !r.casts);
+        EXPECT_EQ(out(me).empty(), !r.casts);
+        quiet();
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Saving throws and the countdown of affects.
 #include <gtest/gtest.h>
 
+#include "build_scope.h"
 #include "core/comm.h"
 #include "immortal/start.h"
 #include "magic/saves.h"
@@ -78,6 +79,23 @@ TEST_F(Countdown, ArmourOfTwentyFourTicksEndsOnTheTwentyFifth) {
     EXPECT_EQ(out(ch), "You feel less protected.\n\r");
     EXPECT_FALSE(find_affect(ch, SPELL_ARMOR));
     EXPECT_EQ(ch->points.ac_body, ac + 5);
+}
+
+// The second build has no wear-off texts past spell 232.
+TEST_F(Countdown, WearOffTextsEndAtTheBuildsTop) {
+    char_data *ch = caster("Mira", 10);
+    const struct {
+        int build, type;
+        bool told;
+    } rows[] = {{1, SPELL_ENHANCE_REGEN, true}, {2, SPELL_ENHANCE_REGEN, false},
+                {2, SPELL_ARMOR, true}};
+    for (const auto &r : rows) {
+        vrell_test::BuildScope scope(r.build);
+        add(ch, r.type, 0);
+        affect_update();
+        EXPECT_EQ(!out(ch).empty(), r.told) << r.build << " " << r.type;
+        EXPECT_FALSE(find_affect(ch, r.type));
+    }
 }
 
 TEST_F(Countdown, OneTextPerRunAndNoneBeforeAPermanentRecord) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "build_scope.h"
 #include "combat/guild.h"
 #include "magic/spells.h"
 #include "world/constants.h"
@@ -218,6 +219,38 @@ TEST(SpellO, RefusesNumbersAndLevelsOutsideTheTables) {
            "a name far longer than the thirty nine characters of the field");
     ASSERT_NE(spell_info[6], nullptr);
     EXPECT_EQ(spell_info[6]->name.size(), size_t(MAX_SPELL_NAME - 1));
+}
+
+} // namespace
+
+namespace {
+
+// The second build registers the main rows in their order without the two
+// enhancement spells.
+TEST(SpellTableByBuild, SecondLeavesOutTheEnhancements) {
+    auto level31 = [] {
+        std::vector<int> v;
+        for (const spell_info_type *s = spell_level[31]; s; s = s->plevel)
+            v.push_back(s->number);
+        return v;
+    };
+    assign_spell_pointers();
+    std::vector<int> main31 = level31();
+    std::erase_if(main31, [](int n) { return n == 234 || n == 235; });
+    {
+        vrell_test::BuildScope scope(2);
+        assign_spell_pointers();
+        int in_table = 0;
+        for (int n = 0; n < MAX_SKILLS; n++)
+            if (spell_info[n]) in_table++;
+        EXPECT_EQ(in_table, 189);
+        EXPECT_EQ(spell_info[SPELL_ENHANCE_OFFENSE], nullptr);
+        EXPECT_EQ(spell_info[SPELL_ENHANCE_REGEN], nullptr);
+        EXPECT_NE(spell_info[SPELL_ENHANCE_DAMAGE], nullptr);
+        EXPECT_EQ(level31(), main31);
+    }
+    assign_spell_pointers();
+    EXPECT_NE(spell_info[SPELL_ENHANCE_OFFENSE], nullptr);
 }
 
 } // namespace

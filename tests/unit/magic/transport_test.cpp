@@ -7,6 +7,7 @@
 #include "magic/transport.h"
 #include "magic/wrappers_transport.h"
 #include "magic_fixture.h"
+#include "build_scope.h"
 #include "world/constants.h"
 #include "world/db.h"
 
@@ -393,6 +394,77 @@ TEST_F(Transport, TheseRowsHaveTheirOwnWrappers) {
     for (const auto &r : rows) {
         ASSERT_TRUE(spell_info[r.nr]) << r.nr;
         EXPECT_EQ(spell_info[r.nr]->spell_pointer, r.w) << spell_info[r.nr]->name;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The second build lets a frozen player be summoned and succored to, and keeps
+// GODROOM summon failures out of the log.
+TEST_F(Transport, FrozenTargetsAndGodroomLogByBuild) {
+    struct {
+        int build;
+        bool moves, logs;
+    } rows[] = {{1, false, true}, {2, true, false}};
+    for (const auto &r : rows) {
+        vrell_test::BuildScope scope(r.build);
+        char_data *ice = caster("Ice", 10, 80, 1);
+        ice->specials2.pref |= PRF_SUMMONABLE;
+        ice->specials2.act |= PLR_FROZEN;
+        spell_summon(20, me, ice, nullptr);
+        EXPECT_EQ(ice->in_room == 0, r.moves) << r.build;
+        char_from_room(ice);
+        char_to_room(ice, 1);
+        out(me);
+        spell_succor(20, me, ice, nullptr);
+        EXPECT_EQ(me->in_room == 1, r.moves) << r.build;
+        char_from_room(me);
+        char_to_room(me, 0);
+        out(me);
+        out(ice);
+
+        char_data *bo = caster("Bo", 10, 80, 1);
+        bo->specials2.pref |= PRF_SUMMONABLE;
+        world[1].room_flags = ROOM_GODROOM;
+        testing::internal::CaptureStderr();
+        spell_summon(20, me, bo, nullptr);
+        const std::string log = testing::internal::GetCapturedStderr();
+        world[1].room_flags = 0;
+        EXPECT_EQ(out(me), "You failed.\n\r");
+        EXPECT_EQ(log.find("Mira failed summoning Bo to") != std::string::npos, r.logs) << r.build;
+    }
+}
+
+// At the follower limit with no corpse, each build names its first failed test; with a
+// corpse both refuse the follower and leave the corpse and its goods alone.
+TEST_F(Transport, AnimateDeadTestOrderByBuild) {
+    mob_prototype(MONSUMI_PET_VNUM, "imp", "an imp");
+    mob_prototype(ANIMATED_CORPSE_VNUM, "zombie", "a zombie");
+    for (int i = 0; i < 3; ++i)
+        spell_monsumi(20, me, nullptr, nullptr);
+    obj_data *stone = new_object("stone", ITEM_CONTAINER);
+    obj_to_room(stone, 0);
+    obj_data *corpse = new_object("corpse", ITEM_CONTAINER);
+    corpse->obj_flags.value[3] = 1;
+    obj_to_room(corpse, 0);
+    obj_data *bone = new_object("bone");
+    obj_to_obj(bone, corpse);
+    out(me);
+    struct {
+        int build;
+        const char *no_corpse;
+    } rows[] = {{1, "You cannot have any more followers!\n\r"},
+                {2, "The magic fails abruptly!\n\r"}};
+    for (const auto &r : rows) {
+        vrell_test::BuildScope scope(r.build);
+        spell_animate_dead(20, me, nullptr, stone);
+        EXPECT_EQ(out(me), r.no_corpse) << r.build;
+        spell_animate_dead(20, me, nullptr, corpse);
+        EXPECT_EQ(out(me), "You cannot have any more followers!\n\r") << r.build;
+        EXPECT_FALSE(corpse->extracted);
+        EXPECT_EQ(bone->in_obj, corpse);
     }
 }
 

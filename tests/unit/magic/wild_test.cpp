@@ -6,6 +6,7 @@
 
 #include "magic/magic_wild.h"
 #include "magic/saves.h"
+#include "build_scope.h"
 #include "magic_fixture.h"
 #include "world/constants.h"
 #include "world/db.h"
@@ -457,6 +458,59 @@ TEST_F(Wild, WrappersServeOnlyTheCast) {
     // Each row of the table is served by its own wrapper.
     EXPECT_EQ(spell_info[SPELL_WILD_FIRE]->spell_pointer, cast_wildfire);
     EXPECT_EQ(spell_info[SPELL_WILD_POLYMORPH]->spell_pointer, cast_wild_poly);
+}
+
+} // namespace
+
+namespace {
+
+// The second build declaws players and mobiles of no prototype, whatever the roll,
+// but a player only where it may be attacked.
+TEST_F(Wild, WildCurseOnPlayersByBuild) {
+    me->player.level = 25;
+    char_data *ghost = mobile("ghost", "ghost");
+    const struct {
+        int build;
+        int32_t room_flags;
+        bool killer, cursed;
+        const char *to_me;
+    } rows[] = {
+        {1, ROOM_CRIMEOK, false, false, "Its not polite to wild curse other mortals...\r\n"},
+        {2, ROOM_CRIMEOK, false, true, "Tobin just got declawed!\n\r"},
+        {2, 0, false, false, "You cannot perform acts of violence here!\n\r"},
+        // A player killer's blows do nothing while player killing is off.
+        {2, ROOM_CRIMEOK, true, false, ""},
+    };
+    for (const auto &r : rows) {
+        vrell_test::BuildScope scope(r.build);
+        world[0].room_flags = r.room_flags;
+        me->specials2.act = r.killer ? PLR_KILLER : 0;
+        quiet();
+        seed_for(1, 100, 1);
+        spell_wildcurse(25, me, tobin);
+        EXPECT_EQ(out(me), r.to_me) << r.build;
+        int seen = 0;
+        for (affected_type *af = tobin->affected; af; af = af->next, ++seen) {
+            EXPECT_EQ(af->type, SPELL_WILD_CURSE);
+            EXPECT_EQ(af->duration, 12);
+            EXPECT_EQ(af->modifier, af->location == APPLY_SAVING_ALL ? 5 : -5);
+            EXPECT_TRUE(af->location == APPLY_SAVING_ALL || af->location == APPLY_HITNDAM);
+            EXPECT_EQ(af->bitvector, 0);
+        }
+        EXPECT_EQ(seen, r.cursed ? 2 : 0) << r.build;
+        if (r.cursed) {
+            EXPECT_EQ(out(wren), "Tobin looks like it was just declawed!\n\r");
+            EXPECT_EQ(out(tobin), "Mira just caused you to feel MUCH less ready to fight!\n\r");
+            // Already cursed: the usual refusal and no third affect.
+            spell_wildcurse(25, me, tobin);
+            EXPECT_EQ(out(me), "Your target is already affected by wild curse!\n\r");
+            affect_remove_all(tobin);
+        }
+        spell_wildcurse(25, me, ghost);
+        EXPECT_EQ(find_affect(ghost, SPELL_WILD_CURSE) != nullptr, r.build == 2) << r.build;
+        affect_remove_all(ghost);
+    }
+    world[0].room_flags = 0;
 }
 
 } // namespace
