@@ -126,21 +126,6 @@ const spec_binding room_bindings[] = {
     {70, dump},
 };
 
-// The table rows name rooms that a world may lack: look them up without the
-// lookup's complaint.
-int room_of(int vnum) {
-    int bot = 0, top = top_of_world;
-    while (bot <= top) {
-        const int mid = bot + (top - bot) / 2;
-        if (world[mid].number == vnum) return mid;
-        if (world[mid].number > vnum)
-            top = mid - 1;
-        else
-            bot = mid + 1;
-    }
-    return NOWHERE;
-}
-
 // A build's patch row for the number wins over the main table's.
 special_proc mobile_proc_of(const spec_binding &row) {
     if (const spec_binding *p = rules().mobile_binding_patches)
@@ -193,7 +178,8 @@ void assign_objects() {
 
 void assign_rooms() {
     for (const spec_binding &row : room_bindings) {
-        const int rnum = room_of(row.vnum);
+        // The rows name rooms that a world may lack: no complaint for a missing one.
+        const int rnum = real_room_quiet(row.vnum);
         if (rnum < 0) continue;
         world[rnum].funct = row.proc;
     }

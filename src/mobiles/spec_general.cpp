@@ -25,20 +25,6 @@ bool valid_room_nr(int room) {
     return room >= 0 && room <= top_of_world;
 }
 
-// A room by virtual number without the lookup's complaint.
-int quiet_real_room(int vnum) {
-    int bot = 0, top = top_of_world;
-    while (bot <= top) {
-        const int mid = bot + (top - bot) / 2;
-        if (world[mid].number == vnum) return mid;
-        if (world[mid].number > vnum)
-            top = mid - 1;
-        else
-            bot = mid + 1;
-    }
-    return NOWHERE;
-}
-
 int vnum_of(const obj_data *obj) {
     if (obj->item_number < 0 || obj->item_number >= int(obj_index.size())) return -1;
     return obj_index[obj->item_number].virtual_nr;
@@ -118,8 +104,8 @@ int draw_gate_room(bool kept) {
 }
 
 int draw_gate_range(const obj_data *gate, bool kept) {
-    int lo = quiet_real_room(gate->obj_flags.value[2]);
-    const int hi = quiet_real_room(gate->obj_flags.value[3]);
+    int lo = real_room_quiet(gate->obj_flags.value[2]);
+    const int hi = real_room_quiet(gate->obj_flags.value[3]);
     if (lo < 0 || hi < 0 || lo > hi) return NOWHERE;
     if (kept && lo == 0 && hi > 0) lo = 1;
     return number(lo, hi);
@@ -128,7 +114,7 @@ int draw_gate_range(const obj_data *gate, bool kept) {
 // The destination value 1 names now: a real room, or NOWHERE.
 int current_gate_room(const obj_data *gate) {
     const int v = gate->obj_flags.value[1];
-    if (gate->obj_flags.value[0] == 1) return quiet_real_room(v);
+    if (gate->obj_flags.value[0] == 1) return real_room_quiet(v);
     return valid_room_nr(v) ? v : NOWHERE;
 }
 
@@ -138,7 +124,7 @@ bool gate_values_good(const obj_data &g) {
     case 0:
         return valid_room_nr(v1);
     case 1:
-        return quiet_real_room(v1) >= 0;
+        return real_room_quiet(v1) >= 0;
     case 2:
         return true;
     case 3:
@@ -146,8 +132,8 @@ bool gate_values_good(const obj_data &g) {
     case 4:
     case 5: {
         if (type == 5 && v1 != 0 && !valid_room_nr(v1)) return false;
-        const int lo = quiet_real_room(g.obj_flags.value[2]);
-        const int hi = quiet_real_room(g.obj_flags.value[3]);
+        const int lo = real_room_quiet(g.obj_flags.value[2]);
+        const int hi = real_room_quiet(g.obj_flags.value[3]);
         return lo >= 0 && hi >= 0 && lo <= hi;
     }
     default:

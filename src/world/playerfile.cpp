@@ -559,25 +559,6 @@ std::vector<char_data *> givers_to_write(char_data *ch) {
     return out;
 }
 
-// A full file of a giver; one without a connection uses the hash kept at link loss.
-bool giver_file(char_data *g, std::string &data) {
-    if (g->desc) {
-        data = build_full_file(g, 0, -1);
-        return true;
-    }
-    if (!g->tmp_pwd[0]) return false;
-    descriptor_data scratch;
-    std::memcpy(scratch.pwd, g->tmp_pwd, std::min(sizeof scratch.pwd, sizeof g->tmp_pwd));
-    scratch.pwd[sizeof scratch.pwd - 1] = '\0';
-    std::memcpy(scratch.host, g->tmp_host, std::min(sizeof scratch.host, sizeof g->tmp_host));
-    scratch.host[sizeof scratch.host - 1] = '\0';
-    scratch.character = g;
-    scratch.connected = CON_PLAYING;
-    g->desc = &scratch;
-    data = build_full_file(g, 0, -1);
-    g->desc = nullptr;
-    return true;
-}
 
 void objects_on_file(char_data *ch) {
     ch->objects_written = next_object_mark();
@@ -603,7 +584,7 @@ bool write_with_givers(char_data *ch, const std::string &path, const std::string
     for (char_data *g : givers) {
         staged s{g, {}, {}};
         std::string gdata;
-        if (GetFilename(GET_NAME(g), s.path) && giver_file(g, gdata) &&
+        if (player_save_image(g, s.path, gdata) &&
             stage_file(s.path, gdata, s.tmp))
             pass.push_back(std::move(s));
         else
@@ -632,7 +613,7 @@ bool write_with_givers(char_data *ch, const std::string &path, const std::string
 void write_givers(char_data *ch) {
     for (char_data *g : givers_to_write(ch)) {
         std::string gpath, gdata;
-        if (GetFilename(GET_NAME(g), gpath) && giver_file(g, gdata) &&
+        if (player_save_image(g, gpath, gdata) &&
             write_file_atomic(gpath, gdata))
             objects_on_file(g);
         else
