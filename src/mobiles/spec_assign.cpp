@@ -9,7 +9,7 @@
 #include "mobiles/castle.h"
 #include "mobiles/nymph.h"
 #include "mobiles/shop.h"
-#include "mobiles/spec_general.h"
+#include "mobiles/general_procs.h"
 #include "mobiles/statues.h"
 #include "mobiles/vrellbooth.h"
 #include "mobiles/zombie.h"

@@ -6,7 +6,7 @@
 #include "combat/guild.h"
 #include "mobiles/shop.h"
 #include "mobiles/spec_assign.h"
-#include "mobiles/spec_general.h"
+#include "mobiles/general_procs.h"
 #include "mobiles/statues.h"
 #include "mobiles/nymph.h"
 #include "world/boards.h"

@@ -1,4 +1,4 @@
-#include "mobiles/spec_general.h"
+#include "mobiles/general_procs.h"
 
 #include <algorithm>
 #include <string>

@@ -8,7 +8,7 @@
 #include "core/interpreter.h"
 #include "magic/spell_parser.h"
 #include "magic/spells.h"
-#include "mobiles/spec_general.h"
+#include "mobiles/general_procs.h"
 #include "world/find.h"
 #include "world_fixture.h"
 
