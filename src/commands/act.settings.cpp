@@ -20,6 +20,7 @@
 #include "core/nanny.h"
 #include "core/password.h"
 #include "core/utils.h"
+#include "magic/affect_record.h"
 #include "immortal/act.wizard2.h"
 #include "mobiles/shop.h"
 #include "world/boards.h"
@@ -245,13 +246,7 @@ void do_autoassist(char_data *ch, const char *, int, int) {
         learn_from_mistake(ch, SKILL_AUTOASSIST, SPHERE_WARRIOR);
         return;
     }
-    affected_type af;
-    af.type = SKILL_AUTOASSIST;
-    af.duration = sh_int(GET_LEVEL(ch));
-    af.modifier = 0;
-    af.location = APPLY_NONE;
-    af.bitvector = AFF_ASSIST;
-    affect_to_char(ch, &af);
+    add_affect(ch, SKILL_AUTOASSIST, GET_LEVEL(ch), AFF_ASSIST);
 }
 
 void do_noautoassist(char_data *ch, const char *, int, int) {

@@ -20,6 +20,7 @@
 #include "core/nanny.h"
 #include "core/password.h"
 #include "core/utils.h"
+#include "magic/affect_record.h"
 #include "immortal/act.wizard2.h"
 #include "mobiles/shop.h"
 #include "world/boards.h"
@@ -68,13 +69,7 @@ void do_sneak(char_data *ch, const char *, int, int) {
         learn_from_mistake(ch, SKILL_SNEAK, SPHERE_THIEF);
         return;
     }
-    affected_type af;
-    af.type = SKILL_SNEAK;
-    af.duration = sh_int(GET_LEVEL(ch));
-    af.modifier = 0;
-    af.location = APPLY_NONE;
-    af.bitvector = AFF_SNEAK;
-    affect_to_char(ch, &af);
+    add_affect(ch, SKILL_SNEAK, GET_LEVEL(ch), AFF_SNEAK);
 }
 
 void do_hide(char_data *ch, const char *, int, int) {
