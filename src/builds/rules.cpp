@@ -79,10 +79,40 @@ build_rules make_second() {
 
 const build_rules second_rules = make_second();
 
-// The third build starts as the main build; its own differences come later.
+// Tables of the third build (each block its own rows).
+
+// -- core tables --
+
+// -- world tables --
+
+// -- player command tables --
+
+// -- combat tables --
+
+// -- magic tables --
+
+// -- procedure tables --
+
+// -- immortal tables --
+
 build_rules make_third() {
     build_rules r;
     r.build = 3;
+
+    // record, core, login, command table
+
+    // world, regeneration, persistence, boards, mail, clans
+
+    // player commands
+
+    // combat and weapon spells
+
+    // magic
+
+    // special procedures
+
+    // immortal commands and remort
+
     return r;
 }
 

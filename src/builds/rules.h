@@ -124,6 +124,20 @@ struct build_rules {
     const int *spells_dropped = nullptr;
     // Highest spell number that has a wear-off text.
     int wear_off_top = 235;
+
+    // --- Third build: record, core, login, command table ---
+
+    // --- Third build: world, regeneration, persistence, boards, mail, clans ---
+
+    // --- Third build: player commands ---
+
+    // --- Third build: combat and weapon spells ---
+
+    // --- Third build: magic ---
+
+    // --- Third build: special procedures ---
+
+    // --- Third build: immortal commands and remort ---
 };
 
 // One row laid over the main command table (see build_rules::command_patches).
