@@ -104,6 +104,16 @@ build_rules make_third() {
     // world, regeneration, persistence, boards, mail, clans
 
     // player commands
+    r.key_bypass_by_level = 0;
+    r.rest_meditates = false;
+    r.meditate_stop_full_stop = false;
+    r.who_idle_mark = false;
+    r.users_hide_compact = true;
+    r.score_strength_rolls = false;
+    r.consider_immortal_warning = false;
+    r.text_page_wiznews = false;
+    r.donate_all_dot = true;
+    r.hit_safe_room_text = "This room is protected by the immortals, no violence allowed!";
 
     // combat and weapon spells
 

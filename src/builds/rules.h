@@ -130,6 +130,22 @@ struct build_rules {
     // --- Third build: world, regeneration, persistence, boards, mail, clans ---
 
     // --- Third build: player commands ---
+    // who marks a mortal idle for five minutes or more.
+    bool who_idle_mark = true;
+    // users leaves out playing connections whose character is in compact mode.
+    bool users_hide_compact = false;
+    // score adds the strength table's to-hit and to-damage to the stored rolls.
+    bool score_strength_rolls = true;
+    // consider warns off a mobile of immortal level in place of the armour line;
+    // else the health line stands alone for it.
+    bool consider_immortal_warning = true;
+    // The text-page command has the wiz-news page.
+    bool text_page_wiznews = true;
+    // donate takes the all.<name> form as drop and junk do.
+    bool donate_all_dot = false;
+    // hit's refusal in a room the immortals protect.
+    const char *hit_safe_room_text =
+        "This room is protected by the immortals, no violence allowed!\r\n";
 
     // --- Third build: combat and weapon spells ---
 

@@ -1,5 +1,6 @@
 #include "combat/act.offensive.h"
 
+#include "builds/rules.h"
 #include "combat/fight.h"
 #include "combat/learning.h"
 #include "commands/act.movement.h"
@@ -54,7 +55,7 @@ void do_hit(char_data *ch, const char *argument, int, int subcmd) {
         return;
     }
     if (IS_SET(world[ch->in_room].room_flags, ROOM_ASSASIN_SAFE)) {
-        send_to_char("This room is protected by the immortals, no violence allowed!\r\n", ch);
+        send_to_char(rules().hit_safe_room_text, ch);
         return;
     }
     char_data *victim = get_char_room_vis(ch, name.c_str());

@@ -4,6 +4,7 @@
 #include <string>
 #include "combat/learning.h"
 
+#include "builds/rules.h"
 #include "commands/act.info.h"
 #include "core/comm.h"
 #include "core/help.h"
@@ -116,6 +117,7 @@ void do_gen_ps(char_data *ch, const char *, int, int subcmd) {
         text = &qhandbook;
         break;
     case 112:
+        if (!rules().text_page_wiznews) return;
         text = &wiznews;
         break;
     default:
@@ -166,9 +168,10 @@ void do_consider(char_data *ch, const char *argument, int, int) {
         return;
     }
     send_to_char(fill_name(hp_line(victim->points.hit - ch->points.hit), victim), ch);
-    if (GET_LEVEL(victim) >= LVL_IMMORT)
-        send_to_char("Damage an immortal?! You really are insane.\r\n", ch);
-    else
+    if (GET_LEVEL(victim) >= LVL_IMMORT) {
+        if (rules().consider_immortal_warning)
+            send_to_char("Damage an immortal?! You really are insane.\r\n", ch);
+    } else
         send_to_char(fill_name(ac_line(ch->points.ac_body - victim->points.ac_body), victim), ch);
 }
 

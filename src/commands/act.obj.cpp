@@ -1039,7 +1039,7 @@ void do_drop(char_data *ch, const char *argument, int, int subcmd) {
             if (still_carried(obj, ch) && !ch->extracted)
                 amount += perform_drop(ch, obj, mode, sname, RDR);
     } else if (dotmode == 2) {
-        if (subcmd == SCMD_DONATE) {
+        if (subcmd == SCMD_DONATE && !rules().donate_all_dot) {
             send_to_char("Donate items individually to avoid accidents!\r\n", ch);
             return;
         }

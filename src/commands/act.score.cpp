@@ -3,6 +3,7 @@
 #include <ctime>
 #include <string>
 
+#include "builds/rules.h"
 #include "commands/act.info.h"
 #include "core/comm.h"
 #include "core/interpreter.h"
@@ -244,8 +245,10 @@ void do_score(char_data *ch, const char *argument, int, int) {
     buf += sformat("AC - Body:[%d/100] Head:[%d/100] Arms:[%d/100] Legs:[%d/100]\n\r",
                    ch->points.ac_body, ch->points.ac_head, ch->points.ac_arms, ch->points.ac_legs);
     const str_app_type &s = str_app[strength_apply_index(ch)];
-    buf += sformat("HitRoll:[ %2d ]  DamRoll:[ %2d ]  ", ch->points.hitroll + s.tohit,
-                   ch->points.damroll + s.todam);
+    const bool str_rolls = rules().score_strength_rolls;
+    buf += sformat("HitRoll:[ %2d ]  DamRoll:[ %2d ]  ",
+                   ch->points.hitroll + (str_rolls ? s.tohit : 0),
+                   ch->points.damroll + (str_rolls ? s.todam : 0));
     buf += sformat("Alignment:[ %d ]  ", ch->specials2.alignment);
     const affected_type *ritual = nullptr;
     if (IS_AFFECTED(ch, AFF_CHANNELEE))

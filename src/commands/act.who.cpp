@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "builds/rules.h"
 #include "core/color.h"
 #include "core/comm.h"
 #include "core/interpreter.h"
@@ -190,7 +191,8 @@ void do_who(char_data *ch, const char *argument, int, int) {
         if (PRF_FLAGGED(tch, PRF_NOTELL)) text += " <NOTELL>";
         if (PRF2_FLAGGED(tch, PRF2_NOWHO)) text += " <NOWHO>";
         const int idle = lvl <= WHO_IDLE_MAX_LEVEL ? idle_minutes(tch) : 0;
-        if (idle > 4) text += sformat(" <IDLE: %s>", std::to_string(idle).c_str());
+        if (idle > 4 && rules().who_idle_mark)
+            text += sformat(" <IDLE: %s>", std::to_string(idle).c_str());
 
         text += " {";
         if (!PRF_FLAGGED(tch, PRF_NOGRATZ)) text += "Z";
@@ -283,6 +285,7 @@ void do_users(char_data *ch, const char *argument, int, int) {
         if (is_playing) {
             tch = d->original ? d->original : d->character;
             if (!tch || tch->extracted) continue;
+            if (rules().users_hide_compact && PRF_FLAGGED(tch, PRF_COMPACT)) continue;
             if (!host.empty() && !std::strstr(d->host, host.c_str())) continue;
             if (!name.empty() && !name_matches(tch, name)) continue;
             if (ranged && (GET_LEVEL(tch) < low || GET_LEVEL(tch) > high)) continue;

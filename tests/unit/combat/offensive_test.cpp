@@ -1,5 +1,6 @@
 #include "combat_fixture.h"
 
+#include "build_scope.h"
 #include "combat/act.offensive.h"
 #include "core/interpreter.h"
 #include "world/handler.h"
@@ -38,6 +39,24 @@ TEST_F(Combat, HitAndMurderRefusals) {
     do_hit(ann, "nobody", 0, SCMD_HIT);
     EXPECT_EQ(out(ann), "Hit who?\n\rThis room is protected by the immortals, no violence "
                         "allowed!\r\n");
+}
+
+// The third build's refusal in a protected room ends without a line break, for hit and
+// murder alike.
+TEST_F(Combat, ProtectedRoomRefusalByBuild) {
+    char_data *ann = fighter("Ann", 10);
+    char_data *bob = fighter("Bob", 10);
+    SET_BIT(world[0].room_flags, ROOM_ASSASIN_SAFE);
+    const std::string text = "This room is protected by the immortals, no violence allowed!";
+    for (int b : {1, 2, 3}) {
+        SCOPED_TRACE(b);
+        vrell_test::BuildScope build(b);
+        for (int subcmd : {SCMD_HIT, SCMD_MURDER}) {
+            do_hit(ann, "bob", 0, subcmd);
+            EXPECT_EQ(out(ann), b == 3 ? text : text + "\r\n");
+        }
+        EXPECT_EQ(bob->specials.fighting, nullptr);
+    }
 }
 
 TEST_F(Combat, HitStartsTheFightWithAWait) {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "build_scope.h"
 #include "commands/act.other.h"
 #include "world_fixture.h"
 
@@ -137,6 +138,27 @@ TEST_F(Group, UngroupByNameAndDisband) {
     EXPECT_EQ(other->master, lead); // not a member: keeps following
     EXPECT_NE(out(lead).find("You have disbanded the group.\n\r"), std::string::npos);
     EXPECT_FALSE(IS_AFFECTED(lead, AFF_GROUP));
+}
+
+// Disbanding is the same in every build: the leader loses its group mark with the
+// members and leads no group after.
+TEST_F(Group, DisbandingByBuild) {
+    for (int b : {1, 2, 3}) {
+        SCOPED_TRACE(b);
+        vrell_test::BuildScope build(b);
+        do_group(lead, "all", 0, 0);
+        ASSERT_TRUE(IS_AFFECTED(lead, AFF_GROUP));
+        ASSERT_TRUE(IS_AFFECTED(fol, AFF_GROUP));
+        flush();
+        do_ungroup(lead, "", 0, 0);
+        EXPECT_EQ(out(lead), "Fay stops following you.\n\rYou have disbanded the group.\n\r");
+        EXPECT_FALSE(IS_AFFECTED(lead, AFF_GROUP));
+        EXPECT_FALSE(IS_AFFECTED(fol, AFF_GROUP));
+        EXPECT_EQ(fol->master, nullptr);
+        do_ungroup(lead, "", 0, 0);
+        EXPECT_EQ(out(lead), "But you lead no group!\n\r");
+        follow(fol, lead);
+    }
 }
 
 TEST_F(Group, Titles) {

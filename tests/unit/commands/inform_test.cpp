@@ -7,6 +7,7 @@
 #include "core/interpreter.h"
 #include "core/modify.h"
 #include "world/db.h"
+#include "build_scope.h"
 #include "world_fixture.h"
 
 namespace {
@@ -107,6 +108,41 @@ TEST_F(Inform, ConsiderBands) {
     EXPECT_EQ(out(ch), "Would you like to borrow a cross and a shovel?\n\r");
     do_consider(ch, "", 205, 0);
     EXPECT_EQ(out(ch), "Consider killing who?\n\r");
+}
+
+// The third build has no wiz-news page, and considering a mobile of immortal level
+// shows its health line alone; below that level the armour line follows in every build.
+TEST_F(Inform, WizNewsPageAndHighMobilesByBuild) {
+    wiznews = "The gods confer.\n\r";
+    news = "The station opens.\n\r";
+    char_data *mob = place(new_mobile("orc", "an orc"), 0);
+    ch->points.hit = 100;
+    ch->points.ac_body = 50;
+    mob->points.hit = 100;
+    mob->points.ac_body = 50;
+    const std::string even = "A fairly even fight.\n\r";
+    const struct {
+        int build;
+        const char *page, *warning;
+    } cases[] = {
+        {1, "The gods confer.\n\r", "Damage an immortal?! You really are insane.\r\n"},
+        {2, "The gods confer.\n\r", "Damage an immortal?! You really are insane.\r\n"},
+        {3, "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.build);
+        vrell_test::BuildScope build(c.build);
+        do_gen_ps(ch, "", 0, 112);
+        EXPECT_EQ(out(ch), c.page);
+        do_gen_ps(ch, "", 58, SCMD_NEWS); // the other pages stay
+        EXPECT_EQ(out(ch), news);
+        mob->player.level = 35;
+        do_consider(ch, "orc", 205, 0);
+        EXPECT_EQ(out(ch), even + c.warning);
+        mob->player.level = 30;
+        do_consider(ch, "orc", 205, 0);
+        EXPECT_EQ(out(ch), even + "an orc is armored about the same as you.\n\r");
+    }
 }
 
 TEST_F(Inform, ToggleSummary) {

@@ -606,18 +606,25 @@ TEST_F(Movement, LockedDoorsAndKeys) {
     EXPECT_EQ(out(impl), "*click*\n\r");
 }
 
-// Only the main build lets the highest level hold every key, for doors and containers.
+// Only the main build lets the highest level hold every key, for doors and containers;
+// a key inside a carried bag counts in none.
 TEST_F(Movement, KeysImpliedByLevelByBuild) {
     struct {
         int build;
         const char *door, *chest;
     } cases[] = {{1, "*click*\n\r", "*Cluck*\n\r"},
                  {2, "You do not have the proper key for that.\n\r",
+                  "You don't seem to have the proper key.\n\r"},
+                 {3, "You do not have the proper key for that.\n\r",
                   "You don't seem to have the proper key.\n\r"}};
     char_data *impl = player("Impl", 36);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.build);
         vrell_test::BuildScope build(c.build);
+        obj_data *bag = container("bag", 0, -1);
+        obj_to_char(bag, impl);
+        obj_data *key = object("key", ITEM_KEY, 500);
+        obj_to_obj(key, bag);
         door(0, NORTH, 1, EX_CLOSED | EX_LOCKED, "gate", 500);
         do_unlock(impl, "gate", 106, 0);
         EXPECT_EQ(out(impl), c.door);
@@ -626,13 +633,14 @@ TEST_F(Movement, KeysImpliedByLevelByBuild) {
         do_lock(impl, "chest", 105, 0);
         EXPECT_EQ(out(impl), c.chest);
         extract_obj(chest);
-        // Holding the key, it works in every build.
-        obj_data *key = object("key", ITEM_KEY, 500);
+        // Carrying the key, it works in every build.
+        obj_from_obj(key);
         obj_to_char(key, impl);
         door(0, NORTH, 1, EX_CLOSED | EX_LOCKED, "gate", 500);
         do_unlock(impl, "gate", 106, 0);
         EXPECT_EQ(out(impl), "*click*\n\r");
         extract_obj(key);
+        extract_obj(bag);
     }
 }
 

@@ -1057,7 +1057,8 @@ TEST_F(Objects, DonationsAreLoggedByBuild) {
         int build;
         const char *seen;
     } cases[] = {{1, ""},
-                 {2, "[ [DEBUG] Ann donates a cloak. ]\n\r[ [DEBUG] Zeus donates a cloak. ]\n\r"}};
+                 {2, "[ [DEBUG] Ann donates a cloak. ]\n\r[ [DEBUG] Zeus donates a cloak. ]\n\r"},
+                 {3, ""}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.build);
         vrell_test::BuildScope build(c.build);
@@ -1074,6 +1075,60 @@ TEST_F(Objects, DonationsAreLoggedByBuild) {
         set_random_seed(seed_where(true));
         do_drop(ann, "cloak", 0, SCMD_DONATE);
         EXPECT_EQ(out(watcher), "");
+    }
+}
+
+// Only the third build donates by all.<name>; one draw decides for every object of it.
+TEST_F(Objects, DonatingAllOfANameByBuild) {
+    char_data *ann = pc("Ann", 5);
+    char_data *keeper = pc("Keeper", 5, DONATION);
+    auto seed_where = [](bool junk) {
+        for (unsigned s = 1;; ++s) {
+            set_random_seed(s);
+            if ((number(0, 9) == 0) == junk) return s;
+        }
+    };
+    const std::string one = "You donate a cloak.  It vanishes in a puff of smoke!\n\r";
+    for (int b : {1, 2, 3}) {
+        SCOPED_TRACE(b);
+        vrell_test::BuildScope build(b);
+        for (bool junk : {true, false}) {
+            SCOPED_TRACE(junk);
+            obj_data *rag = carried(ann, thing("rag"));
+            std::vector<obj_data *> cloaks;
+            for (int i = 0; i < 3; ++i)
+                cloaks.push_back(carried(ann, thing("cloak")));
+            set_random_seed(seed_where(junk));
+            do_drop(ann, "all.cloak", 0, SCMD_DONATE);
+            if (b != 3) {
+                EXPECT_EQ(out(ann), "Donate items individually to avoid accidents!\r\n");
+                EXPECT_EQ(count_carried(ann), 4);
+            } else {
+                EXPECT_EQ(out(ann), one + one + one);
+                for (obj_data *o : cloaks) {
+                    EXPECT_EQ(o->extracted, junk);
+                    EXPECT_EQ(o->in_room, junk ? NOWHERE : DONATION);
+                }
+                const std::string puff = "Something suddenly appears in a puff a smoke!\n\r";
+                EXPECT_EQ(out(keeper), junk ? "" : puff + puff + puff);
+                EXPECT_EQ(ann->carrying, rag);
+            }
+            while (ann->carrying)
+                extract_obj(ann->carrying);
+            for (obj_data *o : cloaks)
+                if (!o->extracted) extract_obj(o);
+            out(keeper);
+        }
+        if (b != 3) continue;
+        const struct {
+            const char *arg, *said;
+        } cases[] = {{"all.", "What do you want to donate all of?\n\r"},
+                     {"all.egg", "You don't seem to have any eggs.\n\r"},
+                     {"all", "Go to the donation room if you want to donate EVERYTHING!\n\r"}};
+        for (const auto &c : cases) {
+            do_drop(ann, c.arg, 0, SCMD_DONATE);
+            EXPECT_EQ(out(ann), c.said) << c.arg;
+        }
     }
 }
 

@@ -134,18 +134,20 @@ TEST_F(Positions, GettingUpOrLyingDownEndsMeditationAndFocus) {
     EXPECT_EQ(out(ann), "You go to sleep.\n\rYou stop meditating\n\r");
 }
 
-// The second build never meditates on resting and ends meditation without a full stop.
+// The second and third builds never meditate on resting and end meditation without a
+// full stop.
 TEST_F(Positions, MeditationByBuild) {
     struct {
         int build;
         bool rest_meditates;
         const char *stand;
     } cases[] = {{1, true, "You stand up.\n\rYou stop meditating.\n\rYou stop focusing.\n\r"},
-                 {2, false, "You stand up.\n\rYou stop meditating\n\rYou stop focusing.\n\r"}};
+                 {2, false, "You stand up.\n\rYou stop meditating\n\rYou stop focusing.\n\r"},
+                 {3, false, "You stand up.\n\rYou stop meditating\n\rYou stop focusing.\n\r"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.build);
         vrell_test::BuildScope build(c.build);
-        char_data *ann = pc(c.build == 1 ? "Ann" : "Bea");
+        char_data *ann = pc(c.build == 1 ? "Ann" : c.build == 2 ? "Bea" : "Cat");
         ann->skills[SKILL_MEDITATE] = 40;
         ann->specials.position = POS_SITTING;
         do_rest(ann, "", 0, 0);

@@ -158,6 +158,37 @@ TEST_F(Quit, SaveWritesNowAndNamedLevelsComeFromTheOperatorFile) {
     EXPECT_EQ(GET_LEVEL(ch), 12); // exact, case-sensitive name
 }
 
+// No build names characters of its own: with the operator file absent Orlisa saves at
+// her level, and only the file raises her, on disk as well.
+TEST_F(Quit, SaveLevelsOnlyFromTheOperatorFileByBuild) {
+    char_data *orlisa = quitter("Orlisa", 10);
+    char_data *pellam = quitter("Pellam", 10);
+    std::filesystem::create_directories("misc");
+    for (int b : {1, 2, 3}) {
+        SCOPED_TRACE(b);
+        vrell_test::BuildScope build(b);
+        std::filesystem::remove(SAVE_LEVELS_FILE);
+        orlisa->player.level = 10;
+        do_save(orlisa, "", 73, 0);
+        EXPECT_EQ(output_of(orlisa), "Saving Orlisa.\n\r");
+        clear_output(orlisa);
+        EXPECT_EQ(GET_LEVEL(orlisa), 10);
+
+        put_file(SAVE_LEVELS_FILE, "Orlisa 37\nMorvane 37\n");
+        for (char_data *ch : {orlisa, pellam})
+            do_save(ch, "", 73, 0);
+        EXPECT_EQ(GET_LEVEL(orlisa), 37);
+        EXPECT_EQ(GET_LEVEL(pellam), 10);
+        char_data *back = new char_data;
+        clear_char(back);
+        ASSERT_GE(LoadCharV4("Orlisa", back, LOAD_PLAYER), 0);
+        EXPECT_EQ(GET_LEVEL(back), 37);
+        free_char(back);
+        clear_output(orlisa);
+        clear_output(pellam);
+    }
+}
+
 TEST_F(Quit, GainPaysForTheLevel) {
     char_data *ch = make_player("Gus");
     ch->player.level = 5;

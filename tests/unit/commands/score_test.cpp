@@ -6,6 +6,7 @@
 
 #include "commands/act.info.h"
 #include "world/limits.h"
+#include "build_scope.h"
 #include "world_fixture.h"
 
 namespace {
@@ -92,6 +93,32 @@ TEST_F(Score, LevelThirtyLongFormAndRitualMana) {
                   "You must use the AFFECTS command to see the spells you are affected by.\n\r"
                   "You are resting.\n\r");
     EXPECT_EQ(s.find("WIZ Prefs"), std::string::npos);
+}
+
+// The third build shows the stored rolls without the strength table's bonus.
+TEST_F(Score, RollsWithStrengthBonusByBuild) {
+    char_data *ch = stats(player("Ann", 10));
+    ch->tmpabilities.str_add = 100; // 18/100: row 30, +3 to hit and +6 to damage
+    const struct {
+        int build, hitroll, damroll;
+        const char *line;
+    } cases[] = {
+        {1, 0, 0, "HitRoll:[  3 ]  DamRoll:[  6 ]  "},
+        {2, 0, 0, "HitRoll:[  3 ]  DamRoll:[  6 ]  "},
+        {3, 0, 0, "HitRoll:[  0 ]  DamRoll:[  0 ]  "},
+        {1, 2, -1, "HitRoll:[  5 ]  DamRoll:[  5 ]  "},
+        {3, 2, -1, "HitRoll:[  2 ]  DamRoll:[ -1 ]  "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.build);
+        vrell_test::BuildScope build(c.build);
+        ch->points.hitroll = sbyte(c.hitroll);
+        ch->points.damroll = sbyte(c.damroll);
+        do_score(ch, "", 20, 0);
+        const std::string s = out(ch);
+        EXPECT_NE(s.find(std::string("]\n\r") + c.line + "Alignment:[ 350 ]"), std::string::npos)
+            << s;
+    }
 }
 
 TEST_F(Score, ImmortalSeesWizPrefsAndNoCreditsToLevel) {

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "commands/act.who.h"
+#include "build_scope.h"
 #include "world_fixture.h"
 
 namespace {
@@ -189,6 +190,76 @@ TEST_F(Who, UsersShowsLoginStatesAndCounts) {
     EXPECT_NE(run(do_users, me, "-d").find("\n\r2 visible sockets"), std::string::npos);
     EXPECT_EQ(run(do_users, me, "bogus"),
               "format: users [-l minlevel[-maxlevel]] [-n name] [-h host] [-o] [-p]\n\r");
+    typed->character = nullptr;
+    delete pending;
+}
+
+// Only the third build leaves an idle mortal unmarked.
+TEST_F(Who, IdleMarkByBuild) {
+    char_data *me = player("Viewer", 10);
+    player("Idle", 8)->specials.timer = 8; // ten minutes
+    const struct {
+        int build;
+        const char *mark;
+    } cases[] = {{1, " <IDLE: 10>"}, {2, " <IDLE: 10>"}, {3, ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.build);
+        vrell_test::BuildScope build(c.build);
+        EXPECT_EQ(run(do_who, me, "-n idle"), std::string("Players\n\r-------\n\r"
+                                                          "[ 8 Hu] Idle the Tester") +
+                                                  c.mark +
+                                                  " {ZSCTNAG} \n\r\n\r1 characters displayed.\n\r");
+    }
+}
+
+// The third build's users leaves out, and does not count, a playing connection whose
+// shown character is in compact mode (a switched immortal's own character); connections
+// still logging in are listed whatever their character's mode.
+TEST_F(Who, UsersLeavesOutCompactModeByBuild) {
+    char_data *me = player("Viewer", 35);
+    char_data *tight = player("Tight", 10);
+    tight->specials2.pref = PRF_COMPACT;
+    char_data *imm = player("Wizard", 33);
+    imm->specials2.pref = PRF_COMPACT;
+    auto *mob = new char_data;
+    mob->player.name = "dragon";
+    mob->player.short_descr = "a red dragon";
+    mob->player.level = 40;
+    mob->specials2.act = MOB_ISNPC;
+    mob->next = character_list;
+    character_list = mob;
+    char_to_room(mob, 0);
+    descriptor_data *d = imm->desc;
+    d->original = imm;
+    d->character = mob;
+    mob->desc = d;
+    imm->desc = nullptr;
+    descriptor_data *typed = connection();
+    typed->connected = CON_PASSWD;
+    auto *pending = new char_data;
+    pending->player.name = "Newbie";
+    pending->specials2.pref = PRF_COMPACT;
+    typed->character = pending;
+
+    for (int b : {1, 2, 3}) {
+        SCOPED_TRACE(b);
+        vrell_test::BuildScope build(b);
+        const bool hides = b == 3;
+        const std::string users = run(do_users, me, "");
+        EXPECT_EQ(users.find("Tight") == std::string::npos, hides) << users;
+        EXPECT_EQ(users.find("Wizard") == std::string::npos, hides) << users;
+        EXPECT_NE(users.find("Newbie"), std::string::npos) << users;
+        EXPECT_NE(users.find(hides ? "\n\r2 visible sockets connected.\n\r"
+                                   : "\n\r4 visible sockets connected.\n\r"),
+                  std::string::npos)
+            << users;
+    }
+    vrell_test::BuildScope build(3);
+    tight->specials2.pref = 0;
+    const std::string users = run(do_users, me, "");
+    EXPECT_NE(users.find("  2 [10 Hu] " + pad("Tight", 15)), std::string::npos) << users;
+    EXPECT_NE(users.find("\n\r3 visible sockets connected.\n\r"), std::string::npos);
+    mob->desc = nullptr;
     typed->character = nullptr;
     delete pending;
 }
