@@ -2,6 +2,7 @@
 
 #include "immortal/start.h"
 #include "magic/spells.h"
+#include "mobiles/general_procs.h"
 #include "mobiles/nymph.h"
 #include "mobiles/spec_assign.h"
 #include "mobiles/statues.h"
@@ -92,6 +93,11 @@ const build_rules second_rules = make_second();
 // -- magic tables --
 
 // -- procedure tables --
+const spec_binding third_mobile_extra[] = {
+    {26099, NudgeNudge},
+    {0, nullptr},
+};
+const int third_distributed_objects[8] = {39611, 39612, 39613, 39614, 39615, 39616, 39617, 39618};
 
 // -- immortal tables --
 
@@ -120,6 +126,14 @@ build_rules make_third() {
     // magic
 
     // special procedures
+    r.mobile_binding_patches = second_mobile_bindings;
+    r.mobile_binding_extra = third_mobile_extra;
+    r.boards_dropped = second_boards_dropped;
+    r.distributed_objects = third_distributed_objects;
+    r.distribution_notice = "You hear the far off sound of sleigh bells.\n";
+    r.quillon_closet_room = 26100;
+    r.kess_sanctuary_utterance = "$n utters the words, 'Glow Dalvi!'";
+    r.quillon_kessaly_cry = "HELP! Quenna, they're after my oreos!";
 
     // immortal commands and remort
 

@@ -152,6 +152,13 @@ struct build_rules {
     // --- Third build: magic ---
 
     // --- Third build: special procedures ---
+    // Mobile binding rows for numbers the main table lacks, bound after it, closed by
+    // number 0.
+    const struct spec_binding *mobile_binding_extra = nullptr;
+    // What the room sees when a follower of the Kessaly statue sanctifies it.
+    const char *kess_sanctuary_utterance = "$n utters the words, 'Glow Kess!'";
+    // The Quillon statue's call for aid to the Kessaly statue.
+    const char *quillon_kessaly_cry = "HELP! Kessaly, they're after my oreos!";
 
     // --- Third build: immortal commands and remort ---
 };

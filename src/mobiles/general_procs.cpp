@@ -455,9 +455,15 @@ int bank(char_data *ch, int cmd, const char *) {
     return 1;
 }
 
-int lUser(char_data *ch, int cmd, const char *) {
+namespace {
+
+// The walk of the two mobiles that attach themselves to a player, kept in `generic`:
+// 0 seeks a victim and greets it, 1 talks to it (`talk` gives the turn's result and
+// may set 2), 2 says goodbye and lets go.
+int hanger_on(char_data *ch, int cmd, special_proc self, bool (*greet)(char_data *me),
+              const char *farewell, int (*talk)(char_data *me, char_data *victim, int32_t &state)) {
     if (cmd || !valid_room_nr(ch->in_room)) return 0;
-    char_data *me = find_mobile_here_with_spec_proc(lUser, ch->in_room);
+    char_data *me = find_mobile_here_with_spec_proc(self, ch->in_room);
     if (!me || GET_POS(me) < POS_RESTING || me->specials.fighting) return 0;
     int32_t &state = me->specials.generic;
 
@@ -475,12 +481,11 @@ int lUser(char_data *ch, int cmd, const char *) {
         if (me->master) stop_follower(me);
         add_follower(me, victim);
         state = 1;
-        say_lines(me,
-                  {"Thank god, I've been on hold forever!", "You know how I hate being on hold."});
+        greet(me);
         return 1;
     }
     if (state == 2) {
-        if (!say_lines(me, {"I'm not sure that will work but I guess I'll try."})) return 1;
+        if (!say_lines(me, {farewell})) return 1;
         if (me->master) stop_follower(me);
         state = 0;
         return 1;
@@ -489,8 +494,15 @@ int lUser(char_data *ch, int cmd, const char *) {
         state = 0;
         return 0;
     }
+    return talk(me, me->master, state);
+}
 
-    char_data *victim = me->master;
+bool luser_greets(char_data *me) {
+    return say_lines(
+        me, {"Thank god, I've been on hold forever!", "You know how I hate being on hold."});
+}
+
+int luser_talks(char_data *me, char_data *victim, int32_t &state) {
     const victim_seen seen = see_victim(me);
     switch (number(0, 20)) {
     case 0:
@@ -559,6 +571,87 @@ int lUser(char_data *ch, int cmd, const char *) {
         return 0;
     }
     return 1;
+}
+
+} // namespace
+
+int lUser(char_data *ch, int cmd, const char *) {
+    return hanger_on(ch, cmd, lUser, luser_greets,
+                     "I'm not sure that will work but I guess I'll try.", luser_talks);
+}
+
+namespace {
+
+// One nudge or wink of the mobile at the one it follows; false once either is gone.
+bool nudge(char_data *me, char_data *victim, const char *to_me, const char *to_victim,
+           const char *to_room) {
+    if (me->extracted || me->master != victim || victim->in_room != me->in_room) return false;
+    act(to_me, FALSE, me, nullptr, victim, TO_CHAR);
+    act(to_victim, FALSE, me, nullptr, victim, TO_VICT);
+    act(to_room, FALSE, me, nullptr, victim, TO_NOTVICT);
+    return true;
+}
+
+bool nudges(char_data *me, char_data *victim, int times, const char *to_me = "You nudge $N.") {
+    for (int i = 0; i < times; ++i)
+        if (!nudge(me, victim, to_me, "$n nudges you.", "$n nudges $N.")) return false;
+    return true;
+}
+
+bool winks(char_data *me, char_data *victim, int times) {
+    for (int i = 0; i < times; ++i)
+        if (!nudge(me, victim, "You wink at $N.", "$n winks at you.", "$n winks at $N."))
+            return false;
+    return true;
+}
+
+bool nudger_greets(char_data *me) {
+    char_data *victim = me->master;
+    return say_lines(me, {"Good Evenin' Squire!"}) && nudges(me, victim, 1);
+}
+
+int nudger_talks(char_data *me, char_data *victim, int32_t &state) {
+    switch (number(0, 20)) {
+    case 0:
+        if (say_lines(me, {victim->player.sex == SEX_FEMALE
+                               ? "Is your husband a goer?  Know what I mean, eh?"
+                               : "Is your wife a goer?  Know what I mean, eh?"}))
+            nudges(me, victim, 1, "You nudge $N");
+        break;
+    case 1:
+        if (winks(me, victim, 2) && nudges(me, victim, 2))
+            say_lines(me, {"Say no more!  Say no MORE!"});
+        break;
+    case 2:
+        if (say_lines(me, {"You been around, eh?", "...I mean you've ..... done it, eh?"}))
+            nudges(me, victim, 2);
+        break;
+    case 3:
+        if (say_lines(me, {"A nod's as good as a wink to a blind bat, eh?"})) nudges(me, victim, 2);
+        break;
+    case 4:
+        if (say_lines(me, {"You're WICKED, eh!  WICKED!"})) winks(me, victim, 2);
+        break;
+    case 5:
+        say_lines(me, {"Wink. Wink."});
+        break;
+    case 6:
+        say_lines(me, {"Nudge. Nudge."});
+        break;
+    case 7:
+    case 8:
+        state = 2;
+        return 0;
+    default:
+        return 0;
+    }
+    return 1;
+}
+
+} // namespace
+
+int NudgeNudge(char_data *ch, int cmd, const char *) {
+    return hanger_on(ch, cmd, NudgeNudge, nudger_greets, "Evening, Squire", nudger_talks);
 }
 
 int dartagnan_trains(char_data *ch, int cmd, const char *argument) {

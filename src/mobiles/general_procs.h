@@ -1,6 +1,6 @@
 // The general special procedures: dump rooms, fighting casters, the assassins'
 // guild, the talking dragon, corpse eaters, city guards, gates, the bank, the
-// help-desk caller and the musketeer's sword.
+// help-desk caller, the nudger and the musketeer's sword.
 #pragma once
 
 #include "world/structs.h"
@@ -15,6 +15,7 @@ int cityguard(char_data *ch, int cmd, const char *argument);
 int gateway(char_data *ch, int cmd, const char *argument);
 int bank(char_data *ch, int cmd, const char *argument);
 int lUser(char_data *ch, int cmd, const char *argument);
+int NudgeNudge(char_data *ch, int cmd, const char *argument);
 int dartagnan_trains(char_data *ch, int cmd, const char *argument);
 int ouroba(char_data *ch, int cmd, const char *argument);
 

@@ -162,6 +162,14 @@ void assign_mobiles() {
         mob_index[rnum].func = proc;
         SET_BIT(mob_proto[rnum].specials2.act, MOB_SPEC);
     }
+    // A build's own numbers have no main row to follow, so their place is theirs alone.
+    if (const spec_binding *p = rules().mobile_binding_extra)
+        for (; p->vnum; ++p) {
+            const int rnum = real_mobile(p->vnum);
+            if (rnum < 0 || !p->proc) continue;
+            mob_index[rnum].func = p->proc;
+            SET_BIT(mob_proto[rnum].specials2.act, MOB_SPEC);
+        }
 }
 
 void assign_objects() {

@@ -203,7 +203,8 @@ int kessaly_statue(char_data *ch, int cmd, const char *) {
         const follower_help *help = kess_case(ch, f);
         if (!help) continue;
         say(f, help->line);
-        act(help->utterance, FALSE, ch, nullptr, nullptr, TO_ROOM);
+        act(help->spell == SPELL_SANCTUARY ? rules().kess_sanctuary_utterance : help->utterance,
+            FALSE, ch, nullptr, nullptr, TO_ROOM);
         f->points.mana = sh_int(f->points.mana - help->mana);
         cast_at(help->spell, help->level, f, ch);
     }
@@ -421,7 +422,7 @@ void quillon_call(char_data *statue) {
         if (k->extracted || (IS_NPC(k) && k->in_room == statue->in_room)) continue;
         const char *cry = nullptr;
         if (idle_proto(k, KESSALY_VNUM) && number(1, 100) == 1)
-            cry = "HELP! Kessaly, they're after my oreos!";
+            cry = rules().quillon_kessaly_cry;
         else if (k->in_room != statue->in_room && idle_proto(k, STATUE_DRAGON_VNUM))
             cry = DRAGON_CRY;
         else if (k->in_room != statue->in_room && idle_proto(k, STATUE_GUARD_VNUM))

@@ -535,6 +535,89 @@ TEST_F(General, CallerWhoseVictimLeavesFindsAnother) {
               std::string::npos);
 }
 
+// The first seed from which number(0, 20) draws pick.
+unsigned long seed_for_pick(int pick) {
+    for (unsigned long s = 1; s < 10000; ++s) {
+        set_random_seed(s);
+        if (number(0, 20) == pick) return s;
+    }
+    ADD_FAILURE() << "no seed for " << pick;
+    return 1;
+}
+
+TEST_F(General, NudgerGreetsTalksAndTakesItsLeave) {
+    char_data *nudger = bound("nudger", NudgeNudge, 0);
+    connect(nudger);
+    char_data *eye = player("Eye", 10);
+    char_data *mark = player("Mark", 10); // newest, so first in the room and the victim
+    nudger->specials.position = POS_SLEEPING;
+    EXPECT_EQ(NudgeNudge(nudger, 0, ""), 0);
+    nudger->specials.position = POS_STANDING;
+    EXPECT_EQ(NudgeNudge(mark, CMD_LOOK, ""), 0);
+    EXPECT_EQ(NudgeNudge(nudger, 0, ""), 1);
+    EXPECT_EQ(nudger->master, mark);
+    EXPECT_EQ(nudger->specials.generic, 1);
+    EXPECT_EQ(out(mark), "Nudger starts following you.\n\rNudger says 'Good Evenin' "
+                         "Squire!'\n\rNudger nudges you.\n\r");
+    EXPECT_NE(out(eye).find("Nudger nudges Mark."), std::string::npos);
+    out(nudger);
+
+    const struct {
+        int pick, sex;
+        const char *to_mark, *to_nudger;
+        int result, state;
+    } rows[] = {
+        {0, SEX_FEMALE,
+         "Nudger says 'Is your husband a goer?  Know what I mean, eh?'\n\r"
+         "Nudger nudges you.\n\r",
+         "You nudge Mark\n\r", 1, 1},
+        {0, SEX_MALE, "Is your wife a goer?", "You nudge Mark\n\r", 1, 1},
+        {1, SEX_MALE,
+         "Nudger winks at you.\n\rNudger winks at you.\n\rNudger nudges you.\n\r"
+         "Nudger nudges you.\n\rNudger says 'Say no more!  Say no MORE!'\n\r",
+         "You wink at Mark.\n\rYou wink at Mark.\n\rYou nudge Mark.\n\rYou nudge Mark.\n\r", 1, 1},
+        {4, SEX_MALE, "WICKED!'\n\rNudger winks at you.\n\rNudger winks at you.\n\r",
+         "You wink at Mark.\n\rYou wink at Mark.\n\r", 1, 1},
+        {6, SEX_MALE, "Nudger says 'Nudge. Nudge.'\n\r", "", 1, 1},
+        {13, SEX_MALE, "", "", 0, 1}, // no line
+        {7, SEX_MALE, "", "", 0, 2},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.pick);
+        mark->player.sex = sbyte(row.sex);
+        set_random_seed(seed_for_pick(row.pick));
+        EXPECT_EQ(NudgeNudge(nudger, 0, ""), row.result);
+        EXPECT_EQ(nudger->specials.generic, row.state);
+        const std::string seen = out(mark);
+        if (*row.to_mark)
+            EXPECT_NE(seen.find(row.to_mark), std::string::npos) << seen;
+        else
+            EXPECT_EQ(seen, "");
+        const std::string own = out(nudger);
+        if (*row.to_nudger)
+            EXPECT_NE(own.find(row.to_nudger), std::string::npos) << own;
+        else
+            EXPECT_TRUE(own.find("You nudge") == std::string::npos &&
+                        own.find("You wink") == std::string::npos)
+                << own;
+    }
+    // State 2: the farewell, and it lets go.
+    EXPECT_EQ(NudgeNudge(nudger, 0, ""), 1);
+    EXPECT_EQ(out(mark), "Nudger says 'Evening, Squire'\n\rNudger stops following you.\n\r");
+    EXPECT_EQ(nudger->master, nullptr);
+    EXPECT_EQ(nudger->specials.generic, 0);
+    // A victim who leaves mid-talk is let go, and the next turn finds another.
+    EXPECT_EQ(NudgeNudge(nudger, 0, ""), 1);
+    EXPECT_EQ(nudger->master, mark);
+    char_from_room(mark);
+    char_to_room(mark, 1);
+    out(eye);
+    EXPECT_EQ(NudgeNudge(nudger, 0, ""), 0);
+    EXPECT_EQ(nudger->master, nullptr);
+    EXPECT_EQ(NudgeNudge(nudger, 0, ""), 1);
+    EXPECT_EQ(nudger->master, eye);
+}
+
 TEST_F(General, BankIsOutOfBusiness) {
     char_data *p = player("Saver", 10);
     p->points.exp = 500;

@@ -333,6 +333,7 @@ TEST_F(Distribution, ObjectsAndNoticeByBuild) {
     } cases[] = {
         {1, 39631, "A wolf howls in the distance and a chill runs up your spine.\n"},
         {2, 39621, "You see a bunny hopping in the horizon.\n"},
+        {3, 39611, "You hear the far off sound of sleigh bells.\n"},
     };
     for (const row &c : cases) {
         BuildScope scope(c.build);
@@ -340,7 +341,7 @@ TEST_F(Distribution, ObjectsAndNoticeByBuild) {
         world_of(8);
         for (int k = 0; k < 8; ++k)
             obj_index[size_t(k)].virtual_nr = c.first + k;
-        obj_index[8].virtual_nr = c.first == 39621 ? 39631 : 39621; // the other build's first
+        obj_index[8].virtual_nr = c.first == 39631 ? 39621 : 39631; // another build's first
         testing::internal::CaptureStderr();
         SpecDistribute();
         const std::string log = testing::internal::GetCapturedStderr();

@@ -104,27 +104,33 @@ TEST(BindingTables, EveryRowNamesAProcedure) {
     }
 }
 
-// The second build swaps two statues, leaves one clan guard unbound and has no boards
-// on two objects; everything else is bound as in the main build.
+// The second and third builds swap two statues, leave one clan guard unbound and have
+// no boards on two objects; only the third binds the nudger; everything else is bound
+// as in the main build.
 TEST_F(Binding, BuildPatchesOverTheMainRows) {
-    const int mobs[] = {21211, 21212, 24203, 24209};
+    const int mobs[] = {21211, 21212, 24203, 24209, 26099};
     const int objs[] = {3077, 3078, 3079};
     struct row {
         int build;
-        special_proc mob[4], obj[3];
+        special_proc mob[5], obj[3];
     } cases[] = {
         {1,
-         {clan_guard, clan_guard, gen_god_statue, tolvek_statue},
+         {clan_guard, clan_guard, gen_god_statue, tolvek_statue, nullptr},
          {gen_board, gen_board, gen_board}},
-        {2, {nullptr, clan_guard, tolvek_statue, gen_god_statue}, {nullptr, gen_board, nullptr}},
+        {2,
+         {nullptr, clan_guard, tolvek_statue, gen_god_statue, nullptr},
+         {nullptr, gen_board, nullptr}},
+        {3,
+         {nullptr, clan_guard, tolvek_statue, gen_god_statue, NudgeNudge},
+         {nullptr, gen_board, nullptr}},
     };
     for (const row &c : cases) {
         BuildScope scope(c.build);
-        mob_index.assign(4, {});
-        mob_proto.assign(4, {});
-        for (int i = 0; i < 4; ++i)
+        mob_index.assign(5, {});
+        mob_proto.assign(5, {});
+        for (int i = 0; i < 5; ++i)
             mob_index[i].virtual_nr = mobs[i];
-        top_of_mobt = 3;
+        top_of_mobt = 4;
         obj_index.assign(3, {});
         obj_proto.assign(3, {});
         for (int i = 0; i < 3; ++i)
@@ -132,7 +138,7 @@ TEST_F(Binding, BuildPatchesOverTheMainRows) {
         top_of_objt = 2;
         assign_mobiles();
         assign_objects();
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 5; ++i) {
             EXPECT_EQ(mob_index[i].func, c.mob[i]) << c.build << " " << mobs[i];
             EXPECT_EQ(bool(mob_proto[i].specials2.act & MOB_SPEC), c.mob[i] != nullptr)
                 << c.build << " " << mobs[i];

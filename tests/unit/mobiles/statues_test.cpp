@@ -358,7 +358,7 @@ TEST_F(Statues, QuillonsVolleyEndsWhenNobodyFightsHimAndHisCookiesNeedTheirObjec
 TEST_F(Statues, QuillonsClosetByBuild) {
     struct row {
         int build, second_vnum, lands;
-    } cases[] = {{1, 26100, 1}, {2, 26100, 2}, {2, 26200, 0}};
+    } cases[] = {{1, 26100, 1}, {2, 26100, 2}, {2, 26200, 0}, {3, 26100, 2}, {3, 26200, 0}};
     for (const row &c : cases) {
         BuildScope scope(c.build);
         world[1].number = 1000;
@@ -374,6 +374,37 @@ TEST_F(Statues, QuillonsClosetByBuild) {
         EXPECT_EQ(moved, c.lands != 0) << c.build;
         if (!attacker->specials.fighting) set_fighting(attacker, statue);
         if (!statue->specials.fighting) set_fighting(statue, attacker);
+    }
+}
+
+// The words of Kessaly's sanctifying follower and of Quillon's call to her differ by build.
+TEST_F(Statues, KessalysGlowAndQuillonsCryByBuild) {
+    struct row {
+        int build;
+        const char *glow, *cry;
+    } cases[] = {
+        {1, "utters the words, 'Glow Kess!'", "HELP! Kessaly, they're after my oreos!"},
+        {2, "utters the words, 'Glow Kess!'", "HELP! Kessaly, they're after my oreos!"},
+        {3, "utters the words, 'Glow Dalvi!'", "HELP! Quenna, they're after my oreos!"},
+    };
+    char_data *kessaly_afar = mobile("statue kessaly", "another Kessaly", 0, 2);
+    for (const row &c : cases) {
+        BuildScope scope(c.build);
+        char_data *f = follower(76);
+        out(attacker);
+        set_random_seed(seed_where([] { return number(1, 2) == 2; }));
+        kessaly_statue(statue, 0, "");
+        const std::string seen = out(attacker);
+        EXPECT_NE(seen.find(c.glow), std::string::npos) << c.build << seen;
+        EXPECT_NE(seen.find("I do think you really need to be sanc'd, Kess"), std::string::npos);
+        stop_follower(f);
+        extract_char(f);
+        // The same statue, as Quillon, calls the idle Kessaly of another room.
+        kessaly_afar->specials.hunting = nullptr;
+        set_random_seed(seed_where([] { return number(1, 3) == 1 && number(1, 100) == 1; }));
+        EXPECT_EQ(quillon_statue(statue, 0, ""), 1);
+        EXPECT_EQ(kessaly_afar->specials.hunting, attacker) << c.build;
+        EXPECT_NE(out(attacker).find(c.cry), std::string::npos) << c.build;
     }
 }
 
