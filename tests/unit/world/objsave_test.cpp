@@ -219,6 +219,18 @@ TEST_F(ObjSave, OwnShortDescriptionLengthByBuild) {
             shorts.push_back(o->short_description);
         EXPECT_EQ(shorts, (std::vector<std::string>{std::string(c.kept_200, 'm'),
                                                     std::string(c.kept_300, 'b')}));
+
+        // A longer text on file, written by hand, is cut at the same bound.
+        Bytes b;
+        b.tag(9012).i16(2);
+        b.tag(9001).i32(GEM).tag(9011).i32(-1).tag(9014).str(std::string(300, 'h')).tag(9013);
+        Bytes f;
+        f.i32(1).i16(4).i16(0).i32(16).i32(16);
+        put_file("plrobjs/a-b/bob", f.s + b.s);
+        char_data *hand = make_player("", true, -1);
+        ASSERT_EQ(LoadCharV4("Bob", hand, LOAD_OBJECTS), 0);
+        ASSERT_NE(hand->carrying, nullptr);
+        EXPECT_EQ(hand->carrying->short_description, std::string(c.kept_300, 'h'));
     }
 }
 
