@@ -86,6 +86,12 @@ const build_rules second_rules = make_second();
 
 // -- world tables --
 
+// Fourteen names: no room goes above Underwater, and past Acid there is nothing.
+const char *const third_sector_names[] = {
+    "Inside",    "City",       "Field",        "Forest",       "Hills",
+    "Mountains", "Water Swim", "Water NoSwim", "Midair (Fly)", "Underwater",
+    "Fire",      "Ice",        "Space",        "Acid",         "\n"};
+
 // -- player command tables --
 
 // -- combat tables --
@@ -108,6 +114,24 @@ build_rules make_third() {
     // record, core, login, command table
 
     // world, regeneration, persistence, boards, mail, clans
+    r.max_sector = 9;
+    r.sector_overflow = 9;
+    r.sector_names = third_sector_names;
+    r.limited_load_percent = 9;
+    r.enh_regen_mana = false;
+    r.human_regen_scaled = false;
+    r.move_gain_needs_max = false;
+    r.autosave_minutes = 10;
+    r.wiznews_text = false;
+    r.obj_short_whole = true;
+    r.forcerent_saves_worn_first = true;
+    r.forcerent_log = false;
+    r.delete_leaves_clan = true;
+    r.boards_dropped = second_boards_dropped;
+    r.remove_holier_level = 0;
+    r.degenerate_board_log = true;
+    r.min_mail_level = 2;
+    r.clan_offline_log_level = 36;
 
     // player commands
     r.key_bypass_by_level = 0;

@@ -128,6 +128,28 @@ struct build_rules {
     // --- Third build: record, core, login, command table ---
 
     // --- Third build: world, regeneration, persistence, boards, mail, clans ---
+    // Sector names a room's statistics show, closed by "\n" (nullptr: the main table).
+    const char *const *sector_names = nullptr;
+    // A human's mana and hit-point base is wisdom x 1.15 and constitution x 1.35,
+    // plus 20; otherwise the ability itself plus 20.
+    bool human_regen_scaled = true;
+    // Minutes of the pulse loop between two saves of the crash-flagged players.
+    int autosave_minutes = 5;
+    // The immortals' news text is read at boot and is a word of reboot.
+    bool wiznews_text = true;
+    // A saved object's own short description is written and read up to the length
+    // rename allows (254) instead of being cut to 119 characters.
+    bool obj_short_whole = false;
+    // Force-rent writes a worn object before taking its contents into the inventory.
+    bool forcerent_saves_worn_first = false;
+    // Force-rent logs the item count for immortals.
+    bool forcerent_log = true;
+    // A board procedure with no board in the room logs the oddity.
+    bool degenerate_board_log = false;
+    // Lowest level that may send a letter.
+    int min_mail_level = 1;
+    // Immortals from this level see a disbanded clan's offline members named.
+    int clan_offline_log_level = 35;
 
     // --- Third build: player commands ---
     // who marks a mortal idle for five minutes or more.

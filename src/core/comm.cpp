@@ -376,6 +376,12 @@ std::string make_prompt(descriptor_data *d) {
     return prompt;
 }
 
+bool autosave_minute() {
+    if (++mins_since_crashsave < rules().autosave_minutes) return false;
+    mins_since_crashsave = 0;
+    return true;
+}
+
 void heartbeat(int pulse) {
     if (!(pulse % 40)) zone_update();
     if (PULSE_DIST > 0 && !(pulse % PULSE_DIST)) ComponentDistribute();
@@ -392,8 +398,7 @@ void heartbeat(int pulse) {
     }
     if (!(pulse % 24)) perform_checkstat();
     if (auto_save && !(pulse % 240)) {
-        if (++mins_since_crashsave >= autosave_time) {
-            mins_since_crashsave = 0;
+        if (autosave_minute()) {
             AutoSaveStart();
             autosave_running = true;
         }

@@ -77,6 +77,8 @@ void check_reboot_at(const struct tm &t);
 void line_pass();
 // The periodic jobs of one pass, after pulse has been raised.
 void heartbeat(int pulse);
+// Counts one minute of the pulse loop; true when the crash-flagged players are due a save.
+bool autosave_minute();
 // The prompt due to a connection at the end of a pass ("" when none).
 std::string make_prompt(descriptor_data *d);
 extern const char *const GREETINGS;

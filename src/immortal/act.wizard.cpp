@@ -188,8 +188,9 @@ void do_stat_room(char_data *ch) {
     send_to_char(sformat("Room name: %s, Of zone : %d. V-Number : %d, R-number : %d\n\r",
                          rm.name.c_str(), rm.zone, rm.number, ch->in_room),
                  ch);
-    send_to_char(sformat("Sector type : %s    ", type_name(rm.sector_type, sector_types).c_str()),
-                 ch);
+    send_to_char(
+        sformat("Sector type : %s    ", type_name(rm.sector_type, sector_name_table()).c_str()),
+        ch);
     send_to_char("Special procedure : ", ch);
     send_to_char(rm.funct ? "Exists\n\r" : "No\n\r", ch);
     send_to_char(sformat("Room flags %d: ", rm.room_flags), ch);

@@ -179,7 +179,10 @@ int gen_board(char_data *ch, int cmd, const char *argument) {
     if (cmd != CMD_LOOK && cmd != CMD_READ && cmd != CMD_REMOVE && cmd != CMD_WRITE) return 0;
     if (!boards_initialised) init_boards();
     const int board_type = find_board(ch);
-    if (board_type < 0) return 0;
+    if (board_type < 0) {
+        if (rules().degenerate_board_log) log("SYSERR:  degenerate board!  (what the hell..)");
+        return 0;
+    }
     switch (cmd) {
     case CMD_WRITE:
         Board_write_message(board_type, ch, argument);

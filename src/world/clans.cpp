@@ -10,6 +10,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "builds/rules.h"
 #include "commands/act.info.h"
 #include "core/comm.h"
 #include "core/interpreter.h"
@@ -324,7 +325,7 @@ bool ResetClan(clan *pclan) {
     for (const was &w : online)
         send_to_char("Your clan has been disbanded\n\r", w.ch);
     for (const auto &[name, leader] : offline) {
-        mudlog(sformat("Didn't find %s", name.c_str()), NRM, 35, 1);
+        mudlog(sformat("Didn't find %s", name.c_str()), NRM, rules().clan_offline_log_level, 1);
         clear_offline_member(name, leader);
     }
     // The locker file stays on disk; the objects in memory go with the clan.

@@ -1,5 +1,6 @@
 // Name tables and the level table.
 #include "world/constants.h"
+#include "builds/rules.h"
 
 const char *const action_bits[] = {"SPEC",
                                    "SENTINEL",
@@ -79,6 +80,10 @@ const char *const sector_types[] = {
     "Inside",     "City",         "Field",          "Forest",         "Hills",          "Mountains",
     "Water Swim", "Water NoSwim", "Midair (Fly)",   "Underwater",     "Fire",           "Ice",
     "Space",      "Acid",         "Unused - ERROR", "Unused - ERROR", "Unused - ERROR", "\n"};
+
+const char *const *sector_name_table() {
+    return rules().sector_names ? rules().sector_names : sector_types;
+}
 
 const int movement_loss[NUM_SECTORS] = {1, 2, 2, 3, 4, 6, 4, 1, 1, 8, 7, 7, 7, 7, 0, 0, 0};
 

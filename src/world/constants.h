@@ -511,6 +511,8 @@ extern const char *const affected_bits[];
 extern const char *const room_bits[];
 extern const char *const exit_bits[];
 extern const char *const sector_types[];
+// The sector names of the running build.
+const char *const *sector_name_table();
 extern const char *const tele_bits[];
 extern const char *const zone_bits[];
 extern const char *const zcommands[];

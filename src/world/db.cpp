@@ -1,5 +1,6 @@
 // The boot: world tables, index files, the string share table, the text files,
 // the identifier counter, the ITEMS report and the vrellbooth list.
+#include "builds/rules.h"
 #include "world/db.h"
 #include "world/teleport.h"
 #include "combat/messages.h"
@@ -346,11 +347,17 @@ const text_file boot_texts[] = {
 };
 constexpr int NUM_TEXTS = sizeof(boot_texts) / sizeof(boot_texts[0]);
 
+// A build without the immortals' news neither reads it nor knows its word.
+bool known_text(const text_file &t) {
+    return rules().wiznews_text || t.text != &wiznews;
+}
+
 void read_boot_texts(bool reboot_order) {
     for (int i = 0; i < NUM_TEXTS; ++i) {
         int k = i;
         if (reboot_order && i >= NUM_TEXTS - 2)
             k = i == NUM_TEXTS - 2 ? NUM_TEXTS - 1 : NUM_TEXTS - 2;
+        if (!known_text(boot_texts[k])) continue;
         file_to_string_alloc(boot_texts[k].path, *boot_texts[k].text);
     }
 }
@@ -648,7 +655,7 @@ void do_reboot(char_data *ch, const char *argument, int, int) {
     } else {
         const text_file *hit = nullptr;
         for (const text_file &t : boot_texts)
-            if (arg == t.word)
+            if (arg == t.word && known_text(t))
                 hit = &t;
         if (!hit) {
             send_to_char("Unknown reboot option.\n\r", ch);

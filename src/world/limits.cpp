@@ -104,7 +104,8 @@ constexpr gain_factors hit_factors = {1.35, 3.0, 0.5, 0.75, 1.5, 1.5, 1.25, 1.12
 
 float race_base(const char_data *ch, int ability, const gain_factors &f) {
     switch (ch->player.race) {
-    case RACE_HUMAN: return float(ability * f.human + 20);
+    case RACE_HUMAN:
+        return float((rules().human_regen_scaled ? ability * f.human : ability) + 20);
     case RACE_CYBORG: return float((ability + 20) * f.cyborg);
     case RACE_BELEIGH: return float((ability + 20) * f.beleigh);
     case RACE_DARVAK: return float((ability + 20) * f.darvak);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "builds/rules.h"
 #include "commands/act.comm.h"
 #include "core/comm.h"
 #include "core/interpreter.h"
@@ -26,7 +27,6 @@ int max_mailbox_letters = 100;
 namespace {
 
 constexpr int CMD_MAIL = 251, CMD_CHECK = 252, CMD_RECEIVE = 253;
-constexpr int MIN_MAIL_LEVEL = 1;
 constexpr size_t MAX_NAME_LINE = 2047;
 // The editor's letter (2048 characters and a line end) fits many times over.
 constexpr int32_t MAX_STORED_LETTER = 65536;
@@ -230,10 +230,10 @@ obj_data *mail_to_object(const mail_struct &letter) {
 }
 
 void mailman_send_mail(char_data *mailman, char_data *ch, const char *arg) {
-    if (GET_LEVEL(ch) < MIN_MAIL_LEVEL) {
+    if (GET_LEVEL(ch) < rules().min_mail_level) {
         do_tell(mailman,
                 sformat("%s Sorry, you have to be at least level %d to send mail!", GET_NAME(ch),
-                        MIN_MAIL_LEVEL)
+                        rules().min_mail_level)
                     .c_str(),
                 0, 0);
         return;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "builds/rules.h"
 #include "core/comm.h"
 #include "commands/act.info.h"
 #include "core/nanny.h"
@@ -23,6 +24,12 @@ int num_objs = 0;
 namespace {
 
 constexpr int RENT_ZONE = 10;
+constexpr size_t RENAME_LIMIT = 254; // the longest text rename gives an object
+
+// The longest own short description a record keeps.
+size_t own_short_limit() {
+    return rules().obj_short_whole ? RENAME_LIMIT : size_t(OBJ_SHORT_FIELD - 1);
+}
 
 int obj_vnum(const obj_data *obj) {
     if (obj->item_number < 0 || obj->item_number >= int(obj_index.size())) return -1;
@@ -72,7 +79,7 @@ void read_record_field(int32_t tag, obj_data *obj, BinReader &fl, bool &ok) {
         ok = fl.get_i16(obj->rating);
         break;
     case F_OBJ_SHORT:
-        ok = fl.get_text(obj->short_description, OBJ_SHORT_FIELD - 1);
+        ok = fl.get_text(obj->short_description, own_short_limit());
         break;
     default:
         ok = false;
@@ -140,7 +147,7 @@ void write_record(obj_data *obj, BinWriter &fl, int location) {
     bool own_short = obj->item_number < 0 || obj->item_number >= int(obj_proto.size()) ||
                      obj->short_description != obj_proto[obj->item_number].short_description;
     if (own_short) {
-        std::string s = obj->short_description.substr(0, OBJ_SHORT_FIELD - 1);
+        std::string s = obj->short_description.substr(0, own_short_limit());
         fl.put_i32(F_OBJ_SHORT);
         fl.put_string(s);
     }
@@ -270,8 +277,13 @@ void SaveObjsV4(BinWriter &fl, char_data *ch, int mode) {
         for (int i = 0; i < MAX_WEAR; ++i) {
             obj_data *obj = ch->equipment[i];
             if (!obj) continue;
-            all_to_inv(ch, obj->contains);
-            if (IsRentable(obj)) SaveObjectV4(obj, fl, i);
+            if (rules().forcerent_saves_worn_first) {
+                if (IsRentable(obj)) SaveObjectV4(obj, fl, i);
+                all_to_inv(ch, obj->contains);
+            } else {
+                all_to_inv(ch, obj->contains);
+                if (IsRentable(obj)) SaveObjectV4(obj, fl, i);
+            }
         }
         // What forced rent destroys is only chosen here; it goes once the file is written.
         mark_unrentables(ch->carrying, false);
@@ -280,10 +292,11 @@ void SaveObjsV4(BinWriter &fl, char_data *ch, int mode) {
         for (obj_data *obj = ch->carrying; obj; obj = obj->next_content)
             if (!obj->extracted && !doomed(obj)) ++count;
         const int keep = max_obj_save + 10;
-        mudlog(sformat(count > keep ? "FORCERENT: %s has %d items, must extract\n"
-                                    : "FORCERENT: %s has %d items, nothing extracted\n",
-                       GET_NAME(ch), count),
-               CMP, 33, 1);
+        if (rules().forcerent_log)
+            mudlog(sformat(count > keep ? "FORCERENT: %s has %d items, must extract\n"
+                                        : "FORCERENT: %s has %d items, nothing extracted\n",
+                           GET_NAME(ch), count),
+                   CMP, 33, 1);
         while (count > keep) {
             obj_data *lowest = lowest_rated(ch->carrying);
             if (!lowest) break;

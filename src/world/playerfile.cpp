@@ -20,7 +20,6 @@
 #include "world/objsave.h"
 
 int auto_save = 1;
-int autosave_time = 5;
 char host_name[30] = {};
 time_t last_plr_logon = 0;
 time_t (*save_clock)() = [] { return time(nullptr); };

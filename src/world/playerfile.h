@@ -83,7 +83,6 @@ constexpr int LOAD_PLAYER = 1, LOAD_OBJECTS = 2, LOAD_ALIASES = 4;
 
 // Periodic save settings.
 extern int auto_save;
-extern int autosave_time;
 
 // Host and previous save time of the last player section read.
 extern char host_name[30];

@@ -100,7 +100,7 @@ TEST_F(Quit, LostCharacterLeavesItsClanByBuild) {
         int build;
         const char *leader, *member;
         bool leaves;
-    } cases[] = {{1, "Lara", "Mick", false}, {2, "Nina", "Otto", true}};
+    } cases[] = {{1, "Lara", "Mick", false}, {2, "Nina", "Otto", true}, {3, "Pia", "Quin", true}};
     char_data *imm = make_player("Imm");
     imm->player.level = 34;
     for (const auto &c : cases) {

@@ -1011,3 +1011,20 @@ TEST(Banners, CodeBaseLineByBuild) {
 }
 
 } // namespace
+
+// The pulse loop counts a minute every 240 pulses; the crash-flagged players are saved
+// every five of them, in the third build every ten.
+TEST(AutoSaveClock, MinutesBetweenSavesByBuild) {
+    struct {
+        int build, minutes;
+    } cases[] = {{1, 5}, {2, 5}, {3, 10}, {1, 5}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.build);
+        vrell_test::BuildScope build(c.build);
+        for (int round = 0; round < 2; ++round) {
+            for (int m = 1; m < c.minutes; ++m)
+                EXPECT_FALSE(autosave_minute()) << m;
+            EXPECT_TRUE(autosave_minute());
+        }
+    }
+}

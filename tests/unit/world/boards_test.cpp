@@ -255,6 +255,7 @@ TEST_F(Boards, TablesSlotsAndHolierRemovalByBuild) {
     } cases[] = {
         {1, 2085, main_vnums, "Message removed.\n\r"},
         {2, 1925, second_vnums, "You can't remove a message holier than yourself.\n\r"},
+        {3, 1925, second_vnums, "You can't remove a message holier than yourself.\n\r"},
     };
     put_board();
     char_data *high = player_at("High", 37);
@@ -285,6 +286,32 @@ TEST_F(Boards, TablesSlotsAndHolierRemovalByBuild) {
         EXPECT_EQ(gen_board(imm, REMOVE, "1"), 1);
         EXPECT_EQ(take(imm), c.remove_higher);
         forget_boards();
+    }
+}
+
+// A board carried away from any board in the room lets the command go on; the third
+// build logs the oddity.
+TEST_F(Boards, CarriedBoardLetsTheCommandGoOnByBuild) {
+    struct {
+        int build;
+        bool logged;
+    } cases[] = {{1, false}, {2, false}, {3, true}};
+    char_data *ch = player_at("Carol", 5);
+    obj_to_char(load(MORT_BOARD), ch);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.build);
+        vrell_test::BuildScope build(c.build);
+        forget_boards();
+        for (int cmd : {LOOK, READ, REMOVE, WRITE}) {
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(gen_board(ch, cmd, "board"), 0) << cmd;
+            const std::string log = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(log.find("SYSERR:  degenerate board!  (what the hell..)") !=
+                          std::string::npos,
+                      c.logged)
+                << cmd << log;
+        }
+        EXPECT_EQ(take(ch), "");
     }
 }
 

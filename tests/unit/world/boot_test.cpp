@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "build_scope.h"
 #include "core/comm.h"
 #include "core/utils.h"
 #include "world/constants.h"
@@ -583,4 +584,48 @@ TEST(Reboot, RereadsOneTextAndKeepsItWhenMissing) {
     do_reboot(&ch, "*", 0, 0);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(wiznews, "No news for immortals.\n\r");
+}
+
+// The third build has no immortals' news: reboot neither reads it nor knows its word.
+TEST(Reboot, ImmortalsNewsByBuild) {
+    struct {
+        int build;
+        bool known;
+    } cases[] = {{1, true}, {2, true}, {3, false}};
+    enter_temp_copy(VRELL_SAMPLE);
+    descriptor_data d;
+    char_data ch;
+    ch.desc = &d;
+    auto answer = [&](const char *arg) {
+        d.output.clear();
+        do_reboot(&ch, arg, 0, 0);
+        std::string s;
+        for (const std::string &t : d.output)
+            s += t;
+        return s;
+    };
+    const std::string unknown =
+        "Unknown reboot option.\n\r"
+        "options: helpindex, background, handbook3, handbook2, handbook,policy\n\r"
+        "         wizlist,immlist,news,credits,motd,imotd,help,info.\n\r";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.build);
+        vrell_test::BuildScope build(c.build);
+        wiznews.clear();
+        background.clear();
+        EXPECT_EQ(answer("all"), "Okay.\n\r");
+        EXPECT_EQ(wiznews, c.known ? "No news for immortals.\n\r" : "");
+        EXPECT_FALSE(background.empty());
+        wiznews.clear();
+        EXPECT_EQ(answer("wiznews"), c.known ? "Okay.\n\r" : unknown);
+        EXPECT_EQ(wiznews, c.known ? "No news for immortals.\n\r" : "");
+    }
+    // Without the file the third build's reboot reads everything without a complaint.
+    fs::remove("text/wiznews");
+    vrell_test::BuildScope build(3);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(answer("*"), "Okay.\n\r");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("wiznews"), std::string::npos) << err;
+    ch.desc = nullptr;
 }

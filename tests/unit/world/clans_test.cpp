@@ -238,7 +238,8 @@ TEST_F(Clans, DeletionLeavesTheClanByBuild) {
         const char *leader, *member, *other, *clan;
         bool leaves;
     } cases[] = {{1, "Alice", "Bob", "Carol", "Wolves", false},
-                 {2, "Dora", "Evan", "Fern", "Bears", true}};
+                 {2, "Dora", "Evan", "Fern", "Bears", true},
+                 {3, "Gina", "Hugo", "Ivy", "Crows", true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.build);
         vrell_test::BuildScope build(c.build);
@@ -315,6 +316,52 @@ TEST_F(Clans, DisbandReachesOfflineMembersAndEmptiesTheFile) {
 
     do_disband(imm, "12345", 0, 0);
     EXPECT_EQ(take(imm), "done\n\r");
+}
+
+// An offline member's name reaches immortals from level 35 in the main and second
+// builds, from 36 in the third.
+TEST_F(Clans, DisbandNamesOfflineMembersToImmortalsByBuild) {
+    struct {
+        int build;
+        const char *leader, *member, *clan;
+        bool level35_told;
+    } cases[] = {{1, "Alice", "Bob", "Wolves", true},
+                 {2, "Dora", "Evan", "Bears", true},
+                 {3, "Gina", "Hugo", "Crows", false}};
+    char_data *w35 = player_at("Watch", 35);
+    char_data *w36 = player_at("Ward", 36);
+    for (char_data *w : {w35, w36})
+        SET_BIT(w->specials2.pref, PRF_LOG1 | PRF_LOG2);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.build);
+        vrell_test::BuildScope build(c.build);
+        char_data *lead = leader_of(c.leader, c.clan);
+        const int id = lead->specials2.clannum;
+        char_data *member = applicant(c.member, lead);
+        do_accept(lead, c.member, 0, 0);
+        ASSERT_EQ(SaveCharV4(member, 3, 0, -1), 1);
+        char_from_room(member);
+        char_from_charlist(member);
+        for (descriptor_data **d = &descriptor_list; *d; d = &(*d)->next)
+            if (*d == member->desc) {
+                *d = member->desc->next;
+                break;
+            }
+        delete member->desc;
+        member->desc = nullptr;
+        free_char(member);
+        take(w35);
+        take(w36);
+
+        testing::internal::CaptureStderr();
+        do_disband(imm, std::to_string(id).c_str(), 0, 0);
+        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string line = std::string("[ Didn't find ") + c.member + " ]\n\r";
+        EXPECT_NE(log.find(std::string("Didn't find ") + c.member), std::string::npos);
+        EXPECT_EQ(take(w35).find(line) != std::string::npos, c.level35_told);
+        EXPECT_NE(take(w36).find(line), std::string::npos);
+        EXPECT_EQ(FindClan(id), nullptr);
+    }
 }
 
 TEST_F(Clans, LockerRulesOrderAndFile) {

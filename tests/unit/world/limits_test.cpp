@@ -57,17 +57,23 @@ TEST_F(Limits, RegenerationFormulas) {
 }
 
 // Enhanced regeneration doubles the mana gain above sitting only in the main build, and
-// only the main build gives no movement to one without maximum movement.
+// only the main build gives no movement to one without maximum movement. The third
+// build's human base is the ability itself plus 20.
 TEST_F(Limits, EnhancedRegenerationAndEmptyMovementByBuild) {
     struct {
-        int build, standing_enh, standing_relief, no_max_move;
-    } cases[] = {{1, 81, 48, 0}, {2, 40, 48, 30}};
+        int build, standing, resting, hit, standing_enh, standing_relief, no_max_move;
+    } cases[] = {{1, 40, 61, 44, 81, 48, 0}, // 40.7, 61.05, 44.3
+                 {2, 40, 61, 44, 40, 48, 30},
+                 {3, 38, 57, 38, 38, 45, 30}}; // 45.6
     for (const auto &c : cases) {
         SCOPED_TRACE(c.build);
         vrell_test::BuildScope build(c.build);
-        char_data *ch = regen_player(RACE_HUMAN, POS_STANDING);
-        ch->tmpabilities.wis = 18;
-        EXPECT_EQ(mana_gain(ch), 40); // 40.7
+        char_data *ch = regen_player(RACE_HUMAN, POS_RESTING);
+        ch->tmpabilities.wis = ch->tmpabilities.con = 18;
+        EXPECT_EQ(mana_gain(ch), c.resting);
+        ch->specials.position = POS_STANDING;
+        EXPECT_EQ(mana_gain(ch), c.standing);
+        EXPECT_EQ(hit_gain(ch), c.hit);
         SET_AFFECT(ch, AFF_ENH_REGEN);
         EXPECT_EQ(mana_gain(ch), c.standing_enh);
         SET_AFFECT(ch, AFF_RELIEF); // its factor wins over the doubling
@@ -79,6 +85,11 @@ TEST_F(Limits, EnhancedRegenerationAndEmptyMovementByBuild) {
         runner->tmpabilities.dex = runner->abilities.dex = 17;
         runner->points.max_move = 0;
         EXPECT_EQ(move_gain(runner), c.no_max_move);
+        char_data mob; // a mobile's gain is its level
+        clear_char(&mob);
+        mob.specials2.act = MOB_ISNPC;
+        mob.player.level = 12;
+        EXPECT_EQ(move_gain(&mob), c.no_max_move ? 12 : 0);
     }
 }
 

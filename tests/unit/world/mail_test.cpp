@@ -3,6 +3,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include "build_scope.h"
 #include "community_fixture.h"
 #include "core/modify.h"
 #include "world/constants.h"
@@ -157,6 +158,28 @@ TEST_F(Mail, PostmasterRefusalsAndALetterWritten) {
     string_add(alice->desc, "Lost?");
     string_add(alice->desc, "@");
     EXPECT_EQ(take(alice), "Whoops!  Had an error mailing, sorry!  Try again.\n\r");
+}
+
+TEST_F(Mail, LowestSendingLevelByBuild) {
+    struct {
+        int build;
+        const char *answer;
+    } cases[] = {{1, "Write your message and type @ when done."},
+                 {2, "Write your message and type @ when done."},
+                 {3, "Sorry, you have to be at least level 2 to send mail!"}};
+    saved_player("Bobby");
+    char_data *newbie = player_at("Newbie", 1);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.build);
+        vrell_test::BuildScope build(c.build);
+        EXPECT_EQ(postmaster(newbie, MAIL, "Bobby"), 1);
+        EXPECT_NE(take(newbie).find(c.answer), std::string::npos);
+        if (newbie->desc->str) {
+            string_add(newbie->desc, "@"); // nothing written: nothing sent
+            take(newbie);
+        }
+        EXPECT_FALSE(PLR_FLAGGED(newbie, PLR_MAILING | PLR_WRITING));
+    }
 }
 
 TEST_F(Mail, ReceiveHandsOverEveryLetterOldestFirst) {

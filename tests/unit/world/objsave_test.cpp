@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../../fixtures/players/persist_world.h"
+#include "build_scope.h"
 #include "combat/fight.h"
 #include "core/nanny.h"
 #include "world/limits.h"
@@ -185,6 +186,95 @@ TEST_F(ObjSave, OwnShortDescriptionIsSavedAndBounded) {
     for (obj_data *o = back->carrying; o; o = o->next_content)
         found |= o->short_description == "a gem named Twinkle";
     EXPECT_TRUE(found);
+}
+
+// The third build keeps a renamed description whole, up to the 254 characters rename
+// allows; the others keep 119.
+TEST_F(ObjSave, OwnShortDescriptionLengthByBuild) {
+    struct {
+        int build;
+        size_t kept_200, kept_300;
+    } cases[] = {{1, 119, 119}, {2, 119, 119}, {3, 200, 254}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.build);
+        vrell_test::BuildScope build(c.build);
+        char_data *ch = make_player("Bob");
+        obj_data *mid = load(GEM);
+        mid->short_description = std::string(200, 'm');
+        obj_to_char(mid, ch);
+        obj_data *big = load(SWORD);
+        big->short_description = std::string(300, 'b');
+        obj_to_char(big, ch);
+        ASSERT_EQ(SaveCharV4(ch, 3, 0, -1), 1);
+        int count = 0;
+        auto recs = saved("plrobjs/a-b/bob", count);
+        ASSERT_EQ(recs.size(), 2u);
+        EXPECT_EQ(recs[0].own_short, std::string(c.kept_300, 'b'));
+        EXPECT_EQ(recs[1].own_short, std::string(c.kept_200, 'm'));
+
+        char_data *back = make_player("", true, -1);
+        ASSERT_EQ(LoadCharV4("Bob", back, LOAD_OBJECTS), 0);
+        std::vector<std::string> shorts;
+        for (obj_data *o = back->carrying; o; o = o->next_content)
+            shorts.push_back(o->short_description);
+        EXPECT_EQ(shorts, (std::vector<std::string>{std::string(c.kept_200, 'm'),
+                                                    std::string(c.kept_300, 'b')}));
+
+        // A longer text on file, written by hand, is cut at the same bound.
+        Bytes b;
+        b.tag(9012).i16(2);
+        b.tag(9001).i32(GEM).tag(9011).i32(-1).tag(9014).str(std::string(300, 'h')).tag(9013);
+        Bytes f;
+        f.i32(1).i16(4).i16(0).i32(16).i32(16);
+        put_file("plrobjs/a-b/bob", f.s + b.s);
+        char_data *hand = make_player("", true, -1);
+        ASSERT_EQ(LoadCharV4("Bob", hand, LOAD_OBJECTS), 0);
+        ASSERT_NE(hand->carrying, nullptr);
+        EXPECT_EQ(hand->carrying->short_description, std::string(c.kept_300, 'h'));
+    }
+}
+
+// Forced rent empties a worn bag into the inventory in every build and writes the same
+// records; only the third build logs no count.
+TEST_F(ObjSave, ForcedRentOfAWornBagByBuild) {
+    struct {
+        int build;
+        bool logged;
+    } cases[] = {{1, true}, {2, true}, {3, false}};
+    std::vector<std::pair<int, int>> first_records;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.build);
+        vrell_test::BuildScope build(c.build);
+        char_data *ch = make_player("Bob");
+        obj_data *bag = load(BAG);
+        equip_char(ch, bag, 18);
+        ASSERT_EQ(ch->equipment[18], bag);
+        for (int vnum : {GEM, SWORD, GEM})
+            obj_to_obj(load(vnum), bag);
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(SaveCharV4(ch, 7, 1, -1), 1);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.find("FORCERENT") != std::string::npos, c.logged) << err;
+        EXPECT_EQ(bag->contains, nullptr);
+        EXPECT_EQ(list_len(ch->carrying), 3);
+
+        int count = 0;
+        auto recs = saved("plrobjs/a-b/bob", count);
+        EXPECT_EQ(count, 5);
+        std::vector<std::pair<int, int>> records;
+        for (auto &r : recs)
+            records.emplace_back(r.vnum, r.loc);
+        ASSERT_EQ(records.size(), 4u);
+        EXPECT_EQ(records.front(), std::make_pair(BAG, 18));
+        if (first_records.empty()) first_records = records;
+        EXPECT_EQ(records, first_records);
+
+        char_data *back = make_player("", true, -1);
+        ASSERT_EQ(LoadCharV4("Bob", back, LOAD_OBJECTS), 0);
+        ASSERT_NE(back->equipment[18], nullptr);
+        EXPECT_EQ(back->equipment[18]->contains, nullptr);
+        EXPECT_EQ(list_len(back->carrying), 3);
+    }
 }
 
 TEST_F(ObjSave, ForcedRentKeepsSixtyOneAndLogsEachDestruction) {

@@ -86,12 +86,17 @@ TEST(LoadRooms, TeleporterFieldsAndSectorClamps) {
     EXPECT_EQ(uint32_t(world[6].room_flags), 4294967295u & ~uint32_t(ROOM_BFS_MARK));
 }
 
-// The main build keeps sectors up to 16; the second turns those above 9 into City.
+// The main build keeps sectors up to 16; the second turns those above 9 into City, the
+// third into Underwater, and the third names only fourteen sectors.
 TEST(LoadRooms, SectorRangeByBuild) {
     struct {
         int build;
         int sectors[6]; // loaded from -5, 9, 10, 12, 16, 17
-    } cases[] = {{1, {0, 9, 10, 12, 16, 0}}, {2, {0, 9, 1, 1, 1, 1}}};
+        int names;
+        const char *last;
+    } cases[] = {{1, {0, 9, 10, 12, 16, 0}, 17, "Unused - ERROR"},
+                 {2, {0, 9, 1, 1, 1, 1}, 17, "Unused - ERROR"},
+                 {3, {0, 9, 9, 9, 9, 9}, 14, "Acid"}};
     for (const auto &c : cases) {
         vrell_test::BuildScope build(c.build);
         world.clear();
@@ -103,6 +108,13 @@ TEST(LoadRooms, SectorRangeByBuild) {
         ASSERT_EQ(top_of_world, 5);
         for (int i = 0; i < 6; ++i)
             EXPECT_EQ(world[size_t(i)].sector_type, c.sectors[i]) << c.build << " room " << i;
+        const char *const *names = sector_name_table();
+        int n = 0;
+        while (*names[n] != '\n')
+            ++n;
+        EXPECT_EQ(n, c.names) << c.build;
+        EXPECT_STREQ(names[n - 1], c.last) << c.build;
+        EXPECT_STREQ(names[9], "Underwater") << c.build;
     }
 }
 

@@ -139,8 +139,8 @@ TEST_F(ZoneReset, LimitedChanceByBuild) {
     struct {
         int build, draw;
         bool loads;
-    } cases[] = {{1, 14, true}, {1, 15, false}, {1, 9, true},
-                 {2, 9, true},  {2, 10, false}, {2, 14, false}};
+    } cases[] = {{1, 14, true},  {1, 15, false}, {1, 9, true},   {2, 9, true},  {2, 10, false},
+                 {2, 14, false}, {3, 9, true},   {3, 10, false}, {3, 14, false}};
     for (int version : {1, 2})
         for (const auto &c : cases) {
             SCOPED_TRACE(std::to_string(version) + " " + std::to_string(c.build) + " " +
