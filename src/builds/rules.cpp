@@ -141,7 +141,6 @@ build_rules make_third() {
     r.users_hide_compact = true;
     r.score_strength_rolls = false;
     r.consider_immortal_warning = false;
-    r.text_page_wiznews = false;
     r.donate_all_dot = true;
     r.hit_safe_room_text = "This room is protected by the immortals, no violence allowed!";
 
@@ -152,7 +151,6 @@ build_rules make_third() {
     // special procedures
     r.mobile_binding_patches = second_mobile_bindings;
     r.mobile_binding_extra = third_mobile_extra;
-    r.boards_dropped = second_boards_dropped;
     r.distributed_objects = third_distributed_objects;
     r.distribution_notice = "You hear the far off sound of sleigh bells.\n";
     r.quillon_closet_room = 26100;

@@ -135,7 +135,8 @@ struct build_rules {
     bool human_regen_scaled = true;
     // Minutes of the pulse loop between two saves of the crash-flagged players.
     int autosave_minutes = 5;
-    // The immortals' news text is read at boot and is a word of reboot.
+    // The immortals' news text is read at boot, is a word of reboot and is a page of
+    // the text-page command.
     bool wiznews_text = true;
     // A saved object's own short description is written and read up to the length
     // rename allows (254) instead of being cut to 119 characters.
@@ -161,8 +162,6 @@ struct build_rules {
     // consider warns off a mobile of immortal level in place of the armour line;
     // else the health line stands alone for it.
     bool consider_immortal_warning = true;
-    // The text-page command has the wiz-news page.
-    bool text_page_wiznews = true;
     // donate takes the all.<name> form as drop and junk do.
     bool donate_all_dot = false;
     // hit's refusal in a room the immortals protect.

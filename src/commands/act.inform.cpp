@@ -117,7 +117,7 @@ void do_gen_ps(char_data *ch, const char *, int, int subcmd) {
         text = &qhandbook;
         break;
     case 112:
-        if (!rules().text_page_wiznews) return;
+        if (!rules().wiznews_text) return;
         text = &wiznews;
         break;
     default:
