@@ -553,13 +553,17 @@ TEST_F(Wild, LightningStormOnTheCasterByBuild) {
     }
 }
 
-// A storm that kills its own caster ends there: no later occupant, notice or final
-// strike acts through the dead caster.
+// A storm that kills its own caster ends there: neither the notice nor the final
+// strike acts through the dead caster, even when it is the last one struck.
 TEST_F(Wild, AStormThatKillsItsCasterEndsThere) {
     vrell_test::BuildScope scope(3);
+    for (char_data *c : {me, tobin, wren}) {
+        char_from_room(c);
+        char_to_room(c, 1);
+    }
+    char_data *shaman = beast("shaman", 1); // last in the room, struck last
     char_data *rat = beast("rat", 5000);
-    char_data *shaman = beast("shaman", 1);
-    char_data *orc = beast("orc", 5000); // first in the room, struck before the shaman
+    char_data *orc = beast("orc", 5000);
     char_data *far = player("Faye", 10, 1);
     log_in(far);
     quiet();
@@ -567,7 +571,7 @@ TEST_F(Wild, AStormThatKillsItsCasterEndsThere) {
     spell_wildlightning(30, shaman, orc);
     EXPECT_TRUE(shaman->extracted);
     EXPECT_EQ(orc->points.hit, 5000 - 4 * base); // the storm only, no final strike
-    EXPECT_EQ(rat->points.hit, 5000);
+    EXPECT_EQ(rat->points.hit, 5000 - 4 * base);
     EXPECT_EQ(out(far), "");
 }
 
