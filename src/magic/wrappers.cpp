@@ -500,15 +500,15 @@ void cast_identify(sbyte level, char_data *ch, const char *, int kind, char_data
                    obj_data *tar_obj) {
     switch (kind) {
     // Cast on a character too: its row lets the cast command find one in the room.
-    case SPELL_TYPE_WAND:
-        if (!rules().identify_wands) {
-            screw_up("SYSERR: Serious screw-up in identify!");
-            break;
-        }
-        [[fallthrough]];
     case SPELL_TYPE_SPELL:
     case SPELL_TYPE_SCROLL:
         spell_identify(level, ch, victim, tar_obj);
+        break;
+    case SPELL_TYPE_WAND:
+        if (rules().identify_wands)
+            spell_identify(level, ch, victim, tar_obj);
+        else
+            screw_up("SYSERR: Serious screw-up in identify!");
         break;
     default:
         screw_up("SYSERR: Serious screw-up in identify!");

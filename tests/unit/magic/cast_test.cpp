@@ -329,7 +329,8 @@ TEST_F(CastCommand, TargetsAndMissingSpellsByBuild) {
         EXPECT_EQ(cast("'haven' tobin").substr(0, 5), third ? "Ok.\n\r" : self_only.substr(0, 5))
             << build;
         EXPECT_EQ(find_affect(other, SPELL_HAVEN) != nullptr, third) << build;
-        EXPECT_EQ(cast("'quickfoot' tobin").substr(0, 5), third ? "Ok.\n\r" : self_only.substr(0, 5))
+        EXPECT_EQ(cast("'quickfoot' tobin").substr(0, 5),
+                  third ? "Ok.\n\r" : self_only.substr(0, 5))
             << build;
         EXPECT_EQ(find_affect(other, SPELL_QUICKFOOT) != nullptr, third) << build;
         me->specials.fighting = rat;

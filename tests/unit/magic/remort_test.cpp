@@ -418,8 +418,8 @@ TEST_F(Remort, LowLevelMotesByBuild) {
             quiet();
             set_random_seed(s);
             cast_mystic(2, me, "", SPELL_TYPE_SPELL, nullptr, nullptr);
-            const int touched = (me->points.hit > 50) + (orc->points.hit < 3000) + pretty(tobin) +
-                                pretty(wren);
+            const int touched =
+                (me->points.hit > 50) + (orc->points.hit < 3000) + pretty(tobin) + pretty(wren);
             EXPECT_EQ(touched, build == 3 ? 0 : 1) << build << " seed " << s;
             if (build == 3) {
                 EXPECT_EQ(out(me), "");

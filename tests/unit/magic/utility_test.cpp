@@ -689,7 +689,8 @@ TEST_F(Utility, QuickfootStacksByBuild) {
         out(me);
         cast_quickfoot(20, me, "", SPELL_TYPE_SPELL, tobin, nullptr);
         EXPECT_EQ(out(me), r.third_refused ? "Tobin looks as dextrous as possible.\n\r" : "");
-        EXPECT_EQ(out(tobin), r.third_refused ? "You are already as dextrous as possible.\n\r" : "");
+        EXPECT_EQ(out(tobin),
+                  r.third_refused ? "You are already as dextrous as possible.\n\r" : "");
         EXPECT_EQ(find_affect(tobin, SPELL_QUICKFOOT)->modifier, r.second_mod) << r.build;
     }
 }

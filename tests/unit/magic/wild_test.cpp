@@ -528,9 +528,8 @@ TEST_F(Wild, LightningStormOnTheCasterByBuild) {
         int build;
         bool caster_struck;
         const char *refusal;
-    } rows[] = {{1, false, ""},
-                {2, false, ""},
-                {3, true, "You cannot perform acts of violence here!\n\r"}};
+    } rows[] = {
+        {1, false, ""}, {2, false, ""}, {3, true, "You cannot perform acts of violence here!\n\r"}};
     for (const auto &r : rows) {
         vrell_test::BuildScope scope(r.build);
         orc->points.hit = 5000;
