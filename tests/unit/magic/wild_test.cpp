@@ -574,6 +574,27 @@ TEST_F(Wild, AStormThatKillsItsCasterEndsThere) {
     EXPECT_EQ(out(far), "");
 }
 
+// A player caster felled by its own storm: the storm ends with it as well.
+TEST_F(Wild, AStormThatKillsAPlayerCasterEndsThere) {
+    vrell_test::BuildScope scope(3);
+    for (char_data *c : {tobin, wren}) {
+        char_from_room(c);
+        char_to_room(c, 1);
+    }
+    char_data *rat = beast("rat", 5000);
+    char_data *orc = beast("orc", 5000); // Mira came first: she is struck last
+    me->points.hit = 1;
+    char_data *far = player("Faye", 10, 1);
+    log_in(far);
+    quiet();
+    const int base = roll_then(97, 175, 250);
+    spell_wildlightning(30, me, orc);
+    EXPECT_NE(out(me).find("You are dead!"), std::string::npos);
+    EXPECT_EQ(orc->points.hit, 5000 - 4 * base);
+    EXPECT_EQ(rat->points.hit, 5000 - 4 * base);
+    EXPECT_EQ(out(far), "");
+}
+
 // The third build's blizzard reaches the caster: its haste goes, told to itself.
 TEST_F(Wild, BlizzardOnTheCasterByBuild) {
     char_data *orc = beast("orc", 5000);
