@@ -97,6 +97,19 @@ const char *const third_sector_names[] = {
 // -- combat tables --
 
 // -- magic tables --
+const int third_spells_dropped[] = {SPELL_FARSEE, SPELL_ENHANCE_OFFENSE, SPELL_ENHANCE_REGEN, 0};
+const spell_row_patch third_spell_rows[] = {
+    {SPELL_TELEPORT, 6, -1},
+    {SPELL_HAVEN, -1, TARGET_CHAR_HERE | TARGET_SELF_IN_FIGHT},
+    {SPELL_QUICKFOOT, -1, TARGET_CHAR_HERE},
+    {0, -1, -1},
+};
+const wear_off_patch third_wear_off[] = {
+    {SPELL_HAVEN, "Your haven disappears."},
+    {SPELL_REJUVENATION, "Your young, invigorating feeling fades away."},
+    {SPELL_RELIEF, "Your peace of mind fades away."},
+    {0, nullptr},
+};
 
 // -- procedure tables --
 const spec_binding third_mobile_extra[] = {
@@ -147,6 +160,24 @@ build_rules make_third() {
     // combat and weapon spells
 
     // magic
+    r.cast_roll_base = 32;
+    r.spells_dropped = third_spells_dropped;
+    r.spell_row_patches = third_spell_rows;
+    r.wear_off_top = 232;
+    r.wear_off_patches = third_wear_off;
+    r.spell_enh_off_damage = false;
+    r.wild_curse_players = true;
+    r.transport_skips_frozen = false;
+    r.summon_godroom_log = false;
+    r.animate_corpse_first = true;
+    r.remort_wands = false;
+    r.identify_top_spell = 232;
+    r.identify_wands = false;
+    r.identify_container_line = false;
+    r.peace_ticks = 4;
+    r.motes_floor_one = false;
+    r.quickfoot_stacks = true;
+    r.storms_strike_caster = true;
 
     // special procedures
     r.mobile_binding_patches = second_mobile_bindings;

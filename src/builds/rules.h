@@ -171,6 +171,25 @@ struct build_rules {
     // --- Third build: combat and weapon spells ---
 
     // --- Third build: magic ---
+    // What the success roll adds before the caster's INT and WIS come off.
+    int cast_roll_base = 22;
+    // Columns laid over rows of the spell table (magic/spells.h), closed by number 0.
+    const struct spell_row_patch *spell_row_patches = nullptr;
+    // Wear-off texts in place of the main build's (magic/spells.h), closed by number 0.
+    const struct wear_off_patch *wear_off_patches = nullptr;
+    // A wand of identify works like the scroll (else it is refused with a log line).
+    bool identify_wands = true;
+    // Identify tells a container's capacity.
+    bool identify_container_line = true;
+    // Ticks rejuvenation and relief last beyond the caster's small bonus.
+    int peace_ticks = 8;
+    // Casters below level 5 always raise one mote (else the level draw holds for all).
+    bool motes_floor_one = true;
+    // A further quickfoot joins the first, modifiers added, while DEX is below 18.
+    bool quickfoot_stacks = false;
+    // The wild lightning and ice storms reach the caster too, and the caster hears of
+    // each occupant the crime check spares.
+    bool storms_strike_caster = false;
 
     // --- Third build: special procedures ---
     // Mobile binding rows for numbers the main table lacks, bound after it, closed by

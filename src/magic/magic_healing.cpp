@@ -2,6 +2,7 @@
 #include "magic/magic_healing.h"
 #include "combat/fight.h"
 
+#include "builds/rules.h"
 #include "core/comm.h"
 #include "core/utils.h"
 #include "magic/spell_parser.h"
@@ -162,13 +163,14 @@ void spell_removefaerie(int, char_data *ch, char_data *victim, obj_data *) {
 
 void spell_rejuvenation(int, char_data *ch, char_data *victim, obj_data *) {
     if (!victim || affected_by_spell(victim, SPELL_REJUVENATION)) return;
-    add_affect(victim, SPELL_REJUVENATION, SmallBonus(ch, SPELL_REJUVENATION) + 8,
+    add_affect(victim, SPELL_REJUVENATION, SmallBonus(ch, SPELL_REJUVENATION) + rules().peace_ticks,
                AFF_REJUVENATION);
     send_to_char("You feel young again!\r\n", victim);
 }
 
 void spell_relief(int, char_data *ch, char_data *victim, obj_data *) {
     if (!victim || affected_by_spell(victim, SPELL_RELIEF)) return;
-    add_affect(victim, SPELL_RELIEF, SmallBonus(ch, SPELL_RELIEF) + 8, AFF_RELIEF);
+    add_affect(victim, SPELL_RELIEF, SmallBonus(ch, SPELL_RELIEF) + rules().peace_ticks,
+               AFF_RELIEF);
     send_to_char("You put your mind at ease!\r\n", victim);
 }

@@ -145,7 +145,7 @@ void spell_wild_remort(int level, char_data *ch, char_data *, obj_data *) {
 void spell_mystic(int, char_data *ch, char_data *, obj_data *) {
     if (!ch || ch->in_room == NOWHERE) return;
     const int lvl = GET_LEVEL(ch);
-    int motes = lvl < 5 ? 1 : number(lvl / 5, lvl / 3);
+    int motes = lvl < 5 && rules().motes_floor_one ? 1 : number(lvl / 5, lvl / 3);
     const int power = lvl * 10 / 6;
     const int room = ch->in_room;
     const victim_seen caster = see_victim(ch);

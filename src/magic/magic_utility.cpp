@@ -71,7 +71,7 @@ void identify_object(char_data *ch, const obj_data *obj) {
         out += sformat("AC-apply is %d\n\r", v[0]);
         break;
     case ITEM_CONTAINER:
-        out += sformat("Max Contains: %d\n\r", v[0]);
+        if (rules().identify_container_line) out += sformat("Max Contains: %d\n\r", v[0]);
         break;
     default:
         break;
@@ -239,12 +239,15 @@ void spell_strength(int level, char_data *ch, char_data *victim, obj_data *) {
 }
 
 void spell_quickfoot(int level, char_data *ch, char_data *victim, obj_data *) {
-    if (!ch || !victim || affected_by_spell(victim, SPELL_QUICKFOOT)) return;
+    if (!ch || !victim) return;
+    const bool stacks = rules().quickfoot_stacks;
+    if (!stacks && affected_by_spell(victim, SPELL_QUICKFOOT)) return;
     if (victim->tmpabilities.dex < 18) {
         act("You feel more dextrous.", FALSE, victim, nullptr, nullptr, TO_CHAR);
         affected_type af = make_affect(SPELL_QUICKFOOT, level + 2 * SmallBonus(ch, SPELL_QUICKFOOT),
                                        level < 19 ? 1 : 2, APPLY_DEX, 0);
-        affect_join(victim, &af, true, false);
+        // Stacking adds the modifiers; otherwise only a first cast gets here.
+        affect_join(victim, &af, true, !stacks);
         return;
     }
     if (victim != ch) act("$N looks as dextrous as possible.", FALSE, ch, nullptr, victim, TO_CHAR);

@@ -270,10 +270,14 @@ void spell_wildlightning(int, char_data *ch, char_data *victim) {
             TO_ROOM);
         const int room = ch->in_room;
         const char *zone = zone_name_of(ch);
+        const bool self = rules().storms_strike_caster;
         for (char_data *k : people_of(room)) {
             if (!still_here(caster)) return;
-            if (k == ch || !char_still_in(k, room) || silent_crimecheck(ch, k)) continue;
+            if ((k == ch && !self) || !char_still_in(k, room)) continue;
+            if (self ? crimecheck(ch, k) : silent_crimecheck(ch, k)) continue;
             damage(ch, k, apply_imm(k, element, xshield(k, element, dam)), SPELL_WILD_LIGHTNING, 1);
+            // A storm that fells its own caster ends with it.
+            if (!still_here(caster)) return;
         }
         send_to_all(
             sformat("A freak lightning storm appears over %s but quickly passes.\n\r", zone));
@@ -316,8 +320,10 @@ void spell_wildice(int level, char_data *ch, char_data *victim) {
         act("Wow!  You've created a blizzard!!", FALSE, ch, nullptr, nullptr, TO_CHAR);
         act("$n has created a snowstorm!", FALSE, ch, nullptr, nullptr, TO_ROOM);
         const int room = ch->in_room;
+        const bool self = rules().storms_strike_caster;
         for (char_data *k : people_of(room)) {
-            if (k == ch || !char_still_in(k, room) || silent_crimecheck(ch, k)) continue;
+            if ((k == ch && !self) || !char_still_in(k, room)) continue;
+            if (self ? crimecheck(ch, k) : silent_crimecheck(ch, k)) continue;
             if (!affected_by_spell(k, SPELL_HASTE)) {
                 if (IS_AFFECTED(k, AFF_HASTE) || !IS_NPC(k) || IS_AFFECTED(k, AFF_SLOW)) continue;
                 add_affect(k, SPELL_SLOW, level / 6, 0, APPLY_NONE, AFF_SLOW);

@@ -4,6 +4,7 @@
 #include "builds/rules.h"
 #include "core/comm.h"
 #include "core/utils.h"
+#include "magic/spells.h"
 #include "world/db.h"
 #include "world/handler.h"
 
@@ -269,6 +270,13 @@ int saves_spell(const char_data *ch, int save_type) {
     return number(1, 20) > MAX(1, s);
 }
 
+const char *wear_off_text(int type) {
+    if (type <= 0 || type >= NUM_WEAR_OFF_MSGS || type > rules().wear_off_top) return "";
+    for (const wear_off_patch *p = rules().wear_off_patches; p && p->number; ++p)
+        if (p->number == type) return p->text;
+    return spell_wear_off_msg[type];
+}
+
 void affect_update() {
     for (char_data *i = character_list, *next_ch; i; i = next_ch) {
         next_ch = i->next;
@@ -281,10 +289,9 @@ void affect_update() {
             }
             if (af->duration == -1) continue;
             // One text for a run of records of the same spell, when its last one goes.
-            if (af->type > 0 && af->type < NUM_WEAR_OFF_MSGS &&
-                af->type <= rules().wear_off_top && *spell_wear_off_msg[af->type] &&
+            if (*wear_off_text(af->type) &&
                 (!next_af || next_af->type != af->type || next_af->duration > 0)) {
-                send_to_char(spell_wear_off_msg[af->type], i);
+                send_to_char(wear_off_text(af->type), i);
                 send_to_char("\n\r", i);
             }
             affect_remove(i, af);

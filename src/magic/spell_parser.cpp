@@ -106,6 +106,12 @@ void assign_spell_pointers() {
             dropped = dropped || *d == main_spell_rows[i].nr;
         if (!dropped) rows.push_back(main_spell_rows[i]);
     }
+    for (spell_row &row : rows)
+        for (const spell_row_patch *p = rules().spell_row_patches; p && p->number; ++p) {
+            if (p->number != row.nr) continue;
+            if (p->min_level >= 0) row.lev = p->min_level;
+            if (p->targets >= 0) row.tar = p->targets;
+        }
     register_spell_rows(rows.data(), int(rows.size()));
 }
 
@@ -362,7 +368,7 @@ int GoodCast(const char_data *ch, const spell_info_type *pspell) {
     if (r == 101) return 0;
     int over = (GET_LEVEL(ch) - pspell->min_level) / 3;
     if (over > 0) r -= over;
-    r += 22 - ch->tmpabilities.intel - ch->tmpabilities.wis;
+    r += rules().cast_roll_base - ch->tmpabilities.intel - ch->tmpabilities.wis;
     r += ch->specials.fighting ? 5 : -5;
     return r < (ch->skills.empty() ? 80 : learned(ch, pspell->number));
 }

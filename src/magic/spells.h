@@ -65,6 +65,19 @@ struct spell_row {
     const char *name;
 };
 
+// Columns a build lays over one row of the table; -1 keeps the main build's value.
+struct spell_row_patch {
+    int number;
+    int min_level;
+    int targets;
+};
+
+// A build's wear-off text in place of the main build's of the same number.
+struct wear_off_patch {
+    int number;
+    const char *text;
+};
+
 extern spell_info_type *spell_info[MAX_SKILLS];
 extern spell_info_type *spell_hash[SPELL_HASH_SIZE];
 extern spell_info_type *spell_level[SPELL_LEVELS];

@@ -3,6 +3,7 @@
 // U's room.
 #include "magic/wrappers.h"
 
+#include "builds/rules.h"
 #include "core/comm.h"
 #include "core/utils.h"
 #include "magic/magic_defmagic.h"
@@ -500,9 +501,14 @@ void cast_identify(sbyte level, char_data *ch, const char *, int kind, char_data
     switch (kind) {
     // Cast on a character too: its row lets the cast command find one in the room.
     case SPELL_TYPE_SPELL:
-    case SPELL_TYPE_WAND:
     case SPELL_TYPE_SCROLL:
         spell_identify(level, ch, victim, tar_obj);
+        break;
+    case SPELL_TYPE_WAND:
+        if (rules().identify_wands)
+            spell_identify(level, ch, victim, tar_obj);
+        else
+            screw_up("SYSERR: Serious screw-up in identify!");
         break;
     default:
         screw_up("SYSERR: Serious screw-up in identify!");

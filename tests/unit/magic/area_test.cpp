@@ -323,6 +323,7 @@ TEST_F(Area, ConfusionTableByBuild) {
         {2, 6, false, "You must be fighting to BERSERK!", false, ""},
         {2, 31, false, "ARGGH!! Help!  Runaway!\n\r", false, ""},
         {1, 50, false, "ARGGH!! Help!  Runaway!\n\r", false, ""},
+        {3, 50, false, "ARGGH!! Help!  Runaway!\n\r", false, ""}, // the main build's table
         {2, 32, false, "", true, ""},
         {2, 82, false, "", true, ""},
         {2, 83, false, "", false, "Nothing happens.\n\r"},

@@ -5,6 +5,7 @@
 
 #include "magic/spell_parser.h"
 #include "magic/wrappers.h"
+#include "build_scope.h"
 #include "magic_fixture.h"
 #include "world/constants.h"
 
@@ -280,6 +281,68 @@ TEST_F(CastCommand, NothingChargedOnceTheCasterIsGone) {
     spell_info[SPELL_ARMOR]->spell_pointer = cast_armor;
     ASSERT_TRUE(mage->extracted);
     EXPECT_EQ(mage->points.mana, 300);
+}
+
+} // namespace
+
+namespace {
+
+// The third build's roll adds 32 where the others add 22: every cast ten points harder.
+TEST_F(MagicTest, GoodCastRollByBuild) {
+    char_data *ch = caster("Mira", 1, 50);
+    ch->tmpabilities.intel = ch->tmpabilities.wis = 10;
+    const spell_info_type *mm = spell_info[SPELL_MAGIC_MISSILE]; // level 1, as the caster
+    char_data foe;
+    const struct {
+        int build;
+        bool fighting;
+        int last_success;
+    } rows[] = {{1, false, 52}, {1, true, 42}, {2, false, 52},
+                {2, true, 42},  {3, false, 42}, {3, true, 32}};
+    for (const auto &c : rows) {
+        vrell_test::BuildScope scope(c.build);
+        ch->specials.fighting = c.fighting ? &foe : nullptr;
+        for (int r = 1; r <= 101; ++r) {
+            seed_for(1, 101, r);
+            EXPECT_EQ(GoodCast(ch, mm), r <= c.last_success ? 1 : 0)
+                << "build " << c.build << " roll " << r << " fighting " << c.fighting;
+        }
+    }
+    ch->specials.fighting = nullptr;
+}
+
+// In the third build haven and quickfoot reach another character in the room, haven
+// with no word falls on its caster in a fight, and the three missing spells are names
+// that match nothing.
+TEST_F(CastCommand, TargetsAndMissingSpellsByBuild) {
+    char_data *rat = mobile("rat", "a rat");
+    const std::string none = "Your lips do not move, no magic appears.\n\r";
+    for (int build : {1, 2, 3}) {
+        vrell_test::BuildScope scope(build);
+        assign_spell_pointers();
+        affect_remove_all(me);
+        affect_remove_all(other);
+        me->points.mana = 500;
+        set_random_seed(3);
+        const bool third = build == 3;
+        const std::string self_only = "You can only cast this spell upon yourself.\n\r";
+        EXPECT_EQ(cast("'haven' tobin").substr(0, 5), third ? "Ok.\n\r" : self_only.substr(0, 5))
+            << build;
+        EXPECT_EQ(find_affect(other, SPELL_HAVEN) != nullptr, third) << build;
+        EXPECT_EQ(cast("'quickfoot' tobin").substr(0, 5),
+                  third ? "Ok.\n\r" : self_only.substr(0, 5))
+            << build;
+        EXPECT_EQ(find_affect(other, SPELL_QUICKFOOT) != nullptr, third) << build;
+        me->specials.fighting = rat;
+        EXPECT_EQ(cast("'haven'").substr(0, 5), "Ok.\n\r") << build;
+        EXPECT_TRUE(find_affect(me, SPELL_HAVEN)) << build;
+        me->specials.fighting = nullptr;
+        EXPECT_EQ(cast("'farsee' tobin") == none, third) << build;
+        EXPECT_EQ(cast("'enhance offense'") == none, build != 1) << build;
+        EXPECT_EQ(cast("'enhance regen'") == none, build != 1) << build;
+        out(other);
+    }
+    assign_spell_pointers();
 }
 
 } // namespace

@@ -250,9 +250,10 @@ TEST_F(Spells, IdentifyAnObject) {
     EXPECT_EQ(out(me), "You feel informed:\n\rItem type: POTION\n\rItem is: NOBITS\n\r"
                        "Weight: 1, Value: 50\n\rLevel 12 spells of:\n\rcure light\n\rNOTHING\n\r");
 
-    // Spells above 232 are nameless to the second build's identify.
+    // Spells above 232 are nameless to the second and third builds' identify.
     potion->obj_flags.value[3] = SPELL_ENHANCE_OFFENSE;
-    for (const auto &[build, name] : {std::pair{1, "enhance offense"}, std::pair{2, "NOTHING"}}) {
+    for (const auto &[build, name] : {std::pair{1, "enhance offense"}, std::pair{2, "NOTHING"},
+                                      std::pair{3, "NOTHING"}}) {
         vrell_test::BuildScope scope(build);
         spell_identify(20, me, nullptr, potion);
         EXPECT_NE(out(me).find(std::string("cure light\n\r") + name + "\n\r"),
@@ -291,6 +292,59 @@ TEST_F(Spells, IdentifyACharacter) {
     cast_identify(20, me, "", SPELL_TYPE_POTION, me, nullptr);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("SYSERR: Serious screw-up in identify!"),
               std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// The third build refuses a wand of identify with the log line alone, and tells no
+// container's capacity.
+TEST_F(Spells, IdentifyWandAndBagByBuild) {
+    obj_data *bag = carried(me, "bag", ITEM_CONTAINER);
+    bag->obj_flags.value[0] = 40;
+    bag->obj_flags.weight = 3;
+    bag->obj_flags.cost = 12;
+    const std::string common = "You feel informed:\n\rItem type: CONTAINER\n\rItem is: NOBITS\n\r"
+                               "Weight: 3, Value: 12\n\r";
+    const struct {
+        int build;
+        bool wand_works;
+        const char *bag_tail;
+    } rows[] = {{1, true, "Max Contains: 40\n\r"},
+                {2, true, "Max Contains: 40\n\r"},
+                {3, false, ""}};
+    for (const auto &r : rows) {
+        vrell_test::BuildScope scope(r.build);
+        testing::internal::CaptureStderr();
+        cast_identify(20, me, "", SPELL_TYPE_WAND, nullptr, bag);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(log.find("SYSERR: Serious screw-up in identify!") != std::string::npos,
+                  !r.wand_works)
+            << r.build;
+        EXPECT_EQ(out(me), r.wand_works ? common + r.bag_tail : "") << r.build;
+        cast_identify(20, me, "", SPELL_TYPE_SCROLL, nullptr, bag);
+        EXPECT_EQ(out(me), common + r.bag_tail) << r.build;
+    }
+}
+
+// Rejuvenation and relief last the small bonus plus 8 ticks, or plus 4 in the third build.
+TEST_F(Spells, RejuvenationAndReliefTicksByBuild) {
+    me->skills.assign(MAX_SKILLS, ubyte(100)); // small bonus +2
+    const struct {
+        int build, ticks;
+    } rows[] = {{1, 10}, {2, 10}, {3, 6}};
+    for (const auto &r : rows) {
+        vrell_test::BuildScope scope(r.build);
+        affect_remove_all(tobin);
+        cast_rejuvenation(20, me, "", SPELL_TYPE_SPELL, tobin, nullptr);
+        cast_relief(20, me, "", SPELL_TYPE_SPELL, tobin, nullptr);
+        ASSERT_TRUE(find_affect(tobin, SPELL_REJUVENATION)) << r.build;
+        ASSERT_TRUE(find_affect(tobin, SPELL_RELIEF)) << r.build;
+        EXPECT_EQ(find_affect(tobin, SPELL_REJUVENATION)->duration, r.ticks) << r.build;
+        EXPECT_EQ(find_affect(tobin, SPELL_RELIEF)->duration, r.ticks) << r.build;
+        EXPECT_EQ(out(tobin), "You feel young again!\r\nYou put your mind at ease!\r\n");
+    }
 }
 
 } // namespace

@@ -76,7 +76,7 @@ TEST_F(Offensive, EnhancedOffenseByBuild) {
     SET_AFFECT(me, AFF_ENH_OFF);
     const struct {
         int build, dam;
-    } rows[] = {{1, 150}, {2, 100}};
+    } rows[] = {{1, 150}, {2, 100}, {3, 100}};
     for (const auto &r : rows) {
         vrell_test::BuildScope scope(r.build);
         EXPECT_EQ(offensive_roll(20, me, rat, SPELL_DISPEL_EVIL).dam, r.dam) << r.build;

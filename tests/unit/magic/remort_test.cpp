@@ -377,7 +377,7 @@ TEST_F(Remort, RemortWandsByBuild) {
     struct {
         int build;
         bool casts;
-    } rows[] = {{1, true}, {2, false}};
+    } rows[] = {{1, true}, {2, false}, {3, false}};
     for (const auto &r : rows) {
         vrell_test::BuildScope scope(r.build);
         affect_remove_all(me);
@@ -398,6 +398,33 @@ TEST_F(Remort, RemortWandsByBuild) {
                   !r.casts);
         EXPECT_EQ(out(me).empty(), !r.casts);
         quiet();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Below level 5 the main build always raises one mote; the third draws level / 5 to
+// level / 3 at every level, so a level-2 caster raises none.
+TEST_F(Remort, LowLevelMotesByBuild) {
+    char_data *orc = beast("orc", 3000);
+    me->player.level = 2;
+    for (int build : {1, 2, 3}) {
+        vrell_test::BuildScope scope(build);
+        for (unsigned s = 1; s <= 20; ++s) {
+            me->points.hit = 50;
+            orc->points.hit = 3000;
+            quiet();
+            set_random_seed(s);
+            cast_mystic(2, me, "", SPELL_TYPE_SPELL, nullptr, nullptr);
+            const int touched =
+                (me->points.hit > 50) + (orc->points.hit < 3000) + pretty(tobin) + pretty(wren);
+            EXPECT_EQ(touched, build == 3 ? 0 : 1) << build << " seed " << s;
+            if (build == 3) {
+                EXPECT_EQ(out(me), "");
+            }
+        }
     }
 }
 

@@ -88,7 +88,8 @@ TEST_F(Countdown, WearOffTextsEndAtTheBuildsTop) {
         int build, type;
         bool told;
     } rows[] = {{1, SPELL_ENHANCE_REGEN, true}, {2, SPELL_ENHANCE_REGEN, false},
-                {2, SPELL_ARMOR, true}};
+                {2, SPELL_ARMOR, true},          {3, SPELL_ENHANCE_REGEN, false},
+                {3, 233, false},                 {3, SPELL_ARMOR, true}};
     for (const auto &r : rows) {
         vrell_test::BuildScope scope(r.build);
         add(ch, r.type, 0);
@@ -158,6 +159,35 @@ TEST_F(Countdown, RaceAffectsFromTheStartNeverRunOut) {
         } else {
             EXPECT_EQ(count_affects(ch, SPELL_ARMOR), 2);
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Three wear-off texts of the third build are its own; the rest are the main build's.
+TEST_F(Countdown, WearOffWordingByBuild) {
+    char_data *ch = caster("Mira", 10);
+    const struct {
+        int build, type;
+        const char *told;
+    } rows[] = {
+        {1, SPELL_HAVEN, "Your magical haven wavers and disappears.\n\r"},
+        {2, SPELL_HAVEN, "Your magical haven wavers and disappears.\n\r"},
+        {3, SPELL_HAVEN, "Your haven disappears.\n\r"},
+        {1, SPELL_REJUVENATION, "You lose your youthfulness.\n\r"},
+        {3, SPELL_REJUVENATION, "Your young, invigorating feeling fades away.\n\r"},
+        {1, SPELL_RELIEF,
+         "Your mind is once again stressed out about killing those damn mobs!\n\r"},
+        {3, SPELL_RELIEF, "Your peace of mind fades away.\n\r"},
+        {3, SPELL_SANCTUARY, "The white aura around your body fades.\n\r"},
+    };
+    for (const auto &r : rows) {
+        vrell_test::BuildScope scope(r.build);
+        add(ch, r.type, 0);
+        affect_update();
+        EXPECT_EQ(out(ch), r.told) << r.build << " " << r.type;
     }
 }
 

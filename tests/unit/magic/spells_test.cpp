@@ -254,3 +254,48 @@ TEST(SpellTableByBuild, SecondLeavesOutTheEnhancements) {
 }
 
 } // namespace
+
+namespace {
+
+// The third build registers 188 rows: no farsee and no enhancements, teleport at
+// level 6, haven and quickfoot aimed at a character in the room.
+TEST(SpellTableByBuild, ThirdRowsAndLevels) {
+    auto in_level = [](int lev, int number) {
+        for (const spell_info_type *s = spell_level[lev]; s; s = s->plevel)
+            if (s->number == number) return true;
+        return false;
+    };
+    const struct {
+        int build, rows;
+        bool farsee;
+        int teleport_level, haven_targets, quickfoot_targets;
+    } rows[] = {{1, 191, true, 24, 34, 34}, {2, 189, true, 24, 34, 34}, {3, 188, false, 6, 10, 2}};
+    for (const auto &r : rows) {
+        vrell_test::BuildScope scope(r.build);
+        assign_spell_pointers();
+        int in_table = 0;
+        for (int n = 0; n < MAX_SKILLS; n++)
+            if (spell_info[n]) in_table++;
+        EXPECT_EQ(in_table, r.rows) << r.build;
+        EXPECT_EQ(spell_info[SPELL_FARSEE] != nullptr, r.farsee) << r.build;
+        EXPECT_EQ(FindSpellSkill("farsee") != nullptr, r.farsee) << r.build;
+        if (r.build == 3) {
+            EXPECT_EQ(spell_info[SPELL_ENHANCE_OFFENSE], nullptr);
+            EXPECT_EQ(spell_info[SPELL_ENHANCE_REGEN], nullptr);
+        }
+        ASSERT_TRUE(spell_info[SPELL_TELEPORT]);
+        EXPECT_EQ(spell_info[SPELL_TELEPORT]->min_level, r.teleport_level) << r.build;
+        EXPECT_EQ(in_level(6, SPELL_TELEPORT), r.teleport_level == 6) << r.build;
+        EXPECT_EQ(in_level(24, SPELL_TELEPORT), r.teleport_level == 24) << r.build;
+        EXPECT_EQ(spell_info[SPELL_HAVEN]->targets, r.haven_targets) << r.build;
+        EXPECT_EQ(spell_info[SPELL_QUICKFOOT]->targets, r.quickfoot_targets) << r.build;
+        // Every other column stays the main build's.
+        EXPECT_EQ(spell_info[SPELL_TELEPORT]->targets, 32);
+        EXPECT_EQ(spell_info[SPELL_HAVEN]->min_level, 5);
+        EXPECT_EQ(spell_info[SPELL_QUICKFOOT]->min_level, 26);
+        EXPECT_EQ(spell_info[SPELL_QUICKFOOT]->min_usesmana, 80);
+    }
+    assign_spell_pointers();
+}
+
+} // namespace

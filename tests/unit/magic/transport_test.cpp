@@ -407,7 +407,7 @@ TEST_F(Transport, FrozenTargetsAndGodroomLogByBuild) {
     struct {
         int build;
         bool moves, logs;
-    } rows[] = {{1, false, true}, {2, true, false}};
+    } rows[] = {{1, false, true}, {2, true, false}, {3, true, false}};
     for (const auto &r : rows) {
         vrell_test::BuildScope scope(r.build);
         char_data *ice = caster("Ice", 10, 80, 1);
@@ -456,7 +456,8 @@ TEST_F(Transport, AnimateDeadTestOrderByBuild) {
         int build;
         const char *no_corpse;
     } rows[] = {{1, "You cannot have any more followers!\n\r"},
-                {2, "The magic fails abruptly!\n\r"}};
+                {2, "The magic fails abruptly!\n\r"},
+                {3, "The magic fails abruptly!\n\r"}};
     for (const auto &r : rows) {
         vrell_test::BuildScope scope(r.build);
         spell_animate_dead(20, me, nullptr, stone);

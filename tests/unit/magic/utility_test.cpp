@@ -7,6 +7,7 @@
 #include "magic/magic_utility.h"
 #include "magic/saves.h"
 #include "magic/wrappers_utility.h"
+#include "build_scope.h"
 #include "magic_fixture.h"
 #include "world/constants.h"
 
@@ -657,6 +658,41 @@ TEST_F(Spying, FarseeShowsTheTargetUnlessSavedOrCurtained) {
     user = me;
     EXPECT_TRUE(has(stderr_of([] { cast_farsee(31, user, "", SPELL_TYPE_WAND, user, nullptr); }),
                     "SYSERR: Serious screw up in farsee!"));
+}
+
+} // namespace
+
+namespace {
+
+// The third build joins a further quickfoot onto the first, modifiers added, until DEX 18.
+TEST_F(Utility, QuickfootStacksByBuild) {
+    const struct {
+        int build;
+        int second_mod; // after the second cast
+        bool third_refused;
+    } rows[] = {{1, 2, false}, {2, 2, false}, {3, 4, true}};
+    for (const auto &r : rows) {
+        vrell_test::BuildScope scope(r.build);
+        affect_remove_all(tobin);
+        tobin->abilities.dex = 15;
+        affect_total(tobin);
+        cast_quickfoot(20, me, "", SPELL_TYPE_SPELL, tobin, nullptr);
+        EXPECT_EQ(out(tobin), "You feel more dextrous.\n\r") << r.build;
+        ASSERT_TRUE(find_affect(tobin, SPELL_QUICKFOOT));
+        EXPECT_EQ(find_affect(tobin, SPELL_QUICKFOOT)->modifier, 2);
+        EXPECT_EQ(tobin->tmpabilities.dex, 17);
+        cast_quickfoot(20, me, "", SPELL_TYPE_SPELL, tobin, nullptr);
+        EXPECT_EQ(out(tobin), r.third_refused ? "You feel more dextrous.\n\r" : "") << r.build;
+        EXPECT_EQ(count_affects(tobin, SPELL_QUICKFOOT), 1);
+        EXPECT_EQ(find_affect(tobin, SPELL_QUICKFOOT)->modifier, r.second_mod) << r.build;
+        EXPECT_EQ(find_affect(tobin, SPELL_QUICKFOOT)->duration, 20);
+        out(me);
+        cast_quickfoot(20, me, "", SPELL_TYPE_SPELL, tobin, nullptr);
+        EXPECT_EQ(out(me), r.third_refused ? "Tobin looks as dextrous as possible.\n\r" : "");
+        EXPECT_EQ(out(tobin),
+                  r.third_refused ? "You are already as dextrous as possible.\n\r" : "");
+        EXPECT_EQ(find_affect(tobin, SPELL_QUICKFOOT)->modifier, r.second_mod) << r.build;
+    }
 }
 
 } // namespace

@@ -477,6 +477,7 @@ TEST_F(Wild, WildCurseOnPlayersByBuild) {
     } rows[] = {
         {1, ROOM_CRIMEOK, false, false, "Its not polite to wild curse other mortals...\r\n"},
         {2, ROOM_CRIMEOK, false, true, "Tobin just got declawed!\n\r"},
+        {3, ROOM_CRIMEOK, false, true, "Tobin just got declawed!\n\r"},
         {2, 0, false, false, "You cannot perform acts of violence here!\n\r"},
         // A player killer's blows do nothing while player killing is off.
         {2, ROOM_CRIMEOK, true, false, ""},
@@ -507,10 +508,126 @@ TEST_F(Wild, WildCurseOnPlayersByBuild) {
             affect_remove_all(tobin);
         }
         spell_wildcurse(25, me, ghost);
-        EXPECT_EQ(find_affect(ghost, SPELL_WILD_CURSE) != nullptr, r.build == 2) << r.build;
+        EXPECT_EQ(find_affect(ghost, SPELL_WILD_CURSE) != nullptr, r.build != 1) << r.build;
         affect_remove_all(ghost);
     }
     world[0].room_flags = 0;
+}
+
+} // namespace
+
+namespace {
+
+// The third build's lightning storm strikes its caster too, and the loud crime check
+// tells the caster once for each occupant it spares.
+TEST_F(Wild, LightningStormOnTheCasterByBuild) {
+    char_data *orc = beast("orc", 5000);
+    char_from_room(wren);
+    char_to_room(wren, 1); // Tobin stays as the one protected player
+    const struct {
+        int build;
+        bool caster_struck;
+        const char *refusal;
+    } rows[] = {
+        {1, false, ""}, {2, false, ""}, {3, true, "You cannot perform acts of violence here!\n\r"}};
+    for (const auto &r : rows) {
+        vrell_test::BuildScope scope(r.build);
+        orc->points.hit = 5000;
+        me->points.hit = me->points.max_hit = 5000;
+        quiet();
+        const int base = roll_then(97, 175, 250);
+        spell_wildlightning(30, me, orc);
+        EXPECT_EQ(orc->points.hit, 5000 - 8 * base) << r.build;
+        EXPECT_EQ(me->points.hit, r.caster_struck ? 5000 - 4 * base : 5000) << r.build;
+        EXPECT_EQ(tobin->points.hit, 100) << r.build;
+        const std::string told = out(me);
+        const std::string refusal = "You cannot perform acts of violence here!\n\r";
+        const size_t at = told.find(refusal);
+        EXPECT_EQ(at != std::string::npos, *r.refusal != 0) << r.build << told;
+        if (at != std::string::npos) {
+            EXPECT_EQ(told.find(refusal, at + 1), std::string::npos) << told;
+        }
+        if (me->specials.fighting) stop_fighting(me);
+        if (orc->specials.fighting) stop_fighting(orc);
+    }
+}
+
+// A storm that kills its own caster ends there: neither the notice nor the final
+// strike acts through the dead caster, even when it is the last one struck.
+TEST_F(Wild, AStormThatKillsItsCasterEndsThere) {
+    vrell_test::BuildScope scope(3);
+    for (char_data *c : {me, tobin, wren}) {
+        char_from_room(c);
+        char_to_room(c, 1);
+    }
+    char_data *shaman = beast("shaman", 1); // last in the room, struck last
+    char_data *rat = beast("rat", 5000);
+    char_data *orc = beast("orc", 5000);
+    char_data *far = player("Faye", 10, 1);
+    log_in(far);
+    quiet();
+    const int base = roll_then(97, 175, 250);
+    spell_wildlightning(30, shaman, orc);
+    EXPECT_TRUE(shaman->extracted);
+    EXPECT_EQ(orc->points.hit, 5000 - 4 * base); // the storm only, no final strike
+    EXPECT_EQ(rat->points.hit, 5000 - 4 * base);
+    EXPECT_EQ(out(far), "");
+}
+
+// A player caster felled by its own storm: the storm ends with it as well.
+TEST_F(Wild, AStormThatKillsAPlayerCasterEndsThere) {
+    vrell_test::BuildScope scope(3);
+    for (char_data *c : {tobin, wren}) {
+        char_from_room(c);
+        char_to_room(c, 1);
+    }
+    char_data *rat = beast("rat", 5000);
+    char_data *orc = beast("orc", 5000); // Mira came first: she is struck last
+    me->points.hit = 1;
+    char_data *far = player("Faye", 10, 1);
+    log_in(far);
+    quiet();
+    const int base = roll_then(97, 175, 250);
+    spell_wildlightning(30, me, orc);
+    EXPECT_NE(out(me).find("You are dead!"), std::string::npos);
+    EXPECT_EQ(orc->points.hit, 5000 - 4 * base);
+    EXPECT_EQ(rat->points.hit, 5000 - 4 * base);
+    EXPECT_EQ(out(far), "");
+}
+
+// The third build's blizzard reaches the caster: its haste goes, told to itself.
+TEST_F(Wild, BlizzardOnTheCasterByBuild) {
+    char_data *orc = beast("orc", 5000);
+    char_from_room(wren);
+    char_to_room(wren, 1);
+    for (int build : {1, 2, 3}) {
+        vrell_test::BuildScope scope(build);
+        affected_type h;
+        h.type = SPELL_HASTE;
+        h.duration = 9;
+        h.bitvector = AFF_HASTE;
+        affect_to_char(me, &h);
+        orc->points.hit = 5000;
+        quiet();
+        roll_then(97, 150, 200);
+        spell_wildice(30, me, orc);
+        const bool reaches = build == 3;
+        EXPECT_EQ(find_affect(me, SPELL_HASTE) == nullptr, reaches) << build;
+        const std::string told = out(me);
+        EXPECT_EQ(told.find("Your haste is destroyed by the cold!\n\r") != std::string::npos,
+                  reaches)
+            << build << told;
+        EXPECT_EQ(told.find("You cannot perform acts of violence here!\n\r") != std::string::npos,
+                  reaches)
+            << build << told;
+        EXPECT_EQ(out(tobin).find("Mira is shivering and moving more slowly!\n\r") !=
+                      std::string::npos,
+                  reaches)
+            << build;
+        affect_from_char(me, SPELL_HASTE);
+        if (me->specials.fighting) stop_fighting(me);
+        if (orc->specials.fighting) stop_fighting(orc);
+    }
 }
 
 } // namespace
