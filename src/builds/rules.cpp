@@ -83,6 +83,24 @@ const build_rules second_rules = make_second();
 
 // -- core tables --
 
+// 736 commands: one remort command at 702, eight other levels, the last four gone
+// (from the end, so each drop moves the end of the names).
+const command_patch third_commands[] = {
+    {230, "wizlock", nullptr, 0, 35, 0},
+    {314, "checkdist", nullptr, 0, 37, 0},
+    {667, "isay", nullptr, 0, 35, 0},
+    {702, "remort", do_remort, 8, 33, 0},
+    {706, "distforce", nullptr, 4, 37, 0},
+    {711, "tickadd", nullptr, 0, 35, 0},
+    {734, "qlog", nullptr, 0, 35, 0},
+    {735, "edit", nullptr, 0, 35, 0},
+    {740, nullptr, nullptr, 0, 0, 0},
+    {739, nullptr, nullptr, 0, 0, 0},
+    {738, nullptr, nullptr, 0, 0, 0},
+    {737, nullptr, nullptr, 0, 0, 0},
+    {0, nullptr, nullptr, 0, 0, 0},
+};
+
 // -- world tables --
 
 // -- player command tables --
@@ -100,6 +118,7 @@ build_rules make_third() {
     r.build = 3;
 
     // record, core, login, command table
+    r.command_patches = third_commands;
 
     // world, regeneration, persistence, boards, mail, clans
 
