@@ -119,6 +119,7 @@ build_rules make_third() {
 
     // record, core, login, command table
     r.command_patches = third_commands;
+    r.login_denial_switch = false;
 
     // world, regeneration, persistence, boards, mail, clans
 

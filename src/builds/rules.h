@@ -126,6 +126,9 @@ struct build_rules {
     int wear_off_top = 235;
 
     // --- Third build: record, core, login, command table ---
+    // Logins can be denied: the -x option, the undeny command, the refusal at login,
+    // and no "Losing player" line while they are denied.
+    bool login_denial_switch = true;
 
     // --- Third build: world, regeneration, persistence, boards, mail, clans ---
 

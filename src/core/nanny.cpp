@@ -269,7 +269,8 @@ void get_password(descriptor_data *d, const char *arg) {
                LVL_DEMIGOD, 1);
         return;
     }
-    if (!rules().deny_login_at_name && deny_login == 1 && GET_LEVEL(ch) < LVL_IMMORT) {
+    if (rules().login_denial_switch && !rules().deny_login_at_name && deny_login == 1 &&
+        GET_LEVEL(ch) < LVL_IMMORT) {
         send(d, "VrellMUD is wizlocked temporarily for debugging purposes... try again in a few "
                 "minutes.\n\r");
         d->connected = CON_CLOSE;

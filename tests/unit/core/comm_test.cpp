@@ -620,6 +620,33 @@ TEST(CloseSocket, AtTheMenuTheCharacterIsFreedAndNextToProcessMovesOn) {
         close(p);
 }
 
+// While logins are denied the main and second builds leave the line out; the third build
+// has no denial and always logs it.
+TEST(CloseSocket, LosingPlayerLineByBuild) {
+    struct {
+        int build, deny;
+        bool logged;
+    } cases[] = {{1, 0, true}, {1, 1, false}, {2, 1, false}, {3, 0, true}, {3, 1, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.build) + " " + std::to_string(c.deny));
+        vrell_test::BuildScope build(c.build);
+        deny_login = c.deny;
+        descriptor_list = nullptr;
+        int peer;
+        auto *ch = new char_data();
+        ch->player.name = "Menu";
+        descriptor_data *menu = open_connection(ch, CON_SLCT, peer);
+        testing::internal::CaptureStderr();
+        close_socket(menu);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.find("Losing player: Menu.  (state: Main Menu)") != std::string::npos,
+                  c.logged)
+            << err;
+        close(peer);
+    }
+    deny_login = 0;
+}
+
 // Outside the game a connection without a line for three minutes is closed; so is any
 // connection leaving more than 64 KiB unread. Each with a log line.
 TEST(CloseStuck, IdleLoginsAndUnreadOutputAreClosed) {

@@ -387,7 +387,8 @@ TEST_F(Login, DeniedLogins) {
 }
 
 // While logins are denied: the main build refuses mortals after the password, the second
-// build refuses low levels without TESTER at the name prompt and lets testers in.
+// build refuses low levels without TESTER at the name prompt and lets testers in; the
+// third refuses nobody.
 TEST_F(Login, DeniedLoginsByBuild) {
     const std::string name_denial = "VrellMUD accessible to immortals only for debugging.\r\n"
                                     "Try later - but don't spam with connection attempts.\r\n";
@@ -421,6 +422,11 @@ TEST_F(Login, DeniedLoginsByBuild) {
         {2, "Mortal", 0, "Password: ", "MOTD\n\r\n\r\n*** PRESS RETURN: "},
         {1, "Ghost", 1, deleted, ""},
         {2, "Ghost", 1, deleted, ""},
+        // The third build has no denial at all, whatever the switch holds.
+        {3, "Mortal", 1, "Password: ", "MOTD\n\r\n\r\n*** PRESS RETURN: "},
+        {3, "Tester", 1, "Password: ", "MOTD\n\r\n\r\n*** PRESS RETURN: "},
+        {3, "Deity", 1, "Password: ", "IMOTD\n\r\n\r\n*** PRESS RETURN: "},
+        {3, "Ghost", 1, deleted, ""},
     };
     for (const auto &c : cases) {
         vrell_test::BuildScope build(c.build);
