@@ -120,6 +120,9 @@ build_rules make_third() {
     // record, core, login, command table
     r.command_patches = third_commands;
     r.login_denial_switch = false;
+    r.colour_pass = false;
+    r.banner_code_base_line = false;
+    r.nsay_dropped = second_nsay_dropped;
 
     // world, regeneration, persistence, boards, mail, clans
 

@@ -964,7 +964,7 @@ TEST_F(RebootCheck, SucceedingScriptAndEmptyFileReboot) {
 
 namespace {
 
-// The second build sends colour codes as typed, whatever the setting; the main build
+// The second and third builds send colour codes as typed, whatever the setting; the main build
 // translates them for complete colour and removes them for everyone else.
 TEST(ProcessOutput, ColourPassByBuild) {
     struct {
@@ -976,6 +976,8 @@ TEST(ProcessOutput, ColourPassByBuild) {
         {1, PRF_COLOR_1 | PRF_COLOR_2, "\x1b[0;31mDanger\x1b[0;0m"},
         {2, 0, "&rDanger&n"},
         {2, PRF_COLOR_1 | PRF_COLOR_2, "&rDanger&n"},
+        {3, 0, "&rDanger&n"},
+        {3, PRF_COLOR_1 | PRF_COLOR_2, "&rDanger&n"},
     };
     for (const auto &c : cases) {
         vrell_test::BuildScope build(c.build);
@@ -1029,7 +1031,9 @@ TEST(Banners, CodeBaseLineByBuild) {
     struct {
         int build;
         const std::string &first, &second;
-    } cases[] = {{1, first_main, second_main}, {2, first_second, second_second}};
+    } cases[] = {{1, first_main, second_main},
+                 {2, first_second, second_second},
+                 {3, first_second, second_second}};
     for (const auto &c : cases) {
         vrell_test::BuildScope build(c.build);
         EXPECT_EQ(greeting_banner(0), c.first) << c.build;
