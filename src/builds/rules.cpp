@@ -86,18 +86,12 @@ const build_rules second_rules = make_second();
 // 736 commands: one remort command at 702, eight other levels, the last four gone
 // (from the end, so each drop moves the end of the names).
 const command_patch third_commands[] = {
-    {230, "wizlock", nullptr, 0, 35, 0},
-    {314, "checkdist", nullptr, 0, 37, 0},
-    {667, "isay", nullptr, 0, 35, 0},
-    {702, "remort", do_remort, 8, 33, 0},
-    {706, "distforce", nullptr, 4, 37, 0},
-    {711, "tickadd", nullptr, 0, 35, 0},
-    {734, "qlog", nullptr, 0, 35, 0},
-    {735, "edit", nullptr, 0, 35, 0},
-    {740, nullptr, nullptr, 0, 0, 0},
-    {739, nullptr, nullptr, 0, 0, 0},
-    {738, nullptr, nullptr, 0, 0, 0},
-    {737, nullptr, nullptr, 0, 0, 0},
+    {230, "wizlock", nullptr, 0, 35, 0},   {314, "checkdist", nullptr, 0, 37, 0},
+    {667, "isay", nullptr, 0, 35, 0},      {702, "remort", do_remort, 8, 33, 0},
+    {706, "distforce", nullptr, 4, 37, 0}, {711, "tickadd", nullptr, 0, 35, 0},
+    {734, "qlog", nullptr, 0, 35, 0},      {735, "edit", nullptr, 0, 35, 0},
+    {740, nullptr, nullptr, 0, 0, 0},      {739, nullptr, nullptr, 0, 0, 0},
+    {738, nullptr, nullptr, 0, 0, 0},      {737, nullptr, nullptr, 0, 0, 0},
     {0, nullptr, nullptr, 0, 0, 0},
 };
 
@@ -123,6 +117,8 @@ build_rules make_third() {
     r.colour_pass = false;
     r.banner_code_base_line = false;
     r.nsay_dropped = second_nsay_dropped;
+    r.typing_ends_afk = false;
+    r.login_strips_low_teleport = false;
 
     // world, regeneration, persistence, boards, mail, clans
 

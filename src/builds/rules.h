@@ -129,6 +129,10 @@ struct build_rules {
     // Logins can be denied: the -x option, the undeny command, the refusal at login,
     // and no "Losing player" line while they are denied.
     bool login_denial_switch = true;
+    // Typing any command ends a player's AFK state (else only the afk command does).
+    bool typing_ends_afk = true;
+    // Entering the game takes the teleport skill from players below its level.
+    bool login_strips_low_teleport = true;
 
     // --- Third build: world, regeneration, persistence, boards, mail, clans ---
 

@@ -328,7 +328,7 @@ void command_interpreter(char_data *ch, const char *argument) {
     if (player && (ch->specials2.act & PLR_LOG))
         log(sformat("(LOG) [%s] %s.", GET_NAME(ch), loggable_line(line).c_str()));
 
-    if (player && (ch->specials2.act & PLR_AFK)) {
+    if (player && rules().typing_ends_afk && (ch->specials2.act & PLR_AFK)) {
         send_to_char("You have returned to the keyboard - welcome back.\r\n", ch);
         REMOVE_BIT(ch->specials2.act, PLR_AFK);
     }

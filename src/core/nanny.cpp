@@ -479,7 +479,8 @@ void enter_game(descriptor_data *d) {
 
     d->connected = CON_PLAYING;
     if (GET_LEVEL(ch) == 0) do_start(ch);
-    if (GET_LEVEL(ch) < TELEPORT_MIN_LEVEL && !ch->skills.empty())
+    if (rules().login_strips_low_teleport && GET_LEVEL(ch) < TELEPORT_MIN_LEVEL &&
+        !ch->skills.empty())
         ch->skills[SPELL_TELEPORT_NR] = 0;
     do_look(ch, "", 0, 0);
     if (mail_check(GET_NAME(ch))) send_to_char("You have mail waiting.\n\r", ch);

@@ -550,7 +550,7 @@ TEST_F(Talk, QuestAndInformationChannels) {
     EXPECT_EQ(out(bob), "You aren't even aware of system information!\n\r");
 }
 
-// The second and third builds have no qann option: it is never listed and falls through to the end row.
+// The second and third builds have no qann option: never listed, it falls on the end row.
 TEST_F(Talk, NsayOptionsByBuild) {
     char_data *alice = player("Alice", 36, 0);
     SET_BIT(alice->specials2.pref2, PRF2_INFO);

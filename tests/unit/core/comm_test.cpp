@@ -972,12 +972,9 @@ TEST(ProcessOutput, ColourPassByBuild) {
         int32_t colour; // preference bits
         const char *sent;
     } cases[] = {
-        {1, 0, "Danger"},
-        {1, PRF_COLOR_1 | PRF_COLOR_2, "\x1b[0;31mDanger\x1b[0;0m"},
-        {2, 0, "&rDanger&n"},
-        {2, PRF_COLOR_1 | PRF_COLOR_2, "&rDanger&n"},
-        {3, 0, "&rDanger&n"},
-        {3, PRF_COLOR_1 | PRF_COLOR_2, "&rDanger&n"},
+        {1, 0, "Danger"},     {1, PRF_COLOR_1 | PRF_COLOR_2, "\x1b[0;31mDanger\x1b[0;0m"},
+        {2, 0, "&rDanger&n"}, {2, PRF_COLOR_1 | PRF_COLOR_2, "&rDanger&n"},
+        {3, 0, "&rDanger&n"}, {3, PRF_COLOR_1 | PRF_COLOR_2, "&rDanger&n"},
     };
     for (const auto &c : cases) {
         vrell_test::BuildScope build(c.build);

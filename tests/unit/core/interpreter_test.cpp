@@ -462,13 +462,12 @@ TEST_F(Dispatch, CommandWordsByBuild) {
     } cases[] = {
         {1, 36, "remort1", 702}, {1, 36, "remort2", 740}, {1, 36, "remort", 702},
         {2, 36, "remort", 702},  {2, 36, "remort1", 0},   {2, 36, "remort2", 0},
-        {2, 34, "remort", 0},
-        {3, 33, "remort", 702},  {3, 32, "remort", 0},   {3, 36, "remort1", 0},
-        {3, 36, "remort2", 0},   {3, 36, "cimpsay", 0},  {3, 36, "qbuy", 0},
-        {3, 36, "undeny", 0},    {3, 34, "wizlock", 0},  {3, 35, "wizlock", 230},
-        {3, 36, "checkdist", 0}, {3, 37, "checkdist", 314}, {3, 36, "distforce", 0},
-        {3, 35, "isay", 667},    {3, 35, "tickadd", 711}, {3, 35, "qlog", 734},
-        {3, 35, "edit", 735},    {3, 34, "edit", 0},
+        {2, 34, "remort", 0},    {3, 33, "remort", 702},  {3, 32, "remort", 0},
+        {3, 36, "remort1", 0},   {3, 36, "remort2", 0},   {3, 36, "cimpsay", 0},
+        {3, 36, "qbuy", 0},      {3, 36, "undeny", 0},    {3, 34, "wizlock", 0},
+        {3, 35, "wizlock", 230}, {3, 36, "checkdist", 0}, {3, 37, "checkdist", 314},
+        {3, 36, "distforce", 0}, {3, 35, "isay", 667},    {3, 35, "tickadd", 711},
+        {3, 35, "qlog", 734},    {3, 35, "edit", 735},    {3, 34, "edit", 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.build) + " " + c.line);
@@ -525,11 +524,25 @@ TEST_F(Dispatch, PositionRefusals) {
     EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(Dispatch, AwayFromKeyboardEndsWithAnyWord) {
-    ch.specials2.act |= PLR_AFK;
-    EXPECT_EQ(run("xyzzy"), "You have returned to the keyboard - welcome back.\r\nHuh?!?\n\r");
-    EXPECT_FALSE(ch.specials2.act & PLR_AFK);
-    EXPECT_EQ(run("xyzzy"), "Huh?!?\n\r");
+// In the third build only the afk command itself ends the state.
+TEST_F(Dispatch, AwayFromKeyboardEndsWithAnyWordByBuild) {
+    struct {
+        int build;
+        bool ends;
+    } cases[] = {{1, true}, {2, true}, {3, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.build);
+        vrell_test::BuildScope build(c.build);
+        ch.specials2.act |= PLR_AFK;
+        EXPECT_EQ(run("xyzzy"),
+                  c.ends ? "You have returned to the keyboard - welcome back.\r\nHuh?!?\n\r"
+                         : "Huh?!?\n\r");
+        EXPECT_EQ((ch.specials2.act & PLR_AFK) == 0, c.ends);
+        EXPECT_EQ(run("north"), "");
+        EXPECT_EQ((ch.specials2.act & PLR_AFK) == 0, c.ends);
+        ch.specials2.act &= ~PLR_AFK;
+        EXPECT_EQ(run("xyzzy"), "Huh?!?\n\r");
+    }
 }
 
 TEST_F(Dispatch, CommandLogShowsLinesButNotTheQuitPassword) {
