@@ -119,6 +119,7 @@ build_rules make_third() {
     r.nsay_dropped = second_nsay_dropped;
     r.typing_ends_afk = false;
     r.login_strips_low_teleport = false;
+    r.violence_check_two_forms = false;
 
     // world, regeneration, persistence, boards, mail, clans
 

@@ -133,6 +133,10 @@ struct build_rules {
     bool typing_ends_afk = true;
     // Entering the game takes the teleport skill from players below its level.
     bool login_strips_low_teleport = true;
+    // The violence check has a silent form beside the one that tells the attacker,
+    // which tells a charmed mobile too. Else there is one form: the silent form's
+    // callers get its message, and a charmed mobile is refused without one.
+    bool violence_check_two_forms = true;
 
     // --- Third build: world, regeneration, persistence, boards, mail, clans ---
 

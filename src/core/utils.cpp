@@ -7,6 +7,7 @@
 #include <ctime>
 #include <random>
 
+#include "builds/rules.h"
 #include "commands/act.comm.h"
 #include "commands/act.comm.h"
 #include "core/comm.h"
@@ -267,7 +268,9 @@ bool in_group(const char_data *a, const char_data *b) {
     return a->master && a->master == b->master;
 }
 
-int silent_crimecheck(char_data *ch, char_data *victim) {
+namespace {
+
+int violence_forbidden(char_data *ch, char_data *victim) {
     if (ch == victim) return 0;
     if (IS_NPC(victim)) return 0;
     if (IS_NPC(ch)) return IS_AFFECTED(ch, AFF_CHARM) ? 1 : 0;
@@ -283,12 +286,19 @@ int silent_crimecheck(char_data *ch, char_data *victim) {
     return 1;
 }
 
+} // namespace
+
+int silent_crimecheck(char_data *ch, char_data *victim) {
+    if (!rules().violence_check_two_forms) return crimecheck(ch, victim);
+    return violence_forbidden(ch, victim);
+}
+
 int crimecheck(char_data *ch, char_data *victim) {
-    if (silent_crimecheck(ch, victim)) {
+    if (!violence_forbidden(ch, victim)) return 0;
+    // A mobile is only ever refused while charmed; the one-form check says nothing then.
+    if (rules().violence_check_two_forms || !IS_NPC(ch))
         send_to_char("You cannot perform acts of violence here!\n\r", ch);
-        return 1;
-    }
-    return 0;
+    return 1;
 }
 
 double average_damage_weapon(const obj_data *obj) {
