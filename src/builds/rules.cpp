@@ -95,6 +95,24 @@ const command_patch third_commands[] = {
     {0, nullptr, nullptr, 0, 0, 0},
 };
 
+// The main names without FIXFLAG and the two enhance affects; the displays index it as
+// the main table, so from 26 on they find the name one place further on there.
+const char *const third_affected_bits[] = {
+    "BLIND",        "INVISIBLE",   "DETECT-EVIL",  "DETECT-INVISIBLE",
+    "ANTACID",      "SENSE-LIFE",  "FLY",          "SANCTUARY",
+    "DETECT-GOOD",  "RESIST-HEAT", "FIRESHIELD",   "POISON",
+    "RESIST-COLD",  "PARALYSIS",   "WATERBR",      "RESIST-PRESSURE",
+    "SLEEP",        "ICESHIELD",   "SNEAK",        "HIDE",
+    "STONESHIELD",  "WINDSHIELD",  "ENERGYSHIELD", "ACIDSHIELD",
+    "INFRARED",     "HASTE",       "MEDITATE",     "GROUP",
+    "CHARM",        "FOLLOW",      "GRAPPLE",      "BLOCK",
+    "BERSERK",      "NOHIT",       "MIRROR",       "SUPER_SANC",
+    "ENHANCEDMG",   "SILENCE",     "SPELL_IMM",    "FOCUS",
+    "SLOW",         "ASSIST",      "WILDAURA",     "NO_TELEPORT",
+    "CONCENTRATE",  "POLYMORPH",   "COUNTERSPELL", "CHANNELER",
+    "CHANNELEE",    "METAHIT",     "RITUALSHIELD", "HAVEN",
+    "REJUVENATION", "UNDEFINED",   "RELIEF",       "\n"};
+
 // -- world tables --
 
 // -- player command tables --
@@ -120,6 +138,12 @@ build_rules make_third() {
     r.typing_ends_afk = false;
     r.login_strips_low_teleport = false;
     r.violence_check_two_forms = false;
+    r.player_bits_kept = 30; // to MORTALIZED
+    r.pref2_bits_kept = 6;   // to CLANINFO
+    r.action_bits_kept = 28; // to CIMP_LOAD
+    r.extra_bits_kept = 29;  // to BOND
+    r.room_bits_kept = 20;   // to NO_TRACK
+    r.affected_bit_names = third_affected_bits;
 
     // world, regeneration, persistence, boards, mail, clans
 

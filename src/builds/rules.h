@@ -137,6 +137,15 @@ struct build_rules {
     // which tells a charmed mobile too. Else there is one form: the silent form's
     // callers get its message, and a charmed mobile is refused without one.
     bool violence_check_two_forms = true;
+    // Names the flag-name tables keep (0: the whole main table); a set bit past them
+    // shows as "UNDEFINED".
+    int player_bits_kept = 0;
+    int pref2_bits_kept = 0;
+    int action_bits_kept = 0;
+    int extra_bits_kept = 0;
+    int room_bits_kept = 0;
+    // The affect-name table the displays read, ended by "\n" (nullptr: the main one).
+    const char *const *affected_bit_names = nullptr;
 
     // --- Third build: world, regeneration, persistence, boards, mail, clans ---
 

@@ -180,8 +180,30 @@ void log_death_trap(char_data *ch) {
 // ---------------------------------------------------------------------------
 // Name tables
 
+namespace {
+
+// Where the build ends a flag-name table early (0: where the table itself ends).
+int names_kept(const char *const names[]) {
+    const build_rules &r = rules();
+    if (names == player_bits) return r.player_bits_kept;
+    if (names == pref2_bits) return r.pref2_bits_kept;
+    if (names == action_bits) return r.action_bits_kept;
+    if (names == extra_bits) return r.extra_bits_kept;
+    if (names == room_bits) return r.room_bits_kept;
+    return 0;
+}
+
+} // namespace
+
+const char *const *build_flag_names(const char *const names[]) {
+    if (names == affected_bits && rules().affected_bit_names) return rules().affected_bit_names;
+    return names;
+}
+
 void sprintbit(long vektor, const char *const names[], std::string &result) {
     result.clear();
+    const int kept = names_kept(names);
+    names = build_flag_names(names);
     // Flag words are 32 bits; bit 31 set means a corrupt word.
     if (int32_t(vektor) < 0) {
         result = "SPRINTBIT ERROR!";
@@ -190,7 +212,7 @@ void sprintbit(long vektor, const char *const names[], std::string &result) {
     uint32_t v = static_cast<uint32_t>(vektor);
     bool at_end = false;
     for (int nr = 0; v; v >>= 1, nr++) {
-        if (!at_end && *names[nr] == '\n') at_end = true;
+        if (!at_end && (*names[nr] == '\n' || (kept && nr == kept))) at_end = true;
         if (v & 1) {
             if (at_end)
                 result += "UNDEFINED ";

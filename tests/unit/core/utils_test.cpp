@@ -116,6 +116,51 @@ TEST(NameTables, Sprintbit) {
     }
 }
 
+// The third build's tables end earlier and its affect names lack FIXFLAG and the two
+// enhance affects, so from bit 26 on a bit finds the name one place further on.
+TEST(NameTables, FlagTablesByBuild) {
+    struct {
+        const char *const *table;
+        int bit;
+        const char *name[3]; // main, second, third
+    } cases[] = {
+        {player_bits, 29, {"MORTALIZED", "MORTALIZED", "MORTALIZED"}},
+        {player_bits, 30, {"NODELETE", "NODELETE", "UNDEFINED"}},
+        {pref2_bits, 5, {"CLANINFO", "CLANINFO", "CLANINFO"}},
+        {pref2_bits, 6, {"SPELLBAR", "SPELLBAR", "UNDEFINED"}},
+        {action_bits, 27, {"CIMP_LOAD", "CIMP_LOAD", "CIMP_LOAD"}},
+        {action_bits, 28, {"NOOVERRIDE", "NOOVERRIDE", "UNDEFINED"}},
+        {extra_bits, 28, {"BOND", "BOND", "BOND"}},
+        {extra_bits, 29, {"QBOUGHT", "QBOUGHT", "UNDEFINED"}},
+        {room_bits, 19, {"NO_TRACK", "NO_TRACK", "NO_TRACK"}},
+        {room_bits, 20, {"NOSUCCOR", "NOSUCCOR", "UNDEFINED"}},
+        {room_bits, 21, {"NORECALL", "NORECALL", "UNDEFINED"}},
+        {room_bits, 22, {"UNDEFINED", "UNDEFINED", "UNDEFINED"}},
+        {affected_bits, 25, {"HASTE", "HASTE", "HASTE"}},
+        {affected_bits, 26, {"FIXFLAG", "FIXFLAG", "MEDITATE"}},
+        {affected_bits, 30, {"FOLLOW", "FOLLOW", "GRAPPLE"}},
+    };
+    for (int build = 1; build <= 3; ++build) {
+        vrell_test::BuildScope scope(build);
+        for (const auto &c : cases) {
+            std::string out;
+            sprintbit(long(BIT(c.bit)) | 1, c.table, out);
+            EXPECT_EQ(out, std::string(c.table[0]) + " " + c.name[build - 1] + " ")
+                << build << " " << c.bit;
+        }
+    }
+    // The third affect table: 55 names, UNDEFINED and RELIEF last.
+    vrell_test::BuildScope scope(3);
+    const char *const *t = build_flag_names(affected_bits);
+    int n = 0;
+    while (*t[n] != '\n')
+        ++n;
+    EXPECT_EQ(n, 55);
+    EXPECT_STREQ(t[52], "REJUVENATION");
+    EXPECT_STREQ(t[53], "UNDEFINED");
+    EXPECT_STREQ(t[54], "RELIEF");
+}
+
 TEST(NameTables, Sprinttype) {
     std::string out;
     sprinttype(1, three, out);
