@@ -36,8 +36,7 @@ TEST(ThirdCoreScenario, NoDenialSwitchAndTheCoreDifferences) {
     DataDir data;
     Server server(data.lib(), "vrellmud3", {"-x"});
     ASSERT_TRUE(server.start()) << server.log();
-    EXPECT_NE(server.log().find("SYSERR: Unknown option -x in argument string."),
-              std::string::npos)
+    EXPECT_NE(server.log().find("SYSERR: Unknown option -x in argument string."), std::string::npos)
         << server.log();
     EXPECT_EQ(server.log().find("Denying all non-imm login attempts."), std::string::npos);
 
@@ -92,8 +91,8 @@ TEST(ThirdCoreScenario, NoDenialSwitchAndTheCoreDifferences) {
     EXPECT_TRUE(answers(low, "afk", "Your AFK flag is now off\n\r"));
 
     // The command table: gone words, moved levels, one remort command.
-    for (const char *gone : {"undeny", "cimpsay hello", "qbuy", "remort1", "remort2", "checkdist",
-                             "distforce"})
+    for (const char *gone :
+         {"undeny", "cimpsay hello", "qbuy", "remort1", "remort2", "checkdist", "distforce"})
         EXPECT_TRUE(answers(imm, gone, "Huh?!?\n\r")) << gone;
     EXPECT_TRUE(answers(mid, "wizlock", "Huh?!?\n\r"));
     EXPECT_TRUE(reaches(mid, "remort"));
