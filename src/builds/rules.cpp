@@ -83,8 +83,9 @@ const build_rules second_rules = make_second();
 
 // -- core tables --
 
-// 736 commands: one remort command at 702, eight other levels, the last four gone
-// (from the end, so each drop moves the end of the names).
+// 736 commands: one remort command at 702, eight other levels (a row without a handler
+// keeps the main command's), the last four gone (from the end, so each drop moves the
+// end of the names).
 const command_patch third_commands[] = {
     {230, "wizlock", nullptr, 0, 35, 0},   {314, "checkdist", nullptr, 0, 37, 0},
     {667, "isay", nullptr, 0, 35, 0},      {702, "remort", do_remort, 8, 33, 0},

@@ -27,7 +27,7 @@ struct build_rules {
     // --- Command table ---
     // Rows laid over the main table at boot, closed by a row of number 0. A row with
     // a null name takes the command out: its slot stays empty and, at the end of the
-    // table, the names end before it. A named row without a handler keeps the main one.
+    // table, the names end before it.
     const struct command_patch *command_patches = nullptr;
     // Options of nsay that this build lacks, closed by nullptr.
     const char *const *nsay_dropped = nullptr;
