@@ -84,6 +84,37 @@ const build_rules second_rules = make_second();
 
 // -- core tables --
 
+// 736 commands: one remort command at 702, eight other levels (a row without a handler
+// keeps the main command's), the last four gone (from the end, so each drop moves the
+// end of the names).
+const command_patch third_commands[] = {
+    {230, "wizlock", nullptr, 0, 35, 0},   {314, "checkdist", nullptr, 0, 37, 0},
+    {667, "isay", nullptr, 0, 35, 0},      {702, "remort", do_remort, 8, 33, 0},
+    {706, "distforce", nullptr, 4, 37, 0}, {711, "tickadd", nullptr, 0, 35, 0},
+    {734, "qlog", nullptr, 0, 35, 0},      {735, "edit", nullptr, 0, 35, 0},
+    {740, nullptr, nullptr, 0, 0, 0},      {739, nullptr, nullptr, 0, 0, 0},
+    {738, nullptr, nullptr, 0, 0, 0},      {737, nullptr, nullptr, 0, 0, 0},
+    {0, nullptr, nullptr, 0, 0, 0},
+};
+
+// The main names without FIXFLAG and the two enhance affects; the displays index it as
+// the main table, so from 26 on they find the name one place further on there.
+const char *const third_affected_bits[] = {
+    "BLIND",        "INVISIBLE",   "DETECT-EVIL",  "DETECT-INVISIBLE",
+    "ANTACID",      "SENSE-LIFE",  "FLY",          "SANCTUARY",
+    "DETECT-GOOD",  "RESIST-HEAT", "FIRESHIELD",   "POISON",
+    "RESIST-COLD",  "PARALYSIS",   "WATERBR",      "RESIST-PRESSURE",
+    "SLEEP",        "ICESHIELD",   "SNEAK",        "HIDE",
+    "STONESHIELD",  "WINDSHIELD",  "ENERGYSHIELD", "ACIDSHIELD",
+    "INFRARED",     "HASTE",       "MEDITATE",     "GROUP",
+    "CHARM",        "FOLLOW",      "GRAPPLE",      "BLOCK",
+    "BERSERK",      "NOHIT",       "MIRROR",       "SUPER_SANC",
+    "ENHANCEDMG",   "SILENCE",     "SPELL_IMM",    "FOCUS",
+    "SLOW",         "ASSIST",      "WILDAURA",     "NO_TELEPORT",
+    "CONCENTRATE",  "POLYMORPH",   "COUNTERSPELL", "CHANNELER",
+    "CHANNELEE",    "METAHIT",     "RITUALSHIELD", "HAVEN",
+    "REJUVENATION", "UNDEFINED",   "RELIEF",       "\n"};
+
 // -- world tables --
 
 // Fourteen names: no room goes above Underwater, and past Acid there is nothing.
@@ -125,6 +156,20 @@ build_rules make_third() {
     r.build = 3;
 
     // record, core, login, command table
+    r.command_patches = third_commands;
+    r.login_denial_switch = false;
+    r.colour_pass = false;
+    r.banner_code_base_line = false;
+    r.nsay_dropped = second_nsay_dropped;
+    r.typing_ends_afk = false;
+    r.login_strips_low_teleport = false;
+    r.violence_check_two_forms = false;
+    r.player_bits_kept = 30; // to MORTALIZED
+    r.pref2_bits_kept = 6;   // to CLANINFO
+    r.action_bits_kept = 28; // to CIMP_LOAD
+    r.extra_bits_kept = 29;  // to BOND
+    r.room_bits_kept = 20;   // to NO_TRACK
+    r.affected_bit_names = third_affected_bits;
 
     // world, regeneration, persistence, boards, mail, clans
     r.max_sector = 9;

@@ -126,6 +126,26 @@ struct build_rules {
     int wear_off_top = 235;
 
     // --- Third build: record, core, login, command table ---
+    // Logins can be denied: the -x option, the undeny command, the refusal at login,
+    // and no "Losing player" line while they are denied.
+    bool login_denial_switch = true;
+    // Typing any command ends a player's AFK state (else only the afk command does).
+    bool typing_ends_afk = true;
+    // Entering the game takes the teleport skill from players below its level.
+    bool login_strips_low_teleport = true;
+    // The violence check has a silent form beside the one that tells the attacker,
+    // which tells a charmed mobile too. Else there is one form: the silent form's
+    // callers get its message, and a charmed mobile is refused without one.
+    bool violence_check_two_forms = true;
+    // Names the flag-name tables keep (0: the whole main table); a set bit past them
+    // shows as "UNDEFINED".
+    int player_bits_kept = 0;
+    int pref2_bits_kept = 0;
+    int action_bits_kept = 0;
+    int extra_bits_kept = 0;
+    int room_bits_kept = 0;
+    // The affect-name table the displays read, ended by "\n" (nullptr: the main one).
+    const char *const *affected_bit_names = nullptr;
 
     // --- Third build: world, regeneration, persistence, boards, mail, clans ---
     // Sector names a room's statistics show, closed by "\n" (nullptr: the main table).

@@ -209,9 +209,12 @@ int server_main(int argc, char **argv) {
             log("Suppressing assignment of special routines.");
             break;
         case 'x':
-            deny_login = 1;
-            log("Denying all non-imm login attempts.");
-            break;
+            if (rules().login_denial_switch) {
+                deny_login = 1;
+                log("Denying all non-imm login attempts.");
+                break;
+            }
+            [[fallthrough]]; // a build without the switch knows no -x
         default:
             log(sformat("SYSERR: Unknown option -%c in argument string.", argv[pos][1]));
             break;
@@ -1068,7 +1071,7 @@ void close_socket(descriptor_data *d) {
             ch->desc = nullptr;
             break;
         default: {
-            if (deny_login != 1) {
+            if (!rules().login_denial_switch || deny_login != 1) {
                 const char *state = "UNDEFINED";
                 if (d->connected >= 0) {
                     int n = 0;

@@ -153,6 +153,8 @@ void apply_command_patches() {
     for (; p->number; ++p) {
         if (p->number < 1 || p->number >= MAX_CMD_LIST || p->number > end) continue;
         command_info &entry = cmd_info[p->number];
+        // A row without a handler only moves the main command's level or position.
+        const command_proc main_handler = entry.command_pointer;
         entry = command_info{};
         if (!p->name) {
             // A dropped last command moves the end of the names before it.
@@ -161,7 +163,7 @@ void apply_command_patches() {
             continue;
         }
         command[p->number - 1] = p->name;
-        entry.command_pointer = p->handler;
+        entry.command_pointer = p->handler ? p->handler : main_handler;
         entry.minimum_position = p->minimum_position;
         entry.minimum_level = p->minimum_level;
         entry.subcmd = p->subcmd;
@@ -326,7 +328,7 @@ void command_interpreter(char_data *ch, const char *argument) {
     if (player && (ch->specials2.act & PLR_LOG))
         log(sformat("(LOG) [%s] %s.", GET_NAME(ch), loggable_line(line).c_str()));
 
-    if (player && (ch->specials2.act & PLR_AFK)) {
+    if (player && rules().typing_ends_afk && (ch->specials2.act & PLR_AFK)) {
         send_to_char("You have returned to the keyboard - welcome back.\r\n", ch);
         REMOVE_BIT(ch->specials2.act, PLR_AFK);
     }

@@ -269,7 +269,8 @@ void get_password(descriptor_data *d, const char *arg) {
                LVL_DEMIGOD, 1);
         return;
     }
-    if (!rules().deny_login_at_name && deny_login == 1 && GET_LEVEL(ch) < LVL_IMMORT) {
+    if (rules().login_denial_switch && !rules().deny_login_at_name && deny_login == 1 &&
+        GET_LEVEL(ch) < LVL_IMMORT) {
         send(d, "VrellMUD is wizlocked temporarily for debugging purposes... try again in a few "
                 "minutes.\n\r");
         d->connected = CON_CLOSE;
@@ -478,7 +479,8 @@ void enter_game(descriptor_data *d) {
 
     d->connected = CON_PLAYING;
     if (GET_LEVEL(ch) == 0) do_start(ch);
-    if (GET_LEVEL(ch) < TELEPORT_MIN_LEVEL && !ch->skills.empty())
+    if (rules().login_strips_low_teleport && GET_LEVEL(ch) < TELEPORT_MIN_LEVEL &&
+        !ch->skills.empty())
         ch->skills[SPELL_TELEPORT_NR] = 0;
     do_look(ch, "", 0, 0);
     if (mail_check(GET_NAME(ch))) send_to_char("You have mail waiting.\n\r", ch);

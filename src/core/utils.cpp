@@ -7,6 +7,7 @@
 #include <ctime>
 #include <random>
 
+#include "builds/rules.h"
 #include "commands/act.comm.h"
 #include "commands/act.comm.h"
 #include "core/comm.h"
@@ -179,8 +180,30 @@ void log_death_trap(char_data *ch) {
 // ---------------------------------------------------------------------------
 // Name tables
 
+namespace {
+
+// Where the build ends a flag-name table early (0: where the table itself ends).
+int names_kept(const char *const names[]) {
+    const build_rules &r = rules();
+    if (names == player_bits) return r.player_bits_kept;
+    if (names == pref2_bits) return r.pref2_bits_kept;
+    if (names == action_bits) return r.action_bits_kept;
+    if (names == extra_bits) return r.extra_bits_kept;
+    if (names == room_bits) return r.room_bits_kept;
+    return 0;
+}
+
+} // namespace
+
+const char *const *build_flag_names(const char *const names[]) {
+    if (names == affected_bits && rules().affected_bit_names) return rules().affected_bit_names;
+    return names;
+}
+
 void sprintbit(long vektor, const char *const names[], std::string &result) {
     result.clear();
+    const int kept = names_kept(names);
+    names = build_flag_names(names);
     // Flag words are 32 bits; bit 31 set means a corrupt word.
     if (int32_t(vektor) < 0) {
         result = "SPRINTBIT ERROR!";
@@ -189,7 +212,7 @@ void sprintbit(long vektor, const char *const names[], std::string &result) {
     uint32_t v = static_cast<uint32_t>(vektor);
     bool at_end = false;
     for (int nr = 0; v; v >>= 1, nr++) {
-        if (!at_end && *names[nr] == '\n') at_end = true;
+        if (!at_end && (*names[nr] == '\n' || (kept && nr == kept))) at_end = true;
         if (v & 1) {
             if (at_end)
                 result += "UNDEFINED ";
@@ -267,7 +290,9 @@ bool in_group(const char_data *a, const char_data *b) {
     return a->master && a->master == b->master;
 }
 
-int silent_crimecheck(char_data *ch, char_data *victim) {
+namespace {
+
+int violence_forbidden(char_data *ch, char_data *victim) {
     if (ch == victim) return 0;
     if (IS_NPC(victim)) return 0;
     if (IS_NPC(ch)) return IS_AFFECTED(ch, AFF_CHARM) ? 1 : 0;
@@ -283,12 +308,19 @@ int silent_crimecheck(char_data *ch, char_data *victim) {
     return 1;
 }
 
+} // namespace
+
+int silent_crimecheck(char_data *ch, char_data *victim) {
+    if (!rules().violence_check_two_forms) return crimecheck(ch, victim);
+    return violence_forbidden(ch, victim);
+}
+
 int crimecheck(char_data *ch, char_data *victim) {
-    if (silent_crimecheck(ch, victim)) {
+    if (!violence_forbidden(ch, victim)) return 0;
+    // A mobile is only ever refused while charmed; the one-form check says nothing then.
+    if (rules().violence_check_two_forms || !IS_NPC(ch))
         send_to_char("You cannot perform acts of violence here!\n\r", ch);
-        return 1;
-    }
-    return 0;
+    return 1;
 }
 
 double average_damage_weapon(const obj_data *obj) {

@@ -38,6 +38,8 @@ void log_death_trap(char_data *ch);
 constexpr int BRF = 1, NRM = 2, CMP = 3; // mudlog detail levels
 
 // Name tables are arrays of texts closed by an entry "\n".
+// The build's own table in place of a main flag-name table (affected_bits differs).
+const char *const *build_flag_names(const char *const names[]);
 void sprintbit(long vektor, const char *const names[], std::string &result);
 void sprinttype(int type, const char *const names[], std::string &result);
 

@@ -65,11 +65,12 @@ int table_length(const char *const names[]) {
 
 // The names of the set bits of affect word `word`; its bit b is entry 27 * word + b.
 void affect_word_names(int word, int32_t value, std::string &out) {
-    static const int len = table_length(affected_bits);
+    const char *const *names = build_flag_names(affected_bits);
+    const int len = table_length(names);
     for (int b = 0; b < 32; ++b) {
         if (!(uint32_t(value) & (uint32_t(1) << b))) continue;
         int idx = 27 * word + b;
-        out += idx < len ? affected_bits[idx] : "UNDEFINED";
+        out += idx < len ? names[idx] : "UNDEFINED";
         out += ' ';
     }
 }

@@ -180,6 +180,10 @@ struct char_special2_data {
     sh_int remortnum = 0;
     int32_t questpnts = 0;
     float immune[NUM_IMMUNE] = {};
+    // The third build's record carries these two; nothing reads or writes them and no
+    // build saves them (clan membership is clannum and CLANLEADER).
+    sh_int clan = 0;
+    ubyte clanlevel = 0;
 };
 
 struct char_data {

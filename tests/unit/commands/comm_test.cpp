@@ -550,7 +550,7 @@ TEST_F(Talk, QuestAndInformationChannels) {
     EXPECT_EQ(out(bob), "You aren't even aware of system information!\n\r");
 }
 
-// The second build has no qann option: it is never listed and falls through to the end row.
+// The second and third builds have no qann option: never listed, it falls on the end row.
 TEST_F(Talk, NsayOptionsByBuild) {
     char_data *alice = player("Alice", 36, 0);
     SET_BIT(alice->specials2.pref2, PRF2_INFO);
@@ -561,6 +561,8 @@ TEST_F(Talk, NsayOptionsByBuild) {
         {1, "sd0         news        bye         hi          \n\rqann        \n\r",
          "<Alice: AQuest: Kill mob 0!>\n\r"},
         {2, "sd0         news        bye         hi          \n\r\n\r",
+         "Ummm, duh! Choose an option.\n\r"},
+        {3, "sd0         news        bye         hi          \n\r\n\r",
          "Ummm, duh! Choose an option.\n\r"},
     };
     for (const auto &c : cases) {
@@ -574,6 +576,10 @@ TEST_F(Talk, NsayOptionsByBuild) {
         EXPECT_EQ(out(alice), c.qann);
         do_nsay(alice, "q", 726, 0);
         EXPECT_EQ(out(alice), "<Alice: ANNOUNCEMENT: Quest starting, turn on the Quest channel!>\n\r");
+        do_nsay(alice, "sd1", 726, 0);
+        EXPECT_EQ(out(alice), "<Alice: SHUTDOWN: T-Minus |1|minute for Mud Shutdown!>\n\r");
+        do_nsay(alice, "sd10", 726, 0);
+        EXPECT_EQ(out(alice), "<Alice: SHUTDOWN: T-Minus |10|minutes for Mud Shutdown!>\n\r");
     }
 }
 

@@ -620,6 +620,33 @@ TEST(CloseSocket, AtTheMenuTheCharacterIsFreedAndNextToProcessMovesOn) {
         close(p);
 }
 
+// While logins are denied the main and second builds leave the line out; the third build
+// has no denial and always logs it.
+TEST(CloseSocket, LosingPlayerLineByBuild) {
+    struct {
+        int build, deny;
+        bool logged;
+    } cases[] = {{1, 0, true}, {1, 1, false}, {2, 1, false}, {3, 0, true}, {3, 1, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.build) + " " + std::to_string(c.deny));
+        vrell_test::BuildScope build(c.build);
+        deny_login = c.deny;
+        descriptor_list = nullptr;
+        int peer;
+        auto *ch = new char_data();
+        ch->player.name = "Menu";
+        descriptor_data *menu = open_connection(ch, CON_SLCT, peer);
+        testing::internal::CaptureStderr();
+        close_socket(menu);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.find("Losing player: Menu.  (state: Main Menu)") != std::string::npos,
+                  c.logged)
+            << err;
+        close(peer);
+    }
+    deny_login = 0;
+}
+
 // Outside the game a connection without a line for three minutes is closed; so is any
 // connection leaving more than 64 KiB unread. Each with a log line.
 TEST(CloseStuck, IdleLoginsAndUnreadOutputAreClosed) {
@@ -937,7 +964,7 @@ TEST_F(RebootCheck, SucceedingScriptAndEmptyFileReboot) {
 
 namespace {
 
-// The second build sends colour codes as typed, whatever the setting; the main build
+// The second and third builds send colour codes as typed, whatever the setting; the main build
 // translates them for complete colour and removes them for everyone else.
 TEST(ProcessOutput, ColourPassByBuild) {
     struct {
@@ -945,10 +972,9 @@ TEST(ProcessOutput, ColourPassByBuild) {
         int32_t colour; // preference bits
         const char *sent;
     } cases[] = {
-        {1, 0, "Danger"},
-        {1, PRF_COLOR_1 | PRF_COLOR_2, "\x1b[0;31mDanger\x1b[0;0m"},
-        {2, 0, "&rDanger&n"},
-        {2, PRF_COLOR_1 | PRF_COLOR_2, "&rDanger&n"},
+        {1, 0, "Danger"},     {1, PRF_COLOR_1 | PRF_COLOR_2, "\x1b[0;31mDanger\x1b[0;0m"},
+        {2, 0, "&rDanger&n"}, {2, PRF_COLOR_1 | PRF_COLOR_2, "&rDanger&n"},
+        {3, 0, "&rDanger&n"}, {3, PRF_COLOR_1 | PRF_COLOR_2, "&rDanger&n"},
     };
     for (const auto &c : cases) {
         vrell_test::BuildScope build(c.build);
@@ -1002,7 +1028,9 @@ TEST(Banners, CodeBaseLineByBuild) {
     struct {
         int build;
         const std::string &first, &second;
-    } cases[] = {{1, first_main, second_main}, {2, first_second, second_second}};
+    } cases[] = {{1, first_main, second_main},
+                 {2, first_second, second_second},
+                 {3, first_second, second_second}};
     for (const auto &c : cases) {
         vrell_test::BuildScope build(c.build);
         EXPECT_EQ(greeting_banner(0), c.first) << c.build;

@@ -109,16 +109,19 @@ TEST(CommandTable, ExactRows) {
 }
 
 // The second build has one remort command, in the slot of the main build's first, and
-// no command 740; both tables are laid out by the same boot step.
+// no command 740; the third has one remort command at level 33 and ends at 736. All
+// tables are laid out by the same boot step.
 TEST(CommandTable, BuildsLayTheirRowsOverTheMainTable) {
     struct {
         int build, commands;
         const char *name702;
-        const char *after739; // the name after command 739: the last command or the end
-        bool has740;
+        int level702;
+        const char *name737; // the names from 737 on: commands or the end
+        const char *name739, *name740;
     } cases[] = {
-        {1, 740, "remort1", "remort2", true},
-        {2, 739, "remort", "\n", false},
+        {1, 740, "remort1", 35, "cimpsay", "undeny", "remort2"},
+        {2, 739, "remort", 35, "cimpsay", "undeny", "\n"},
+        {3, 736, "remort", 33, "\n", nullptr, nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.build);
@@ -130,10 +133,15 @@ TEST(CommandTable, BuildsLayTheirRowsOverTheMainTable) {
             EXPECT_STREQ(command[701], c.name702);
             EXPECT_EQ(cmd_info[702].command_pointer, c.build == 1 ? do_remort1 : do_remort);
             EXPECT_EQ(cmd_info[702].minimum_position, 8);
-            EXPECT_EQ(cmd_info[702].minimum_level, 35);
-            EXPECT_STREQ(command[738], "undeny");
-            EXPECT_STREQ(command[739], c.after739);
-            EXPECT_EQ(cmd_info[740].command_pointer != nullptr, c.has740);
+            EXPECT_EQ(cmd_info[702].minimum_level, c.level702);
+            EXPECT_STREQ(command[735], "tradeb"); // command 736, the last of the third build
+            EXPECT_STREQ(command[736], c.name737);
+            if (c.name739) {
+                EXPECT_STREQ(command[738], c.name739);
+                EXPECT_STREQ(command[739], c.name740);
+            }
+            for (int n = 737; n <= 740; ++n)
+                EXPECT_EQ(cmd_info[n].command_pointer != nullptr, n <= c.commands) << n;
             // The sort order covers exactly the table's commands.
             std::vector<bool> seen(size_t(c.commands), false);
             for (int i = 1; i <= num_of_cmds; ++i)
@@ -145,6 +153,39 @@ TEST(CommandTable, BuildsLayTheirRowsOverTheMainTable) {
     }
     EXPECT_STREQ(command[701], "remort1");
     EXPECT_STREQ(command[739], "remort2");
+}
+
+// The third build moves eight levels and keeps each command's handler and position.
+TEST(CommandTable, ThirdBuildLevels) {
+    struct {
+        int number;
+        const char *name;
+        int level[3]; // main, second, third
+    } cases[] = {
+        {230, "wizlock", {33, 33, 35}},   {314, "checkdist", {35, 35, 37}},
+        {667, "isay", {36, 36, 35}},      {702, nullptr, {35, 35, 33}},
+        {706, "distforce", {36, 36, 37}}, {711, "tickadd", {36, 36, 35}},
+        {734, "qlog", {36, 36, 35}},      {735, "edit", {36, 36, 35}},
+        {229, "notell", {0, 0, 0}}, // a neighbour stays as it is
+    };
+    assign_command_pointers();
+    std::vector<command_info> main_rows(cmd_info, cmd_info + MAX_CMD_LIST);
+    for (int build = 1; build <= 3; ++build) {
+        vrell_test::BuildScope scope(build);
+        assign_command_pointers();
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::to_string(build) + " " + std::to_string(c.number));
+            const command_info &e = cmd_info[c.number];
+            if (c.name) {
+                EXPECT_STREQ(command[c.number - 1], c.name);
+                EXPECT_EQ(e.command_pointer, main_rows[size_t(c.number)].command_pointer);
+            }
+            EXPECT_EQ(e.minimum_position, main_rows[size_t(c.number)].minimum_position);
+            EXPECT_EQ(e.minimum_level,
+                      c.number == 229 ? main_rows[229].minimum_level : c.level[build - 1]);
+        }
+    }
+    assign_command_pointers();
 }
 
 TEST(CommandTable, SortOrderIsAPermutationInByteOrder) {
@@ -413,7 +454,7 @@ TEST_F(Dispatch, ParalysedMobileIsStoppedUnlessSomeoneIsSwitchedIn) {
     EXPECT_EQ(calls.size(), 1u);
 }
 
-TEST_F(Dispatch, RemortWordsByBuild) {
+TEST_F(Dispatch, CommandWordsByBuild) {
     struct {
         int build, level;
         const char *line;
@@ -421,7 +462,12 @@ TEST_F(Dispatch, RemortWordsByBuild) {
     } cases[] = {
         {1, 36, "remort1", 702}, {1, 36, "remort2", 740}, {1, 36, "remort", 702},
         {2, 36, "remort", 702},  {2, 36, "remort1", 0},   {2, 36, "remort2", 0},
-        {2, 34, "remort", 0},
+        {2, 34, "remort", 0},    {3, 33, "remort", 702},  {3, 32, "remort", 0},
+        {3, 36, "remort1", 0},   {3, 36, "remort2", 0},   {3, 36, "cimpsay", 0},
+        {3, 36, "qbuy", 0},      {3, 36, "undeny", 0},    {3, 34, "wizlock", 0},
+        {3, 35, "wizlock", 230}, {3, 36, "checkdist", 0}, {3, 37, "checkdist", 314},
+        {3, 36, "distforce", 0}, {3, 35, "isay", 667},    {3, 35, "tickadd", 711},
+        {3, 35, "qlog", 734},    {3, 35, "edit", 735},    {3, 34, "edit", 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.build) + " " + c.line);
@@ -478,11 +524,25 @@ TEST_F(Dispatch, PositionRefusals) {
     EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(Dispatch, AwayFromKeyboardEndsWithAnyWord) {
-    ch.specials2.act |= PLR_AFK;
-    EXPECT_EQ(run("xyzzy"), "You have returned to the keyboard - welcome back.\r\nHuh?!?\n\r");
-    EXPECT_FALSE(ch.specials2.act & PLR_AFK);
-    EXPECT_EQ(run("xyzzy"), "Huh?!?\n\r");
+// In the third build only the afk command itself ends the state.
+TEST_F(Dispatch, AwayFromKeyboardEndsWithAnyWordByBuild) {
+    struct {
+        int build;
+        bool ends;
+    } cases[] = {{1, true}, {2, true}, {3, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.build);
+        vrell_test::BuildScope build(c.build);
+        ch.specials2.act |= PLR_AFK;
+        EXPECT_EQ(run("xyzzy"),
+                  c.ends ? "You have returned to the keyboard - welcome back.\r\nHuh?!?\n\r"
+                         : "Huh?!?\n\r");
+        EXPECT_EQ((ch.specials2.act & PLR_AFK) == 0, c.ends);
+        EXPECT_EQ(run("north"), "");
+        EXPECT_EQ((ch.specials2.act & PLR_AFK) == 0, c.ends);
+        ch.specials2.act &= ~PLR_AFK;
+        EXPECT_EQ(run("xyzzy"), "Huh?!?\n\r");
+    }
 }
 
 TEST_F(Dispatch, CommandLogShowsLinesButNotTheQuitPassword) {

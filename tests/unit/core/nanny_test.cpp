@@ -387,7 +387,8 @@ TEST_F(Login, DeniedLogins) {
 }
 
 // While logins are denied: the main build refuses mortals after the password, the second
-// build refuses low levels without TESTER at the name prompt and lets testers in.
+// build refuses low levels without TESTER at the name prompt and lets testers in; the
+// third refuses nobody.
 TEST_F(Login, DeniedLoginsByBuild) {
     const std::string name_denial = "VrellMUD accessible to immortals only for debugging.\r\n"
                                     "Try later - but don't spam with connection attempts.\r\n";
@@ -421,6 +422,11 @@ TEST_F(Login, DeniedLoginsByBuild) {
         {2, "Mortal", 0, "Password: ", "MOTD\n\r\n\r\n*** PRESS RETURN: "},
         {1, "Ghost", 1, deleted, ""},
         {2, "Ghost", 1, deleted, ""},
+        // The third build has no denial at all, whatever the switch holds.
+        {3, "Mortal", 1, "Password: ", "MOTD\n\r\n\r\n*** PRESS RETURN: "},
+        {3, "Tester", 1, "Password: ", "MOTD\n\r\n\r\n*** PRESS RETURN: "},
+        {3, "Deity", 1, "Password: ", "IMOTD\n\r\n\r\n*** PRESS RETURN: "},
+        {3, "Ghost", 1, deleted, ""},
     };
     for (const auto &c : cases) {
         vrell_test::BuildScope build(c.build);
@@ -498,23 +504,36 @@ TEST_F(Login, EntryRoomByLevelAndFlags) {
     EXPECT_EQ(ch.specials.invis_level, 33);
 }
 
-TEST_F(Login, TeleportIsLostBelowItsLevel) {
-    say(create("Lowly"), "0");
-    say(create("Highly"), "0");
-    for (const char *name : {"Lowly", "Highly"})
-        edit_file(name, [](char_data *ch) {
-            ch->player.level = ch->player.name == "Lowly" ? 20 : 24;
+// The third build keeps a learned teleport at any level.
+TEST_F(Login, TeleportIsLostBelowItsLevelByBuild) {
+    struct {
+        int build;
+        const char *low, *high;
+        int kept_low;
+    } cases[] = {{1, "Lowa", "Higha", 0}, {2, "Lowb", "Highb", 0}, {3, "Lowc", "Highc", 50}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.build);
+        vrell_test::BuildScope build(c.build);
+        say(create(c.low), "0");
+        say(create(c.high), "0");
+        edit_file(c.low, [](char_data *ch) {
+            ch->player.level = 20;
             ch->skills[SPELL_TELEPORT] = 50;
         });
-    descriptor_data *low = login("Lowly");
-    say(low, "");
-    say(low, "1");
-    descriptor_data *high = login("Highly");
-    say(high, "");
-    say(high, "1");
-    EXPECT_EQ(low->character->skills[SPELL_TELEPORT], 0);
-    EXPECT_EQ(high->character->skills[SPELL_TELEPORT], 50);
-    EXPECT_EQ(low->character->in_room, MORTAL);
+        edit_file(c.high, [](char_data *ch) {
+            ch->player.level = 24;
+            ch->skills[SPELL_TELEPORT] = 50;
+        });
+        descriptor_data *low = login(c.low);
+        say(low, "");
+        say(low, "1");
+        descriptor_data *high = login(c.high);
+        say(high, "");
+        say(high, "1");
+        EXPECT_EQ(low->character->skills[SPELL_TELEPORT], c.kept_low);
+        EXPECT_EQ(high->character->skills[SPELL_TELEPORT], 50);
+        EXPECT_EQ(low->character->in_room, MORTAL);
+    }
 }
 
 TEST_F(Login, EnteringRereadsTheFileButKeepsWhatWasChangedAtTheMenu) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "build_scope.h"
 #include "core/comm.h"
 #include "core/utils.h"
 #include "world/constants.h"
@@ -37,19 +38,27 @@ TEST(Random, SeedRepeatsTheSequence) {
         EXPECT_EQ(number(0, 1000), a[size_t(i)]);
 }
 
+// Every build rolls alike; a size below 1 is logged once per roll and taken as 1.
 TEST(Random, Dice) {
-    set_random_seed(1);
-    EXPECT_EQ(dice(0, 6), 0);
-    EXPECT_EQ(dice(-2, 6), 0);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(dice(2, 0), 2);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find(
-                  "SYSERR: dice(), size less than 1, setting to 1"),
-              std::string::npos);
-    for (int i = 0; i < 200; i++) {
-        int d = dice(3, 4);
-        ASSERT_GE(d, 3);
-        ASSERT_LE(d, 12);
+    for (int build = 1; build <= 3; ++build) {
+        SCOPED_TRACE(build);
+        vrell_test::BuildScope scope(build);
+        set_random_seed(1);
+        EXPECT_EQ(dice(0, 6), 0);
+        EXPECT_EQ(dice(-2, 6), 0);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(dice(2, 0), 2);
+        EXPECT_EQ(dice(3, -1), 3);
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string line = "SYSERR: dice(), size less than 1, setting to 1";
+        const size_t first = err.find(line);
+        ASSERT_NE(first, std::string::npos);
+        EXPECT_NE(err.find(line, first + 1), std::string::npos);
+        for (int i = 0; i < 200; i++) {
+            int d = dice(3, 4);
+            ASSERT_GE(d, 3);
+            ASSERT_LE(d, 12);
+        }
     }
 }
 
@@ -105,6 +114,51 @@ TEST(NameTables, Sprintbit) {
         sprintbit(c.v, three, out);
         EXPECT_EQ(out, c.expected) << c.v;
     }
+}
+
+// The third build's tables end earlier and its affect names lack FIXFLAG and the two
+// enhance affects, so from bit 26 on a bit finds the name one place further on.
+TEST(NameTables, FlagTablesByBuild) {
+    struct {
+        const char *const *table;
+        int bit;
+        const char *name[3]; // main, second, third
+    } cases[] = {
+        {player_bits, 29, {"MORTALIZED", "MORTALIZED", "MORTALIZED"}},
+        {player_bits, 30, {"NODELETE", "NODELETE", "UNDEFINED"}},
+        {pref2_bits, 5, {"CLANINFO", "CLANINFO", "CLANINFO"}},
+        {pref2_bits, 6, {"SPELLBAR", "SPELLBAR", "UNDEFINED"}},
+        {action_bits, 27, {"CIMP_LOAD", "CIMP_LOAD", "CIMP_LOAD"}},
+        {action_bits, 28, {"NOOVERRIDE", "NOOVERRIDE", "UNDEFINED"}},
+        {extra_bits, 28, {"BOND", "BOND", "BOND"}},
+        {extra_bits, 29, {"QBOUGHT", "QBOUGHT", "UNDEFINED"}},
+        {room_bits, 19, {"NO_TRACK", "NO_TRACK", "NO_TRACK"}},
+        {room_bits, 20, {"NOSUCCOR", "NOSUCCOR", "UNDEFINED"}},
+        {room_bits, 21, {"NORECALL", "NORECALL", "UNDEFINED"}},
+        {room_bits, 22, {"UNDEFINED", "UNDEFINED", "UNDEFINED"}},
+        {affected_bits, 25, {"HASTE", "HASTE", "HASTE"}},
+        {affected_bits, 26, {"FIXFLAG", "FIXFLAG", "MEDITATE"}},
+        {affected_bits, 30, {"FOLLOW", "FOLLOW", "GRAPPLE"}},
+    };
+    for (int build = 1; build <= 3; ++build) {
+        vrell_test::BuildScope scope(build);
+        for (const auto &c : cases) {
+            std::string out;
+            sprintbit(long(BIT(c.bit)) | 1, c.table, out);
+            EXPECT_EQ(out, std::string(c.table[0]) + " " + c.name[build - 1] + " ")
+                << build << " " << c.bit;
+        }
+    }
+    // The third affect table: 55 names, UNDEFINED and RELIEF last.
+    vrell_test::BuildScope scope(3);
+    const char *const *t = build_flag_names(affected_bits);
+    int n = 0;
+    while (*t[n] != '\n')
+        ++n;
+    EXPECT_EQ(n, 55);
+    EXPECT_STREQ(t[52], "REJUVENATION");
+    EXPECT_STREQ(t[53], "UNDEFINED");
+    EXPECT_STREQ(t[54], "RELIEF");
 }
 
 TEST(NameTables, Sprinttype) {
@@ -186,6 +240,54 @@ TEST(Crimecheck, WhoMayAttackWhom) {
     EXPECT_EQ(crimecheck(&p1, &p2), 1);
     ASSERT_EQ(d.output.size(), 1u);
     EXPECT_EQ(d.output.front(), "You cannot perform acts of violence here!\n\r");
+}
+
+// The third build has one form: the silent form's callers hear its refusal, and a
+// charmed mobile is refused without a word in both forms.
+TEST(Crimecheck, FormsAndMessagesByBuild) {
+    world.clear();
+    world.resize(2);
+    top_of_world = 1;
+    world[1].room_flags = ROOM_CRIMEOK;
+    char_data p1, p2, charmed;
+    charmed.specials2.act = MOB_ISNPC;
+    SET_AFFECT(&charmed, AFF_CHARM);
+    descriptor_data d1, dc;
+    p1.desc = &d1;
+    charmed.desc = &dc; // someone switched in would read it
+    const std::string refusal = "You cannot perform acts of violence here!\n\r";
+    struct {
+        int build;
+        char_data *attacker;
+        int room;
+        bool silent_form;
+        int result;
+        bool told;
+    } cases[] = {
+        {1, &p1, 0, false, 1, true},       {1, &p1, 0, true, 1, false},
+        {1, &charmed, 0, false, 1, true},  {1, &charmed, 0, true, 1, false},
+        {2, &charmed, 0, false, 1, true},  {2, &p1, 0, true, 1, false},
+        {3, &p1, 0, false, 1, true},       {3, &p1, 0, true, 1, true},
+        {3, &charmed, 0, false, 1, false}, {3, &charmed, 0, true, 1, false},
+        {3, &p1, 1, true, 0, false},       {1, &p1, 1, false, 0, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.build) + (c.attacker == &p1 ? " player" : " charmed") +
+                     (c.silent_form ? " silent" : ""));
+        vrell_test::BuildScope build(c.build);
+        p2.in_room = c.room;
+        d1.output.clear();
+        dc.output.clear();
+        int r = c.silent_form ? silent_crimecheck(c.attacker, &p2) : crimecheck(c.attacker, &p2);
+        EXPECT_EQ(r, c.result);
+        descriptor_data &d = c.attacker == &p1 ? d1 : dc;
+        if (c.told) {
+            ASSERT_EQ(d.output.size(), 1u);
+            EXPECT_EQ(d.output.front(), refusal);
+        } else {
+            EXPECT_TRUE(d.output.empty());
+        }
+    }
 }
 
 TEST(Weapons, AverageDamage) {

@@ -85,6 +85,23 @@ INSTANTIATE_TEST_SUITE_P(
         Said{"o", "Stats on which object?\n\r"}, Said{"o rock", "No such object around.\n\r"},
         Said{"zzz", "Nothing around by that name.\n\r"}, Said{"bob", "Title: None\n\r"}));
 
+// The affect names are read at 27 a word whatever the build's table holds: the third
+// build's word 1 finds its names one place on, its word 2 still starts at RELIEF.
+TEST_F(Wizard, StatAffectNamesByBuild) {
+    SET_AFFECT(bob, AFF_MEDITATE);
+    SET_AFFECT(bob, AFF_RELIEF);
+    SET_AFFECT(bob, AFF_HASTE);
+    const char *expected[] = {"Affected by: HASTE MEDITATE RELIEF \n\r",
+                              "Affected by: HASTE MEDITATE RELIEF \n\r",
+                              "Affected by: HASTE GROUP RELIEF \n\r"};
+    for (int build = 1; build <= 3; ++build) {
+        BuildScope scope(build);
+        do_stat(imm, "p bob", 0, 0);
+        const std::string s = out(imm);
+        EXPECT_TRUE(has(s, expected[build - 1])) << build << s;
+    }
+}
+
 TEST_F(Wizard, StatRoomListsWhoIsThereAndExitsWithoutDescription) {
     place(new_mobile("guard", "the guard"), 0);
     exit(0, 2, 1).keyword = "gate";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../../fixtures/players/persist_world.h"
+#include "build_scope.h"
 #include "core/alias.h"
 #include "world/objsave.h"
 #include "world/playerfile.h"
@@ -164,6 +165,33 @@ TEST_F(PlayerFile, HandWrittenFileLoadsAndRewritesToTheSameBytes) {
     again->in_room = NOWHERE;
     ASSERT_EQ(SaveCharV4(again, 3, 0, -1), 1);
     EXPECT_EQ(file_bytes(BOB), g);
+}
+
+// The record's two unused clan fields have no tag: every build writes the same bytes
+// whatever they hold, the loader leaves them alone and a new record has them zero.
+TEST_F(PlayerFile, UnusedClanFieldsAreNeverSaved) {
+    const std::string g = golden();
+    for (int build = 1; build <= 3; ++build) {
+        SCOPED_TRACE(build);
+        vrell_test::BuildScope scope(build);
+        put_file(BOB, g);
+        char_data *ch = make_player("", true, -1);
+        ASSERT_EQ(LoadCharV4("Bob", ch, 7), 0);
+        ch->in_room = NOWHERE;
+        ASSERT_EQ(SaveCharV4(ch, 3, 0, -1), 1); // the aliases come back reversed
+        char_data *again = make_player("", true, -1);
+        again->specials2.clan = 12;
+        again->specials2.clanlevel = 3;
+        ASSERT_EQ(LoadCharV4("Bob", again, 7), 0);
+        EXPECT_EQ(again->specials2.clan, 12); // not read: left as it was
+        again->specials2.clan = 12;
+        again->in_room = NOWHERE;
+        ASSERT_EQ(SaveCharV4(again, 3, 0, -1), 1);
+        EXPECT_EQ(file_bytes(BOB), g);
+        char_data *fresh = make_player("", true, -1);
+        EXPECT_EQ(fresh->specials2.clan, 0);
+        EXPECT_EQ(fresh->specials2.clanlevel, 0);
+    }
 }
 
 TEST_F(PlayerFile, PlayerOnlySaveKeepsTheOtherSectionsByteForByte) {
