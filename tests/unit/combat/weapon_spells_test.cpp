@@ -124,6 +124,36 @@ TEST_F(WeaponSpells, IllegalNumbersAreLoggedAndSkipped) {
     }
 }
 
+// What the wrapper is handed, and a cast that takes the sword out of the hand: the
+// slots after it are not walked.
+struct seen_cast {
+    int calls = 0, level = 0, kind = -1;
+    std::string arg;
+    char_data *caster = nullptr, *victim = nullptr;
+    obj_data *obj = reinterpret_cast<obj_data *>(1);
+} probe;
+void disarming_cast(sbyte level, char_data *ch, const char *arg, int kind, char_data *victim,
+                    obj_data *obj) {
+    probe = {probe.calls + 1, level, kind, arg, ch, victim, obj};
+    if (ch->equipment[WIELD]) obj_to_char(unequip_char(ch, WIELD), ch);
+}
+
+TEST_F(WeaponSpells, TheWrapperIsHandedAWandCastAndTheWeaponIsAskedForEachSlot) {
+    vrell_test::BuildScope scope(3);
+    SpellO(295, 12, 7, SPHERE_OFFMAGIC, 1, 15, 18, disarming_cast, "test disarm");
+    char_data *ann = tester({295, 295});
+    char_data *orc = mob("orc", 10);
+    WeaponSpell(ann, orc, TYPE_SLASH);
+    EXPECT_EQ(probe.calls, 1);
+    EXPECT_EQ(probe.level, 6);
+    EXPECT_EQ(probe.kind, SPELL_TYPE_WAND);
+    EXPECT_EQ(probe.arg, "");
+    EXPECT_EQ(probe.caster, ann);
+    EXPECT_EQ(probe.victim, orc);
+    EXPECT_EQ(probe.obj, nullptr);
+    EXPECT_EQ(ann->equipment[WIELD], nullptr);
+}
+
 // A first missile that kills the victim ends the walk: the later slots never reach
 // the corpse, and the fight is over.
 TEST_F(WeaponSpells, AVictimKilledByOneSlotGetsNoMore) {
