@@ -127,6 +127,69 @@ const char *const third_sector_names[] = {
 
 // -- combat tables --
 
+// The older weapon-hit table: rows 0-8 as the main one, shorter from there.
+const char *const third_weapon_hit_texts[30][3] = {
+    {"$n misses $N's #l with $s #w.", "You miss $N with your #w.", "$n misses your #l with $s #w."},
+    {"$n tickles $N's #l with $s #w.", "You tickle $N as you #w $M.",
+     "$n tickles your #l as $e #W you."},
+    {"$n barely #W $N's #l.", "You barely #w $N.", "$n barely #W your #l."},
+    {"$n scratches $N's #l with $s #w.", "You scratch $N as you #w $M.",
+     "$n scratches your #l as $e #W you."},
+    {"$n bruises $N's #l with $s #w.", "You bruise $N as you #w $M.",
+     "$n bruises your #l as $e #W you."},
+    {"$n #W $N's #l.", "You #w $N.", "$n #W your #l."},
+    {"$n #W $N's #l hard.", "You #w $N hard.", "$n #W your #l hard."},
+    {"$n #W $N's #l very hard.", "You #w $N very hard.", "$n #W your #l very hard."},
+    {"$n #W $N's #l extremely hard.", "You #w $N extremely hard.", "$n #W your #l extremely hard."},
+    {"$n butchers $N's #l to little tiny pieces with $s #w.",
+     "You butcher $N to little tiny pieces with your #w.",
+     "$n butchers your #l to little tiny pieces with $s #w."},
+    {"$n lacerates $N's #l with $s #w.", "You lacerate $N as you #w $M.",
+     "$n lacerates your #l as $e #W you."},
+    {"$n slaughters $N's #l with $s #w.", "You slaughter $N as you #w $M.",
+     "$n slaughters your #l as $e #W you."},
+    {"$n dismembers $N's #l with $s deadly #w!!", "You dismember $N with your deadly #w!!",
+     "$n dismembers your #l with $s deadly #w!!"},
+    {"$n massacres $N's #l to little tiny pieces with $s #w.",
+     "You massacre $N to little tiny pieces with your #w.",
+     "$n massacres your #l to little tiny pieces with $s #w."},
+    {"$n decimates $N's #l with $s deadly #w!!", "You decimate $N with your deadly #w!!",
+     "$n decimates your #l with $s deadly #w!!"},
+    {"$n SHREDS $N's #l with $s devastating #w!!", "You SHRED $N with your devastating #w!!",
+     "$n SHREDS your #l with $s devastating #w!!"},
+    {"$n MAIMS $N's #l with $s deadly #w!!", "You MAIM $N with your deadly #w!!",
+     "$n MAIMS your #l with $s deadly #w!!"},
+    {"$n DESTROYS $N's #l with $s incredible #w!!", "You DESTROY $N with your incredible #w!!",
+     "$n DESTROYS your #l with $s incredible #w!!"},
+    {"$n OBLITERATES $N's #l with $s deadly #w!!", "You OBLITERATE $N with your deadly #w!!",
+     "$n OBLITERATES your #l with $s deadly #w!!"},
+    {"$n LIQUIFIES $N's #l with $s deadly #w!!", "You LIQUIFY $N with your deadly #w!!",
+     "$n LIQUIFIES your #l with $s deadly #w!!"},
+    {"$n PULVERIZES $N's #l with $s incredible #w!!", "You PULVERIZE $N with your incredible #w!!",
+     "$n PULVERIZES your #l with $s incredible #w!!"},
+    {"$n EVISCERATES $N's #l with $s devastating #w!!",
+     "You EVISCERATE $N with your devastating #w!!",
+     "$n EVISCERATES your #l with $s devastating #w!!"},
+    {"$n DISEMBOWELS $N's #l with $s deadly #w!!", "You DISEMBOWEL $N with your deadly #w!!",
+     "$n DISEMBOWELS your #l with $s deadly #w!!"},
+    {"$n ANNIHILATES $N's #l with $s devastating #w!!",
+     "You ANNIHILATE $N with your devastating #w!!",
+     "$n ANNIHILATES your #l with $s devastating #w!!"},
+    {"$n DEVASTATES $N's #l with $s incredible #w!!", "You DEVASTATE $N with your incredible #w!!",
+     "$n DEVASTATES your #l with $s incredible #w!!"},
+    {"$n CREMATES $N's #l with $s devastating #w!!", "You CREMATE $N with your devastating #w!!",
+     "$n CREMATES your #l with $s devastating #w!!"},
+    {"$n VAPORIZES $N's #l with $s incredible #w!!", "You VAPORIZE $N with your incredible #w!!",
+     "$n VAPORIZES your #l with $s incredible #w!!"},
+    {"$n ATOMIZES $N's #l with $s incredible #w!!", "You ATOMIZE $N with your incredible #w!!",
+     "$n ATOMIZES your #l with $s incredible #w!!"},
+    {"$n LOBOTOMIZES $N's #l with $s incredible #w!!",
+     "You LOBOTOMIZE $N with your incredible #w!!",
+     "$n LOBOTOMIZES your #l with $s incredible #w!!"},
+    {"$n FUBARS $N's #l with $s amazing #w!!", "You FUBAR $N with your amazing #w!!",
+     "$n FUBARS your #l with $s amazing #w!!"},
+};
+
 // -- magic tables --
 const int third_spells_dropped[] = {SPELL_FARSEE, SPELL_ENHANCE_OFFENSE, SPELL_ENHANCE_REGEN, 0};
 const spell_row_patch third_spell_rows[] = {
@@ -203,6 +266,11 @@ build_rules make_third() {
     r.hit_safe_room_text = "This room is protected by the immortals, no violence allowed!";
 
     // combat and weapon spells
+    r.weapon_spells_for_testers = true;
+    r.mirror_image_count = false;
+    r.weapon_hit_texts = third_weapon_hit_texts;
+    r.weapon_hit_rows = 30;
+    r.death_keeps_ritual_mana = false;
 
     // magic
     r.cast_roll_base = 32;

@@ -189,6 +189,17 @@ struct build_rules {
         "This room is protected by the immortals, no violence allowed!\r\n";
 
     // --- Third build: combat and weapon spells ---
+    // A TESTER player's wielded weapon casts the spells of its WEAPON_SPELL slots after
+    // each round's attacks (else weapons never cast).
+    bool weapon_spells_for_testers = false;
+    // The defender is told how many mirror images remain after one is destroyed.
+    bool mirror_image_count = true;
+    // Weapon-hit texts graded by damage (room, attacker, victim) and their row count;
+    // null: the main table of 35 rows.
+    const char *const (*weapon_hit_texts)[3] = nullptr;
+    int weapon_hit_rows = 35;
+    // Death keeps the channel skill's ritual-mana store.
+    bool death_keeps_ritual_mana = true;
 
     // --- Third build: magic ---
     // What the success roll adds before the caster's INT and WIS come off.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "builds/rules.h"
 #include "combat/act.offensive.h"
 #include "combat/learning.h"
 #include "combat/messages.h"
@@ -91,6 +92,16 @@ int weapon_attack_type(int kind) {
     }
 }
 
+// The attack type of a round, as the weapon spells read it: unlike a blow's own
+// type, kind 14 counts as a pierce.
+int round_attack_type(const char_data *ch) {
+    if (wields_weapon(ch)) {
+        const int kind = ch->equipment[WIELD]->obj_flags.value[3];
+        return kind == 14 ? TYPE_STAB : weapon_attack_type(kind);
+    }
+    return ch->specials.attack_type >= TYPE_HIT ? ch->specials.attack_type : TYPE_HIT;
+}
+
 bool is_sneak(int type) {
     return type == SKILL_BACKSTAB || type == SKILL_CIRCLE || type == SKILL_DIVEBOMB;
 }
@@ -121,7 +132,25 @@ void perform_violence() {
     combat_next_dude = nullptr;
 }
 
-void WeaponSpell(char_data *, char_data *, int) {}
+void WeaponSpell(char_data *c, char_data *v, int type) {
+    if (!rules().weapon_spells_for_testers) return;
+    if (!c || !v || type < TYPE_POUND || type > TYPE_CRUSH) return;
+    // A cast may kill or move either side or take the weapon away: every slot asks again.
+    const victim_seen me = see_victim(c);
+    const victim_seen them = see_victim(v);
+    for (int i = 0; i < MAX_OBJ_AFFECT; ++i) {
+        if (!still_here(me) || !still_here(them) || c->in_room != v->in_room) return;
+        const obj_data *weapon = c->equipment[WIELD];
+        if (!weapon) return;
+        if (weapon->affected[i].location != APPLY_WEAPON_SPELL) continue;
+        const spell_info_type *row = FindSpellByNumber(weapon->affected[i].modifier);
+        if (!row || !row->spell_pointer) {
+            log("Illegal weapon spell found");
+            continue;
+        }
+        row->spell_pointer(6, c, "", SPELL_TYPE_WAND, v, nullptr);
+    }
+}
 
 void generic_hit(char_data *ch) {
     if (IS_AFFECTED(ch, AFF_PARALYSIS)) {
@@ -149,7 +178,10 @@ void generic_hit(char_data *ch) {
         if (!still_here(me)) return;
     }
     if (!ch->specials.fighting) return;
-    WeaponSpell(ch, ch->specials.fighting, 0);
+    if (!rules().weapon_spells_for_testers || PLR_FLAGGED(ch, PLR_TESTER)) {
+        WeaponSpell(ch, ch->specials.fighting, round_attack_type(ch));
+        if (!still_here(me)) return;
+    }
     if (PRF_FLAGGED(ch, PRF_AUTOCOND) && ch->specials.fighting) {
         const bool colour = colour_level(ch) == 3;
         if (colour) send_to_char("\x1b[36m", ch);
@@ -658,7 +690,8 @@ void damage(char_data *ch, char_data *victim, int dam, int attacktype, int hit_l
             act("You DESTROY an image of $n!", 0, victim, nullptr, ch, TO_VICT);
             const int left = --images->modifier;
             if (left <= 0) affect_remove(victim, images);
-            send_to_char(sformat("%d image(s) remain!\r\n", MAX(left, 0)), victim);
+            if (rules().mirror_image_count)
+                send_to_char(sformat("%d image(s) remain!\r\n", MAX(left, 0)), victim);
             return;
         }
     }
@@ -885,7 +918,9 @@ void raw_kill_in(char_data *ch, int fell_in) {
     for (affected_type *af = ch->affected, *next; af; af = next) {
         next = af->next;
         if (af->duration == -1) continue;
-        if (af->type == SKILL_CHANNEL && af->bitvector == AFF_CHANNELEE) continue;
+        if (rules().death_keeps_ritual_mana && af->type == SKILL_CHANNEL &&
+            af->bitvector == AFF_CHANNELEE)
+            continue;
         affect_remove(ch, af);
     }
     if (ch->specials.fighting) stop_fighting(ch);

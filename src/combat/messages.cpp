@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "builds/rules.h"
 #include "core/color.h"
 #include "core/comm.h"
 #include "core/utils.h"
@@ -201,7 +202,12 @@ std::string replace_string(const char *str, const char *weapon_singular, const c
 
 void dam_message(int dam, char_data *ch, char_data *victim, int w_type, int location) {
     // Row 0 reads as a miss, so it is kept for blows that did nothing.
-    const dam_weapon_type &row = dam_weapons[dam <= 0 ? 0 : MAX(1, MIN(dam / 3, 34))];
+    const int n = dam <= 0 ? 0 : MAX(1, MIN(dam / 3, rules().weapon_hit_rows - 1));
+    const dam_weapon_type row =
+        rules().weapon_hit_texts
+            ? dam_weapon_type{rules().weapon_hit_texts[n][0], rules().weapon_hit_texts[n][1],
+                              rules().weapon_hit_texts[n][2]}
+            : dam_weapons[n];
     const attack_hit_type &verb = attack_hit_text[MIN(MAX(w_type - TYPE_HIT, 0), 10)];
     const char *part = body_parts[MIN(MAX(location, 0), 3)];
     obj_data *wield = ch->equipment[WIELD];
