@@ -65,7 +65,12 @@ TEST_P(ProcsScenario, TheNudgerAndTheDistributionByProgram) {
         server = std::make_unique<Server>(data.lib(), b.program);
         ASSERT_TRUE(server->start()) << server->log();
     }
+    // distforce wants the top level in the third build.
     ASSERT_TRUE(make_immortal(server->port(), data.lib(), "Warden"));
+    ASSERT_TRUE(with_player_file(data.lib(), "Warden", [](char_data *ch) {
+        ch->player.level = 37;
+        return SaveCharV4(ch, 1, 0, -1) == 1;
+    }));
     Client imm, mortal, again;
     Client *wizard = &imm;
     ASSERT_TRUE(log_in_and_enter(imm, server->port(), "Warden")) << imm.unread();
