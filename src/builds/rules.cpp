@@ -94,6 +94,10 @@ const build_rules second_rules = make_second();
 // -- procedure tables --
 
 // -- immortal tables --
+const build_rules::level_patch third_set_levels[] = {
+    {22, 36}, {28, 36}, {45, 33}, {46, 33}, {54, 35}, {-1, 0},
+};
+const build_rules::level_patch third_show_levels[] = {{5, 36}, {-1, 0}};
 
 build_rules make_third() {
     build_rules r;
@@ -112,6 +116,22 @@ build_rules make_third() {
     // special procedures
 
     // immortal commands and remort
+    r.rename_locked = false;
+    r.transfer_all_by_name = true;
+    r.last_higher_above = 34;
+    r.agg_works = true;
+    r.set_nodelete_works = false;
+    r.set_hunt_switches = true;
+    r.set_level_patches = third_set_levels;
+    r.show_level_patches = third_show_levels;
+    r.set_invis_to_target_level = true;
+    r.stat_room_contents_above = 35;
+    r.stat_room_contents_gap = true;
+    r.stat_file_strict_rank = true;
+    r.wizlock_named_right = false;
+    r.impsay_above = 34;
+    r.tickadd_full_tick = false;
+    r.remort_random_maxima = true;
 
     return r;
 }
