@@ -91,6 +91,15 @@ TEST_P(ThirdImmortals, AnswerAsTheirBuild) {
     EXPECT_TRUE(answers(warden, "tickadd",
                         "Exerting your infinite power, you accelerate the flow of time!\n\r"));
 
+    // Odd input.
+    EXPECT_TRUE(answers(warden, "aggon", third() ? "No such mobile around.\n\r" : "\n\r> "));
+    EXPECT_TRUE(answers(warden, "isay    ", "Don't bother the gods like that!\n\r"));
+    EXPECT_TRUE(answers(warden, "set cara invis 99999999999", "That value does not fit.\n\r"));
+    EXPECT_TRUE(answers(warden, "set cara hunt maybe", "Value must be on or off.\n\r"));
+    if (third()) {
+        EXPECT_TRUE(answers(cara, "show unused", "You are not godly enough for that!\n\r"));
+    }
+
     if (third()) {
         // The named right ships empty: nobody transfers all.
         EXPECT_TRUE(answers(warden, "transfer all", "NOT.\n\r"));

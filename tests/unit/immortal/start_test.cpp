@@ -345,6 +345,34 @@ TEST_F(Remort, SingleRemortByBuild) {
     }
 }
 
+// A mobile goes through the same steps; having no skill table it skips those.
+TEST_F(Remort, ThirdBuildRemortsAMobileWithoutSkills) {
+    vrell_test::BuildScope scope(3);
+    set_random_seed(5);
+    auto *mob = new char_data;
+    clear_char(mob);
+    mob->specials2.act = MOB_ISNPC;
+    mob->nr = -1;
+    mob->player.name = "golem";
+    mob->player.short_descr = "the golem";
+    mob->player.level = 20;
+    mob->points.hit = 200;
+    mob->next = character_list;
+    character_list = mob;
+    ASSERT_TRUE(mob->skills.empty());
+    do_remort(imm.ch, "golem aldurian", 0, 0);
+    EXPECT_EQ(imm.said(), "Remort Complete\n\r");
+    EXPECT_EQ(GET_LEVEL(mob), 1);
+    EXPECT_EQ(mob->player.race, RACE_ALDURIAN);
+    EXPECT_EQ(mob->specials2.remortnum, 1);
+    EXPECT_GE(mob->points.max_hit, 30);
+    EXPECT_LE(mob->points.max_hit, 40);
+    EXPECT_EQ(mob->points.hit, 200);
+    EXPECT_TRUE(mob->skills.empty());
+    character_list = mob->next;
+    free_char(mob);
+}
+
 // By the remort count the skills grow in both single remorts, and a fourth gives none.
 TEST_F(Remort, SingleRemortSkillsByCount) {
     const std::vector<int> rows[] = {{137, 152}, {140, 137, 152}, {139, 140, 137, 152}, {}};
