@@ -94,6 +94,7 @@ void remort(char_data *ch, const char *argument, path which) {
 
     vict->player.level = 1;
     vict->points.exp = NEWBIE_CREDITS;
+    mark_for_save(vict); // credits changed, objects may not have been there to mark it
 
     char_ability_data &base = vict->abilities;
     auto lower = [&](sbyte &value, int by) {

@@ -317,6 +317,7 @@ TEST_F(Remort, SingleRemortByBuild) {
         EXPECT_EQ(vict->said(), "You have been remorted!\n\r");
         EXPECT_EQ(v->player.race, RACE_DARVAK);
         EXPECT_EQ(GET_LEVEL(v), 1);
+        EXPECT_TRUE(v->specials2.act & PLR_CRASH) << "the next save writes the credits";
         EXPECT_EQ(v->points.hit, 500);
         EXPECT_EQ(v->points.move, 50);
         EXPECT_EQ(v->points.damroll, 0);

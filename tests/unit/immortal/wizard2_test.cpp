@@ -1028,7 +1028,11 @@ TEST_F(Wiz, ImpsayTickaddAndWizlockRightByBuild) {
         bob->specials.timer = 0;
         time_info.hours = 10;
         do_tick(imm, "", 0, 0);
-        EXPECT_EQ(out(imm), "Exerting your infinite power, you accelerate the flow of time!\n\r");
+        // The weather may change with the hour and tell everyone.
+        EXPECT_TRUE(
+            has(out(imm), "Exerting your infinite power, you accelerate the flow of time!\n\r"));
+        out(cimp);
+        out(god);
         EXPECT_EQ(time_info.hours, 11);
         const bool full = build != 3;
         ASSERT_NE(bob->affected, nullptr);
