@@ -94,6 +94,7 @@ const build_rules second_rules = make_second();
 // -- procedure tables --
 
 // -- immortal tables --
+// set: invis, roomflag, deltacred, hunt, log; show: unused.
 const build_rules::level_patch third_set_levels[] = {
     {22, 36}, {28, 36}, {45, 33}, {46, 33}, {54, 35}, {-1, 0},
 };
