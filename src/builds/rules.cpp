@@ -213,6 +213,11 @@ const spec_binding third_mobile_extra[] = {
 const int third_distributed_objects[8] = {39611, 39612, 39613, 39614, 39615, 39616, 39617, 39618};
 
 // -- immortal tables --
+// set: invis, roomflag, deltacred, hunt, log; show: unused.
+const build_rules::level_patch third_set_levels[] = {
+    {22, 36}, {28, 36}, {45, 33}, {46, 33}, {54, 35}, {-1, 0},
+};
+const build_rules::level_patch third_show_levels[] = {{5, 36}, {-1, 0}};
 
 build_rules make_third() {
     build_rules r;
@@ -302,6 +307,22 @@ build_rules make_third() {
     r.quillon_kessaly_cry = "HELP! Quenna, they're after my oreos!";
 
     // immortal commands and remort
+    r.rename_locked = false;
+    r.transfer_all_by_name = true;
+    r.last_higher_above = 34;
+    r.agg_works = true;
+    r.set_nodelete_works = false;
+    r.set_hunt_switches = true;
+    r.set_level_patches = third_set_levels;
+    r.show_level_patches = third_show_levels;
+    r.set_invis_to_target_level = true;
+    r.stat_room_contents_above = 35;
+    r.stat_room_contents_gap = true;
+    r.stat_file_strict_rank = true;
+    r.wizlock_named_right = false;
+    r.impsay_above = 34;
+    r.tickadd_full_tick = false;
+    r.remort_random_maxima = true;
 
     return r;
 }

@@ -232,6 +232,32 @@ struct build_rules {
     const char *quillon_kessaly_cry = "HELP! Kessaly, they're after my oreos!";
 
     // --- Third build: immortal commands and remort ---
+    // A row of the set or show table whose minimum level differs from the main table's.
+    struct level_patch {
+        int row, level;
+    };
+    // Rows of the set and show tables with other minimum levels, closed by row -1.
+    const level_patch *set_level_patches = nullptr;
+    const level_patch *show_level_patches = nullptr;
+    // set invis holds the value between 0 and the target's level for every setter it
+    // lets through (else setters above 35 may go up to 38).
+    bool set_invis_to_target_level = false;
+    // The room display lists the contents to callers above this level, and with
+    // `stat_room_contents_gap` an empty line closes the list.
+    int stat_room_contents_above = 34;
+    bool stat_room_contents_gap = false;
+    // stat file never shows a higher player (else callers above 34 see every one).
+    bool stat_file_strict_rank = false;
+    // wizlock lets the characters of the `wizlock_names` right in below level 35 (else
+    // level 35, the command's own level there, is the only way in).
+    bool wizlock_named_right = true;
+    // isay reaches the characters above this level.
+    int impsay_above = 35;
+    // tickadd also runs regeneration and the affect countdown (else only the clock).
+    bool tickadd_full_tick = true;
+    // The single remort draws both maxima from number(30, 40) right after the reset of
+    // the points, instead of clearing affects first and taking them from the race table.
+    bool remort_random_maxima = false;
 };
 
 // One row laid over the main command table (see build_rules::command_patches).

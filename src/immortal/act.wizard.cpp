@@ -224,10 +224,11 @@ void do_stat_room(char_data *ch) {
     }
     list += "\n\r";
     send_to_char(list, ch);
-    if (GET_LEVEL(ch) > 34) {
+    if (GET_LEVEL(ch) > rules().stat_room_contents_above) {
         std::string c = "--------- Contents ---------\n\r";
         for (obj_data *o = rm.contents; o; o = o->next_content)
             c += o->name + "\n\r";
+        if (rules().stat_room_contents_gap) c += "\n\r";
         send_to_char(c, ch);
     }
     send_to_char("------- Exits defined -------\n\r", ch);
@@ -572,7 +573,8 @@ void do_stat(char_data *ch, const char *argument, int, int) {
         file_char f(name);
         if (!f.loaded)
             send_to_char("There is no such player.\n\r", ch);
-        else if (GET_LEVEL(ch) >= GET_LEVEL(f.ch) || GET_LEVEL(ch) > 34)
+        else if (GET_LEVEL(ch) >= GET_LEVEL(f.ch) ||
+                 (!rules().stat_file_strict_rank && GET_LEVEL(ch) > 34))
             do_stat_character(ch, f.ch);
         else
             send_to_char("Sorry, you can't do that.\n\r", ch);
@@ -724,6 +726,16 @@ const char *next_word(const char *p, std::string &word) {
     while (*p && *p != ' ' && *p != '\t')
         word += *p++;
     return p;
+}
+
+int patched_level(const build_rules::level_patch *p, int row, int level) {
+    for (; p && p->row >= 0; ++p)
+        if (p->row == row) return p->level;
+    return level;
+}
+
+int set_level(int row) {
+    return patched_level(rules().set_level_patches, row, fields[row].level);
 }
 
 // The first row whose name the field word begins (case-sensitive), else the end row.
@@ -896,14 +908,17 @@ bool perform_set(set_context &c) {
         vict->points.damroll = sbyte(c.value = hold(v, -20, 20));
         affect_total(vict);
         break;
-    case SET_INVIS:
+    case SET_INVIS: {
         if (GET_LEVEL(ch) < 36 && ch != vict) {
             send_to_char("You aren't godly enough for that!\n\r", ch);
             return false;
         }
-        vict->specials.invis_level =
-            sh_int(c.value = hold(v, 0, GET_LEVEL(ch) < 36 ? GET_LEVEL(ch) : 38));
+        const int top = rules().set_invis_to_target_level ? GET_LEVEL(vict)
+                        : GET_LEVEL(ch) < 36              ? GET_LEVEL(ch)
+                                                          : 38;
+        vict->specials.invis_level = sh_int(c.value = hold(v, 0, top));
         break;
+    }
     case SET_NOHASSLE:
         if (GET_LEVEL(ch) < 36 && ch != vict) {
             send_to_char("You aren't godly enough for that!\n\r", ch);
@@ -1125,7 +1140,7 @@ void do_set(char_data *ch, const char *argument, int, int) {
         std::string t = "Usage: set <victim> <field> <value>\n\rOptions available:\n\r";
         int shown = 0;
         for (int i = 0; *fields[i].cmd != '\n'; ++i) {
-            if (fields[i].level > GET_LEVEL(ch)) continue;
+            if (set_level(i) > GET_LEVEL(ch)) continue;
             t += sformat("%-12s", fields[i].cmd);
             if (++shown % 4 == 0) t += "\n\r";
         }
@@ -1177,7 +1192,7 @@ void do_set(char_data *ch, const char *argument, int, int) {
     }
 
     const int l = find_field(s.field);
-    if (fields[l].level > GET_LEVEL(ch)) {
+    if (set_level(l) > GET_LEVEL(ch)) {
         send_to_char("You are not godly enough for that!\n\r", ch);
         return;
     }
@@ -1243,6 +1258,10 @@ std::string zone_line(int z) {
            sformat(" %s\n\r", bits(zd.reset_mode, zone_bits).c_str());
 }
 
+int show_level(int row) {
+    return patched_level(rules().show_level_patches, row, show_fields[row].level);
+}
+
 void page_to(char_data *ch, const std::string &text) {
     if (ch->desc) page_string(ch->desc, text, 1);
 }
@@ -1274,7 +1293,7 @@ void do_show(char_data *ch, const char *argument, int, int) {
         std::string t = "Show options:\n\r";
         int shown = 0;
         for (int i = 1; i <= 11; ++i) {
-            if (show_fields[i].level > GET_LEVEL(ch)) continue;
+            if (show_level(i) > GET_LEVEL(ch)) continue;
             t += sformat("%-15s", show_fields[i].cmd);
             if (++shown % 5 == 0) t += "\n\r";
         }
@@ -1284,7 +1303,7 @@ void do_show(char_data *ch, const char *argument, int, int) {
     int l = 0;
     for (; *show_fields[l].cmd != '\n'; ++l)
         if (!std::strncmp(show_fields[l].cmd, field.c_str(), field.size())) break;
-    if (show_fields[l].level > GET_LEVEL(ch)) {
+    if (show_level(l) > GET_LEVEL(ch)) {
         send_to_char("You are not godly enough for that!\n\r", ch);
         return;
     }

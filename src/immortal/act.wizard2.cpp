@@ -1315,7 +1315,7 @@ void do_cimpsay(char_data *ch, const char *argument, int, int) {
 }
 
 void do_impsay(char_data *ch, const char *argument, int, int) {
-    upper_channel(ch, argument, "<%s> %s\n\r", LVL_COIMPL);
+    upper_channel(ch, argument, "<%s> %s\n\r", rules().impsay_above);
 }
 
 void do_logbug(char_data *ch, const char *, int, int) {
@@ -1361,7 +1361,8 @@ void do_shutdown(char_data *ch, const char *argument, int, int subcmd) {
 
 void do_wizlock(char_data *ch, const char *argument, int, int) {
     if (IS_NPC(ch)) return;
-    if (GET_LEVEL(ch) < LVL_COIMPL && !operator_may(ch, "wizlock_names")) {
+    if (GET_LEVEL(ch) < LVL_COIMPL &&
+        !(rules().wizlock_named_right && operator_may(ch, "wizlock_names"))) {
         send_to_char("Huh?!\r\n", ch);
         return;
     }
@@ -1397,7 +1398,9 @@ void do_undeny(char_data *ch, const char *, int, int) {
 void do_tick(char_data *ch, const char *, int, int) {
     if (IS_NPC(ch)) return;
     weather_and_time(1);
-    point_update();
-    affect_update();
+    if (rules().tickadd_full_tick) {
+        point_update();
+        affect_update();
+    }
     send_to_char("Exerting your infinite power, you accelerate the flow of time!\n\r", ch);
 }

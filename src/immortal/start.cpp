@@ -1,8 +1,10 @@
 #include "immortal/start.h"
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 
+#include "builds/rules.h"
 #include "combat/guild.h"
 #include "core/comm.h"
 #include "core/interpreter.h"
@@ -36,8 +38,16 @@ const int mana_path[3][5] = {
     {152, 234, 140, 235, 0},
 };
 
-// single: the tank path's rules without the refill, the second build's one command.
+// single: the one remort command of the builds that have no paths; the record says
+// which of its two forms (see build_rules::remort_random_maxima).
 enum class path { tank, mana, single };
+
+// Base abilities of the single remort never fall below the lowest the set command
+// allows (3); one already below it is left where it is.
+sbyte lowered(sbyte value, int by) {
+    const int floor = value < 3 ? value : 3;
+    return sbyte(std::max(value - by, floor));
+}
 
 void remort(char_data *ch, const char *argument, path which) {
     std::string name, rest;
@@ -57,14 +67,21 @@ void remort(char_data *ch, const char *argument, path which) {
     while (vict->carrying)
         extract_obj(vict->carrying);
 
-    affect_remove_all(vict);
-    set_race_bits(vict);
-    affect_total(vict);
-    REMOVE_BIT(vict->specials2.act, PLR_ASSASIN);
+    const bool drawn = which == path::single && rules().remort_random_maxima;
+    if (!drawn) {
+        affect_remove_all(vict);
+        set_race_bits(vict);
+        affect_total(vict);
+        REMOVE_BIT(vict->specials2.act, PLR_ASSASIN);
+    }
 
     vict->points.max_mana = vict->points.mana = 0;
     vict->points.max_move = vict->points.move = 50;
     vict->points.ac_body = vict->points.ac_head = vict->points.ac_arms = vict->points.ac_legs = 100;
+    if (drawn) {
+        vict->points.max_hit = sh_int(number(30, 40));
+        vict->points.max_mana = vict->points.mana = sh_int(number(30, 40));
+    }
 
     // Quest skills survive; slots without a row of the spell table are left alone.
     for (size_t i = 0; i < vict->skills.size() && i < size_t(MAX_SKILLS); ++i)
@@ -77,19 +94,23 @@ void remort(char_data *ch, const char *argument, path which) {
 
     vict->player.level = 1;
     vict->points.exp = NEWBIE_CREDITS;
+    mark_for_save(vict); // credits changed, objects may not have been there to mark it
 
     char_ability_data &base = vict->abilities;
-    base.intel = sbyte(base.intel - 2);
-    base.wis = sbyte(base.wis - 2);
-    base.dex = sbyte(base.dex - 2);
-    base.con = sbyte(base.con - 2);
+    auto lower = [&](sbyte &value, int by) {
+        value = which == path::single ? lowered(value, by) : sbyte(value - by);
+    };
+    lower(base.intel, 2);
+    lower(base.wis, 2);
+    lower(base.dex, 2);
+    lower(base.con, 2);
     if (base.str_add <= 0) {
-        base.str = sbyte(base.str - 2);
+        lower(base.str, 2);
     } else {
         base.str_add = sbyte(base.str_add - 20);
         if (base.str_add < 0) {
             base.str_add = 0;
-            base.str = sbyte(base.str - 1);
+            lower(base.str, 1);
         }
     }
     affect_total(vict);
@@ -119,7 +140,9 @@ void remort(char_data *ch, const char *argument, path which) {
     set_race_bits(vict);
 
     int r = vict->player.race;
-    if (r >= RACE_HUMAN && r <= RACE_ALDURIAN) {
+    if (drawn) {
+        // The maxima were drawn above.
+    } else if (r >= RACE_HUMAN && r <= RACE_ALDURIAN) {
         vict->points.max_hit = remort_maxima[r].hit;
         vict->points.max_mana = remort_maxima[r].mana;
     } else {
@@ -135,9 +158,12 @@ void remort(char_data *ch, const char *argument, path which) {
     vict->points.hitroll = 0;
     vict->points.damroll = 0;
     if (which == path::single) {
-        // Mana stays 0 and movement 50 until the ticks bring them up.
+        // Nothing is refilled: the ticks bring the points up (and hit points down to
+        // the new maximum).
         send_to_char("You have been remorted!\n\r", vict);
         send_to_char("Remort Complete\n\r", ch);
+        mudlog(sformat("(GC) %s remorted %s.", GET_NAME(ch), GET_NAME(vict)), BRF, GET_LEVEL(ch),
+               TRUE);
         return;
     }
     vict->points.hit = vict->points.max_hit;

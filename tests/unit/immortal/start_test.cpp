@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "build_scope.h"
 #include "combat/guild.h"
 #include "core/comm.h"
 #include "core/utils.h"
@@ -10,6 +13,7 @@
 #include "world/constants.h"
 #include "world/db.h"
 #include "world/handler.h"
+#include "world/limits.h"
 #include "world_fixture.h"
 
 namespace {
@@ -247,6 +251,7 @@ TEST_F(Remort, ThirdManaRemortAddsManaAndThePath) {
 // The single remort has the tank path's skills and maxima but refills nothing: mana
 // 0 and movement 50 until the ticks, hit points as they were.
 TEST_F(Remort, SingleRemortLeavesThePointsUnfilled) {
+    vrell_test::BuildScope scope(2);
     char_data *v = vict->ch;
     v->points.hit = 500;
     v->points.max_hit = 600;
@@ -280,6 +285,155 @@ TEST_F(Remort, SingleRemortLeavesThePointsUnfilled) {
     v->player.level = 30;
     do_remort(imm.ch, "victim", 0, 0);
     EXPECT_EQ(imm.said(), "You can only remort someone below your own level.\n\r");
+}
+
+// The single remort of the second and third builds side by side: the second takes its
+// maxima from the race table after clearing affects and ASSASIN; the third draws them
+// (30 to 40) and keeps ASSASIN; neither refills hit points, both log the remort.
+TEST_F(Remort, SingleRemortByBuild) {
+    for (int build : {2, 3}) {
+        vrell_test::BuildScope scope(build);
+        set_random_seed(77);
+        char_data *v = vict->ch;
+        v->player.level = 30;
+        v->player.race = RACE_DARVAK;
+        v->specials2.remortnum = 0;
+        v->specials2.act = PLR_ASSASIN;
+        v->points.hit = 500;
+        v->points.max_hit = 600;
+        v->points.mana = v->points.max_mana = 300;
+        v->points.damroll = 4;
+        v->skills[SPELL_FIREBALL] = 80;
+        affected_type af;
+        af.type = SPELL_ARMOR;
+        af.duration = 5;
+        affect_to_char(v, &af);
+
+        testing::internal::CaptureStderr();
+        do_remort(imm.ch, "victim troll", 0, 0);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("(GC) Boss remorted Victim."), std::string::npos) << build << log;
+        EXPECT_EQ(imm.said(), "Remort Complete\n\r") << build; // no hand-setting error
+        EXPECT_EQ(vict->said(), "You have been remorted!\n\r");
+        EXPECT_EQ(v->player.race, RACE_DARVAK);
+        EXPECT_EQ(GET_LEVEL(v), 1);
+        EXPECT_TRUE(v->specials2.act & PLR_CRASH) << "the next save writes the credits";
+        EXPECT_EQ(v->points.hit, 500);
+        EXPECT_EQ(v->points.move, 50);
+        EXPECT_EQ(v->points.damroll, 0);
+        for (const affected_type *a = v->affected; a; a = a->next)
+            EXPECT_NE(a->type, SPELL_ARMOR) << build;
+        EXPECT_EQ(v->skills[SPELL_FIREBALL], 0);
+        EXPECT_EQ(v->skills[137], REMORT_SKILL_LEARNED);
+        EXPECT_EQ(v->skills[152], REMORT_SKILL_LEARNED);
+        EXPECT_EQ(v->skills[140], 0);
+        if (build == 2) {
+            EXPECT_EQ(v->points.max_hit, 12);
+            EXPECT_EQ(v->points.max_mana, 18);
+            EXPECT_EQ(v->points.mana, 0);
+            EXPECT_FALSE(v->specials2.act & PLR_ASSASIN);
+        } else {
+            EXPECT_GE(v->points.max_hit, 30);
+            EXPECT_LE(v->points.max_hit, 40);
+            EXPECT_GE(v->points.max_mana, 30);
+            EXPECT_LE(v->points.max_mana, 40);
+            EXPECT_EQ(v->points.mana, v->points.max_mana);
+            EXPECT_TRUE(v->specials2.act & PLR_ASSASIN);
+        }
+        // The next tick holds hit points at the new maximum.
+        point_update();
+        EXPECT_EQ(v->points.hit, v->points.max_hit) << build;
+    }
+}
+
+// A mobile goes through the same steps; having no skill table it skips those.
+TEST_F(Remort, ThirdBuildRemortsAMobileWithoutSkills) {
+    vrell_test::BuildScope scope(3);
+    set_random_seed(5);
+    auto *mob = new char_data;
+    clear_char(mob);
+    mob->specials2.act = MOB_ISNPC;
+    mob->nr = -1;
+    mob->player.name = "golem";
+    mob->player.short_descr = "the golem";
+    mob->player.level = 20;
+    mob->points.hit = 200;
+    mob->next = character_list;
+    character_list = mob;
+    ASSERT_TRUE(mob->skills.empty());
+    do_remort(imm.ch, "golem aldurian", 0, 0);
+    EXPECT_EQ(imm.said(), "Remort Complete\n\r");
+    EXPECT_EQ(GET_LEVEL(mob), 1);
+    EXPECT_EQ(mob->player.race, RACE_ALDURIAN);
+    EXPECT_EQ(mob->specials2.remortnum, 1);
+    EXPECT_GE(mob->points.max_hit, 30);
+    EXPECT_LE(mob->points.max_hit, 40);
+    EXPECT_EQ(mob->points.hit, 200);
+    EXPECT_TRUE(mob->skills.empty());
+    character_list = mob->next;
+    free_char(mob);
+}
+
+// By the remort count the skills grow in both single remorts, and a fourth gives none.
+TEST_F(Remort, SingleRemortSkillsByCount) {
+    const std::vector<int> rows[] = {{137, 152}, {140, 137, 152}, {139, 140, 137, 152}, {}};
+    for (int build : {2, 3})
+        for (int before = 0; before < 4; ++before) {
+            vrell_test::BuildScope scope(build);
+            char_data *v = vict->ch;
+            v->player.level = 30;
+            v->specials2.remortnum = sh_int(before);
+            for (int s : {137, 139, 140, 152})
+                v->skills[s] = 95;
+            do_remort(imm.ch, "victim human", 0, 0);
+            EXPECT_EQ(v->specials2.remortnum, before + 1);
+            for (int s : {137, 139, 140, 152}) {
+                const bool given =
+                    std::find(rows[before].begin(), rows[before].end(), s) != rows[before].end();
+                EXPECT_EQ(v->skills[s], given ? REMORT_SKILL_LEARNED : 0)
+                    << build << " count " << before << " skill " << s;
+            }
+        }
+}
+
+// The single remort lowers base abilities but never below 3; the main build's paths
+// keep their plain subtraction.
+TEST_F(Remort, SingleRemortKeepsAbilitiesAtTheirFloor) {
+    struct row {
+        int build;
+        bool single;
+        int intel_after, con_after, str_after;
+    } cases[] = {
+        {1, false, 2, 1, 2},
+        {2, true, 3, 3, 3},
+        {3, true, 3, 3, 3},
+    };
+    for (const row &c : cases) {
+        vrell_test::BuildScope scope(c.build);
+        char_ability_data &a = vict->ch->abilities;
+        vict->ch->player.level = 30;
+        a.intel = 4;
+        a.con = 3;
+        a.str = 4;
+        a.str_add = 0;
+        a.wis = 2; // already below the floor: left there
+        if (c.single)
+            do_remort(imm.ch, "victim", 0, 0);
+        else
+            do_remort1(imm.ch, "victim", 0, 0);
+        EXPECT_EQ(a.intel, c.intel_after) << c.build;
+        EXPECT_EQ(a.con, c.con_after) << c.build;
+        EXPECT_EQ(a.str, c.str_after) << c.build;
+        EXPECT_EQ(a.wis, c.single ? 2 : 0) << c.build;
+        a.str = 3;
+        a.str_add = 10; // the bonus goes first, then one point of strength
+        if (c.single)
+            do_remort(imm.ch, "victim", 0, 0);
+        else
+            do_remort1(imm.ch, "victim", 0, 0);
+        EXPECT_EQ(a.str_add, 0);
+        EXPECT_EQ(a.str, c.single ? 3 : 2) << c.build;
+    }
 }
 
 TEST_F(Remort, UnknownRaceWordKeepsTheRace) {

@@ -20,6 +20,7 @@
 #include "immortal/act.wizard.h"
 #include "immortal/act.wizard2.h"
 #include "immortal/viewlog.h"
+#include "magic/spells.h"
 #include "core/nanny.h"
 #include "world/constants.h"
 #include "world/db.h"
@@ -1005,6 +1006,50 @@ TEST_F(Wiz, TickaddRunsOneTickAtOnce) {
     EXPECT_EQ(time_info.hours, 11);
 }
 
+// isay's reach, what tickadd runs and the wizlock right below 35, by build.
+TEST_F(Wiz, ImpsayTickaddAndWizlockRightByBuild) {
+    char_data *cimp = online("Cimp", 35, 1);
+    char_data *god = online("God", 34, 1);
+    char_data *bob = online("Bob", 5, 2);
+    std::ofstream("misc/rights") << "wizlock_names God\n";
+    for (int build : {1, 2, 3}) {
+        BuildScope scope(build);
+        do_impsay(imm, "hush", 0, 0);
+        EXPECT_EQ(out(imm), "<Imm> hush\n\r");
+        EXPECT_EQ(out(cimp), build == 3 ? "<Imm> hush\n\r" : "") << build;
+        EXPECT_EQ(out(god), "");
+
+        affected_type af;
+        af.type = SPELL_ARMOR;
+        af.duration = 5;
+        affect_to_char(bob, &af);
+        bob->points.max_hit = 100;
+        bob->points.hit = 50;
+        bob->specials.timer = 0;
+        time_info.hours = 10;
+        do_tick(imm, "", 0, 0);
+        // The weather may change with the hour and tell everyone.
+        EXPECT_TRUE(
+            has(out(imm), "Exerting your infinite power, you accelerate the flow of time!\n\r"));
+        out(cimp);
+        out(god);
+        EXPECT_EQ(time_info.hours, 11);
+        const bool full = build != 3;
+        ASSERT_NE(bob->affected, nullptr);
+        EXPECT_EQ(bob->affected->duration, full ? 4 : 5) << build;
+        if (!full) {
+            EXPECT_EQ(bob->points.hit, 50);
+        }
+        EXPECT_EQ(bob->specials.timer, full ? 1 : 0) << build;
+        affect_remove_all(bob);
+
+        // The named right lets God in below 35 only where the build has it.
+        do_wizlock(god, "", 0, 0);
+        EXPECT_EQ(out(god), build == 3 ? "Huh?!\r\n" : "The game is currently completely open.\n\r")
+            << build;
+    }
+}
+
 TEST_F(Wiz, WizlockValuesAndTheNamedRight) {
     EXPECT_EQ(run(imm, "wizlock 37"), "Invalid wizlock value.\n\r");
     EXPECT_EQ(restrict_game, 0);
@@ -1035,6 +1080,9 @@ TEST_F(Wiz, LocksTransferAllAndAggressionByBuild) {
          "", false, true},
         {2, "Invalid wizlock value.\n\r", "Toggled deny_login.\r\nDENY_LOGIN: ON\r\n",
          "Made mob aggressive.\n\r", "Made mob non-aggressive.\n\r", true, false},
+        // The third build's undeny is its command table's business.
+        {3, "Only level 36 and above may enter the game now.\n\r", nullptr,
+         "Made mob aggressive.\n\r", "Made mob non-aggressive.\n\r", true, false},
     };
     char_data *bob = online("Bob", 5, 3);
     char_data *named = online("Named", 32, 2);
@@ -1046,8 +1094,10 @@ TEST_F(Wiz, LocksTransferAllAndAggressionByBuild) {
         EXPECT_EQ(run(imm, "wizlock 36"), c.wizlock36) << c.build;
         EXPECT_EQ(run(imm, "wizlock 35"), "Only level 35 and above may enter the game now.\n\r");
         run(imm, "wizlock 0");
-        EXPECT_EQ(run(imm, "undeny"), c.undeny) << c.build;
-        EXPECT_EQ(deny_login, 1);
+        if (c.undeny) {
+            EXPECT_EQ(run(imm, "undeny"), c.undeny) << c.build;
+            EXPECT_EQ(deny_login, 1);
+        }
         if (c.build == 2) {
             EXPECT_EQ(run(imm, "undeny"), "Toggled deny_login.\r\nDENY_LOGIN: OFF\r\n");
         }
@@ -1070,13 +1120,13 @@ TEST_F(Wiz, LocksTransferAllAndAggressionByBuild) {
         mob->specials2.act = MOB_ISNPC | MOB_AGGRESSIVE_EVIL | MOB_AGGRESSIVE_GOOD;
         bob->specials2.act = 0;
         EXPECT_EQ(run(imm, "aggon dragon"), c.agg_on) << c.build;
-        EXPECT_EQ(bool(mob->specials2.act & MOB_AGGRESSIVE), c.build == 2);
+        EXPECT_EQ(bool(mob->specials2.act & MOB_AGGRESSIVE), c.build != 1);
         EXPECT_EQ(run(imm, "aggoff dragon"), c.agg_off) << c.build;
         const int32_t aggr = MOB_AGGRESSIVE | MOB_AGGRESSIVE_EVIL | MOB_AGGRESSIVE_GOOD;
         EXPECT_EQ(mob->specials2.act & aggr,
-                  c.build == 2 ? 0 : MOB_AGGRESSIVE_EVIL | MOB_AGGRESSIVE_GOOD);
+                  c.build != 1 ? 0 : MOB_AGGRESSIVE_EVIL | MOB_AGGRESSIVE_GOOD);
         EXPECT_TRUE(mob->specials2.act & MOB_ISNPC);
-        if (c.build == 2) {
+        if (c.build != 1) {
             EXPECT_EQ(run(imm, "aggon bob"), "No such mobile around.\n\r");
             EXPECT_EQ(bob->specials2.act, 0);
             EXPECT_EQ(run(imm, "aggon"), "No such mobile around.\n\r");

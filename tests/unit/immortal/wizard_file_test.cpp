@@ -252,7 +252,25 @@ TEST_F(WizardFiles, RenameNeedsTheOperatorRight) {
     EXPECT_EQ(mob->player.short_descr, "a tall guard");
 }
 
-// The second build opens rename to anyone with the command, keeping its other refusals,
+// stat file on a higher player: callers above 34 see it in the main build only.
+TEST_F(WizardFiles, StatFileOfAHigherPlayerByBuild) {
+    saved_offline("Zed", 36);
+    for (int build : {1, 2, 3}) {
+        vrell_test::BuildScope scope(build);
+        imm->player.level = 35;
+        do_stat(imm, "file zed", 0, 0);
+        const std::string s = said();
+        if (build == 3)
+            EXPECT_EQ(s, "Sorry, you can't do that.\n\r");
+        else
+            EXPECT_TRUE(has(s, "PC  - Name: Zed")) << build << s;
+        imm->player.level = 36;
+        do_stat(imm, "file zed", 0, 0);
+        EXPECT_TRUE(has(said(), "PC  - Name: Zed")) << build; // an equal is shown everywhere
+    }
+}
+
+// The second and third builds open rename to anyone with the command, keeping its other refusals,
 // and shows last to callers of level 35 above their target.
 TEST_F(WizardFiles, RenameLockAndLastByBuild) {
     saved_offline("Zed", 36);
@@ -262,6 +280,7 @@ TEST_F(WizardFiles, RenameLockAndLastByBuild) {
     } cases[] = {
         {1, "Renaming disabled for debugging.\r\n", "You are not sufficiently godly for that!\n\r"},
         {2, "Make it so!\r\n", nullptr},
+        {3, "Make it so!\r\n", nullptr},
     };
     obj_data *o = load(GEM);
     o->name = "gem";

@@ -2,6 +2,7 @@
 // reports, and the quest-item flags.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -116,6 +117,35 @@ TEST_F(Wizard, StatRoomListsWhoIsThereAndExitsWithoutDescription) {
     EXPECT_TRUE(has(s, "--------- Contents ---------\n\r")); // level 36 sees the contents
 }
 
+// The room's contents: above 34 in the main build, above 35 and closed by an empty line
+// in the third; never twice.
+TEST_F(Wizard, StatRoomContentsByBuild) {
+    obj_to_room(new_object("rock"), 0);
+    const std::string head = "--------- Contents ---------\n\r";
+    struct row {
+        int build, level;
+        const char *section; // nullptr: none
+    } cases[] = {
+        {1, 35, "rock\n\r------- Exits defined"},
+        {1, 34, nullptr},
+        {2, 35, "rock\n\r------- Exits defined"},
+        {3, 35, nullptr},
+        {3, 36, "rock\n\r\n\r------- Exits defined"},
+    };
+    for (const row &c : cases) {
+        vrell_test::BuildScope scope(c.build);
+        imm->player.level = sbyte(c.level);
+        do_stat_room(imm);
+        const std::string s = out(imm);
+        const size_t at = s.find(head);
+        EXPECT_EQ(at != std::string::npos, c.section != nullptr) << c.build << "/" << c.level;
+        if (!c.section || at == std::string::npos) continue;
+        EXPECT_EQ(s.find(head, at + 1), std::string::npos);
+        EXPECT_EQ(s.compare(at + head.size(), std::strlen(c.section), c.section), 0)
+            << c.build << "/" << c.level << s;
+    }
+}
+
 TEST_F(Wizard, LimitedObjectNeedsLevel33ButVstatShowsIt) {
     obj_data *o = proto_object(500, "sword", ITEM_LIMITED);
     obj_to_room(o, 0);
@@ -228,20 +258,21 @@ INSTANTIATE_TEST_SUITE_P(
                       SetCase{"nobody brief on", "There is no such creature.\n\r"},
                       SetCase{"player guard brief on", "There is no such player.\n\r"}));
 
-// set hunt switches the hunter-killer mode in the second build whatever the value typed
+// set hunt switches the hunter-killer mode in the second and third builds whatever the value typed
 // (never touching a player's flag word), and set nodelete there changes nothing.
 TEST_F(Wizard, SetHuntAndNodeleteByBuild) {
     char_data *mob = place(new_mobile("dragon", "the dragon"), 2);
-    for (int build : {1, 2}) {
+    for (int build : {1, 2, 3}) {
         vrell_test::BuildScope scope(build);
+        const bool switches = build != 1;
         mob->specials.hunt_kill_toggle = 0;
         mob->specials.hunt_kill_homeroom = 0;
         mob->specials2.act = MOB_ISNPC;
         do_set(imm, "dragon hunt on", 0, 0);
         EXPECT_EQ(out(imm), "Hunt ON for the dragon.\n\r") << build;
-        EXPECT_EQ(mob->specials.hunt_kill_toggle, build == 2 ? 1 : 0);
-        EXPECT_EQ(mob->specials.hunt_kill_homeroom, build == 2 ? 1002 : 0);
-        EXPECT_EQ(bool(mob->specials2.act & MOB_MEMORY), build == 2);
+        EXPECT_EQ(mob->specials.hunt_kill_toggle, switches ? 1 : 0);
+        EXPECT_EQ(mob->specials.hunt_kill_homeroom, switches ? 1002 : 0);
+        EXPECT_EQ(bool(mob->specials2.act & MOB_MEMORY), switches);
         do_set(imm, "dragon hunt on", 0, 0);
         EXPECT_EQ(out(imm), "Hunt ON for the dragon.\n\r");
         EXPECT_EQ(mob->specials.hunt_kill_toggle, 0) << build;
@@ -249,7 +280,7 @@ TEST_F(Wizard, SetHuntAndNodeleteByBuild) {
         bob->specials2.act = 0;
         do_set(imm, "bob hunt off", 0, 0);
         EXPECT_EQ(out(imm), "Hunt OFF for Bob.\n\r");
-        EXPECT_EQ(bob->specials.hunt_kill_toggle, build == 2 ? 1 : 0);
+        EXPECT_EQ(bob->specials.hunt_kill_toggle, switches ? 1 : 0);
         EXPECT_EQ(bob->specials2.act, 0) << build;
         bob->specials.hunt_kill_toggle = 0;
 
@@ -258,6 +289,61 @@ TEST_F(Wizard, SetHuntAndNodeleteByBuild) {
         EXPECT_EQ(bool(bob->specials2.act & PLR_NODELETE), build == 1) << build;
         do_set(imm, "bob nodelete maybe", 0, 0);
         EXPECT_EQ(out(imm), "Value must be on or off.\n\r");
+    }
+}
+
+// Rows of set and show whose minimum level differs by build: the setter's level and
+// whether it gets through, per build.
+TEST_F(Wizard, SetAndShowRowLevelsByBuild) {
+    place(new_mobile("dragon", "the dragon"), 0);
+    const char *const refused = "You are not godly enough for that!\n\r";
+    struct row {
+        const char *cmd, *line;
+        int level;
+        bool passes[3];
+    } cases[] = {
+        {"set", "bob invis 3", 35, {true, true, false}},
+        {"set", "bob roomflag on", 35, {true, true, false}},
+        {"set", "bob deltacred 5", 33, {false, false, true}},
+        {"set", "dragon hunt on", 33, {false, false, true}},
+        {"set", "bob log on", 35, {false, false, true}},
+        {"set", "bob brief on", 33, {true, true, true}},
+        {"show", "unused", 35, {true, true, false}},
+    };
+    for (int build : {1, 2, 3}) {
+        vrell_test::BuildScope scope(build);
+        for (const row &c : cases) {
+            imm->player.level = sbyte(c.level);
+            if (std::string(c.cmd) == "set")
+                do_set(imm, c.line, 0, 0);
+            else
+                do_show(imm, c.line, 0, 0);
+            const std::string s = out(imm);
+            EXPECT_EQ(s != refused, c.passes[build - 1]) << build << " " << c.line << ": " << s;
+        }
+        imm->player.level = 33;
+        do_set(imm, "", 0, 0);
+        const std::string usage = out(imm);
+        EXPECT_EQ(has(usage, "deltacred"), build == 3) << build << usage;
+        EXPECT_EQ(has(usage, "hunt"), build == 3) << build;
+    }
+}
+
+// set invis by a setter above 35: up to 38 in the main build, up to the target's level
+// in the third.
+TEST_F(Wizard, SetInvisHoldsByBuild) {
+    bob->player.level = 31;
+    for (int build : {1, 2, 3}) {
+        vrell_test::BuildScope scope(build);
+        bob->specials.invis_level = 0;
+        do_set(imm, "bob invis 50", 0, 0);
+        const int want = build == 3 ? 31 : 38;
+        EXPECT_EQ(bob->specials.invis_level, want) << build;
+        EXPECT_EQ(out(imm), "Bob's invis set to " + std::to_string(want) + ".\n\r");
+        do_set(imm, "imm invis 50", 0, 0);
+        EXPECT_EQ(imm->specials.invis_level, build == 3 ? 36 : 38) << build;
+        out(imm);
+        imm->specials.invis_level = 0;
     }
 }
 
