@@ -231,7 +231,7 @@ build_rules make_third() {
     r.nsay_dropped = second_nsay_dropped;
     r.typing_ends_afk = false;
     r.login_strips_low_teleport = false;
-    r.violence_check_two_forms = false;
+    r.violence_refusal_tells_mobiles = false;
     r.player_bits_kept = 30; // to MORTALIZED
     r.pref2_bits_kept = 6;   // to CLANINFO
     r.action_bits_kept = 28; // to CIMP_LOAD

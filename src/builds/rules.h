@@ -133,10 +133,9 @@ struct build_rules {
     bool typing_ends_afk = true;
     // Entering the game takes the teleport skill from players below its level.
     bool login_strips_low_teleport = true;
-    // The violence check has a silent form beside the one that tells the attacker,
-    // which tells a charmed mobile too. Else there is one form: the silent form's
-    // callers get its message, and a charmed mobile is refused without one.
-    bool violence_check_two_forms = true;
+    // The violence check tells a charmed mobile its refusal too (else it is refused
+    // without a word).
+    bool violence_refusal_tells_mobiles = true;
     // Names the flag-name tables keep (0: the whole main table); a set bit past them
     // shows as "UNDEFINED".
     int player_bits_kept = 0;

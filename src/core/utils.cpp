@@ -310,15 +310,15 @@ int violence_forbidden(char_data *ch, char_data *victim) {
 
 } // namespace
 
+// For callers whose own next step tells the refusal (or that refuse in bulk).
 int silent_crimecheck(char_data *ch, char_data *victim) {
-    if (!rules().violence_check_two_forms) return crimecheck(ch, victim);
     return violence_forbidden(ch, victim);
 }
 
 int crimecheck(char_data *ch, char_data *victim) {
     if (!violence_forbidden(ch, victim)) return 0;
-    // A mobile is only ever refused while charmed; the one-form check says nothing then.
-    if (rules().violence_check_two_forms || !IS_NPC(ch))
+    // A mobile is only ever refused while charmed.
+    if (rules().violence_refusal_tells_mobiles || !IS_NPC(ch))
         send_to_char("You cannot perform acts of violence here!\n\r", ch);
     return 1;
 }

@@ -242,8 +242,8 @@ TEST(Crimecheck, WhoMayAttackWhom) {
     EXPECT_EQ(d.output.front(), "You cannot perform acts of violence here!\n\r");
 }
 
-// The third build has one form: the silent form's callers hear its refusal, and a
-// charmed mobile is refused without a word in both forms.
+// The silent form stays silent in every build (its callers tell the refusal once
+// themselves); the third build refuses a charmed mobile without a word.
 TEST(Crimecheck, FormsAndMessagesByBuild) {
     world.clear();
     world.resize(2);
@@ -267,7 +267,7 @@ TEST(Crimecheck, FormsAndMessagesByBuild) {
         {1, &p1, 0, false, 1, true},       {1, &p1, 0, true, 1, false},
         {1, &charmed, 0, false, 1, true},  {1, &charmed, 0, true, 1, false},
         {2, &charmed, 0, false, 1, true},  {2, &p1, 0, true, 1, false},
-        {3, &p1, 0, false, 1, true},       {3, &p1, 0, true, 1, true},
+        {3, &p1, 0, false, 1, true},       {3, &p1, 0, true, 1, false},
         {3, &charmed, 0, false, 1, false}, {3, &charmed, 0, true, 1, false},
         {3, &p1, 1, true, 0, false},       {1, &p1, 1, false, 0, false},
     };

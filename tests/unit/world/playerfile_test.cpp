@@ -184,7 +184,7 @@ TEST_F(PlayerFile, UnusedClanFieldsAreNeverSaved) {
         again->specials2.clanlevel = 3;
         ASSERT_EQ(LoadCharV4("Bob", again, 7), 0);
         EXPECT_EQ(again->specials2.clan, 12); // not read: left as it was
-        again->specials2.clan = 12;
+        EXPECT_EQ(again->specials2.clanlevel, 3);
         again->in_room = NOWHERE;
         ASSERT_EQ(SaveCharV4(again, 3, 0, -1), 1);
         EXPECT_EQ(file_bytes(BOB), g);
