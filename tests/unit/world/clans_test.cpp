@@ -55,6 +55,19 @@ class Clans : public CommunityWorld {
         take(leader);
         return ch;
     }
+    // A player gone from the game, connection and all, leaving only its file.
+    void leave_the_game(char_data *ch) {
+        char_from_room(ch);
+        char_from_charlist(ch);
+        for (descriptor_data **d = &descriptor_list; *d; d = &(*d)->next)
+            if (*d == ch->desc) {
+                *d = ch->desc->next;
+                break;
+            }
+        delete ch->desc;
+        ch->desc = nullptr;
+        free_char(ch);
+    }
 };
 
 TEST_F(Clans, FileOrderReversesWithEveryLoadAndSave) {
@@ -282,16 +295,7 @@ TEST_F(Clans, DisbandReachesOfflineMembersAndEmptiesTheFile) {
     // Bob leaves the game with his clan on file.
     ASSERT_EQ(SaveCharV4(bob, 3, 0, -1), 1);
     const std::string before = file_bytes("plrobjs/a-b/bob");
-    char_from_room(bob);
-    char_from_charlist(bob);
-    for (descriptor_data **d = &descriptor_list; *d; d = &(*d)->next)
-        if (*d == bob->desc) {
-            *d = bob->desc->next;
-            break;
-        }
-    delete bob->desc;
-    bob->desc = nullptr;
-    free_char(bob);
+    leave_the_game(bob);
 
     testing::internal::CaptureStderr();
     do_disband(imm, std::to_string(id).c_str(), 0, 0);
@@ -340,16 +344,7 @@ TEST_F(Clans, DisbandNamesOfflineMembersToImmortalsByBuild) {
         char_data *member = applicant(c.member, lead);
         do_accept(lead, c.member, 0, 0);
         ASSERT_EQ(SaveCharV4(member, 3, 0, -1), 1);
-        char_from_room(member);
-        char_from_charlist(member);
-        for (descriptor_data **d = &descriptor_list; *d; d = &(*d)->next)
-            if (*d == member->desc) {
-                *d = member->desc->next;
-                break;
-            }
-        delete member->desc;
-        member->desc = nullptr;
-        free_char(member);
+        leave_the_game(member);
         take(w35);
         take(w36);
 
