@@ -18,7 +18,6 @@ using namespace vrell_test;
 namespace {
 
 const std::string PRESS_RETURN = "\n\r\n*** PRESS RETURN: ";
-const std::string MENU_CHOICE = "   Make your choice: ";
 const std::string CODE_BASE = "DremmelMUD";
 
 struct Build {
@@ -149,10 +148,7 @@ TEST_P(BuildsScenario, AMainRoadThenBackFromRent) {
     c.drain(500);
 
     // Cast.
-    EXPECT_TRUE(until_not(c, "cast 'armor' rhea", "You feel someone protecting you.",
-                          "You lost your concentration!"))
-        << c.unread();
-    c.drain(3500);
+    EXPECT_TRUE(armors_self(c, "rhea"));
 
     // Rest: only the main build starts meditation from sitting.
     EXPECT_TRUE(answers(c, "sit", "You sit down."));
@@ -172,13 +168,8 @@ TEST_P(BuildsScenario, AMainRoadThenBackFromRent) {
     EXPECT_EQ(imm.unread().find("Huh?!?") != std::string::npos, second()) << imm.unread();
 
     // Rent at the station and come back with the roll.
-    ASSERT_TRUE(answers(c, "north", "The Newbie Hall"));
-    ASSERT_TRUE(c.send_line("rent"));
-    ASSERT_TRUE(c.expect(MENU_CHOICE, 10000)) << c.unread();
-    ASSERT_TRUE(c.send_line("0") && c.wait_closed());
     Client back;
-    ASSERT_TRUE(log_in_and_enter(back, server.port(), "Rhea")) << back.unread();
-    ASSERT_TRUE(back.expect("The Town Square", 10000)) << back.unread();
+    ASSERT_TRUE(rent_and_come_back(c, back, server.port(), "Rhea"));
     EXPECT_TRUE(answers(back, "inventory", "a bread roll"));
 }
 

@@ -120,11 +120,7 @@ TEST(CommunityScenario, ClanFoundedJoinedAndShownInWho) {
     ASSERT_TRUE(server.start()) << server.log();
     ASSERT_TRUE(make_clan_three(server.port(), data.lib()));
     Client imm, lead, join;
-    ASSERT_TRUE(log_in_and_enter(imm, server.port(), "Warden"));
-    ASSERT_TRUE(log_in_and_enter(lead, server.port(), "Leader"));
-    ASSERT_TRUE(log_in_and_enter(join, server.port(), "Joiner"));
-    for (Client *c : {&imm, &lead, &join})
-        c->drain();
+    ASSERT_TRUE(log_in_clan_three(server.port(), imm, lead, join));
 
     EXPECT_TRUE(answers(imm, "addclan Leader Wolves", "Leader is now leader of clan wolves\n"));
     EXPECT_TRUE(lead.expect("You are now the leader of clan wolves\n"));

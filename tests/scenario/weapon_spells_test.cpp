@@ -17,8 +17,6 @@ using namespace vrell_test;
 
 namespace {
 
-const std::string MENU_CHOICE = "   Make your choice: ";
-
 struct Build {
     const char *program;
     bool casts;
@@ -90,20 +88,12 @@ TEST_P(WeaponSpellScenario, ATesterFightsWithASpellSwordThenRentsAndComesBack) {
     c.drain(500);
 
     // Cast.
-    EXPECT_TRUE(until_not(c, "cast 'armor' rhea", "You feel someone protecting you.",
-                          "You lost your concentration!"))
-        << c.unread();
-    c.drain(3500);
+    EXPECT_TRUE(armors_self(c, "rhea"));
 
     // Rent at the station and come back with the sword and the roll.
     ASSERT_TRUE(answers(c, "west", "The Training Yard"));
-    ASSERT_TRUE(answers(c, "north", "The Newbie Hall"));
-    ASSERT_TRUE(c.send_line("rent"));
-    ASSERT_TRUE(c.expect(MENU_CHOICE, 10000)) << c.unread();
-    ASSERT_TRUE(c.send_line("0") && c.wait_closed());
     Client back;
-    ASSERT_TRUE(log_in_and_enter(back, server.port(), "Rhea")) << back.unread();
-    ASSERT_TRUE(back.expect("The Town Square", 10000)) << back.unread();
+    ASSERT_TRUE(rent_and_come_back(c, back, server.port(), "Rhea"));
     EXPECT_TRUE(answers(back, "inventory", "a bread roll"));
     EXPECT_TRUE(answers(back, "equipment", "a short sword"));
 }

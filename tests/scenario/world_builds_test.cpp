@@ -68,11 +68,7 @@ TEST_P(WorldBuildsScenario, LowMemberWhoQuitsLeavesItsClan) {
     ASSERT_TRUE(server.start()) << server.log();
     ASSERT_TRUE(make_clan_three(server.port(), data.lib()));
     Client imm, lead, join;
-    ASSERT_TRUE(log_in_and_enter(imm, server.port(), "Warden"));
-    ASSERT_TRUE(log_in_and_enter(lead, server.port(), "Leader"));
-    ASSERT_TRUE(log_in_and_enter(join, server.port(), "Joiner"));
-    for (Client *c : {&imm, &lead, &join})
-        c->drain();
+    ASSERT_TRUE(log_in_clan_three(server.port(), imm, lead, join));
     EXPECT_TRUE(answers(imm, "addclan Leader Wolves", "Leader is now leader of clan wolves\n"));
     EXPECT_TRUE(answers(join, "accept Leader", "You ask to join the wolves clan.\n\r"));
     EXPECT_TRUE(answers(lead, "accept Joiner", "You have initiated Joiner into your clan.\n\r"));

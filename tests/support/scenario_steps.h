@@ -47,15 +47,30 @@ inline bool log_in_and_enter(Client &c, int port, const std::string &name) {
 }
 
 // Sends the line until it is answered with `text`, again while the answer is `fumble`
-// (a skill roll that failed).
+// (a skill roll that failed), at most `tries` times.
 inline bool until_not(Client &c, const std::string &line, const std::string &text,
-                      const std::string &fumble) {
-    for (int tries = 0; tries < 8; ++tries) {
+                      const std::string &fumble, int tries = 8, int timeout_ms = 10000) {
+    for (int i = 0; i < tries; ++i) {
         if (!c.send_line(line)) return false;
-        if (c.expect(text, 10000)) return true;
+        if (c.expect(text, timeout_ms)) return true;
         if (c.unread().find(fumble) == std::string::npos) return false;
     }
     return false;
+}
+
+// Casts until the spell is not lost to concentration; true once `text` came.
+inline bool until_cast(Client &c, const std::string &line, const std::string &text, int tries = 8,
+                       int timeout_ms = 10000) {
+    return until_not(c, line, text, "You lost your concentration!", tries, timeout_ms);
+}
+
+// `self` casts armor on itself until no failed roll stops it, then waits out the cast's lag.
+inline ::testing::AssertionResult armors_self(Client &c, const std::string &self) {
+    ::testing::AssertionResult r = ::testing::AssertionSuccess();
+    if (!until_cast(c, "cast 'armor' " + self, "You feel someone protecting you."))
+        r = ::testing::AssertionFailure() << "armor gave: " << c.unread();
+    c.drain(3500);
+    return r;
 }
 
 // The whole of a file, or nothing when it cannot be read.
@@ -126,6 +141,16 @@ inline bool make_clan_three(int port, const std::string &lib) {
     return make_clan_three(port, lib, [](char_data *) {});
 }
 
+// The three of make_clan_three logged in and taken into the game, with their greetings read.
+inline bool log_in_clan_three(int port, Client &imm, Client &lead, Client &join) {
+    if (!log_in_and_enter(imm, port, "Warden") || !log_in_and_enter(lead, port, "Leader") ||
+        !log_in_and_enter(join, port, "Joiner"))
+        return false;
+    for (Client *c : {&imm, &lead, &join})
+        c->drain();
+    return true;
+}
+
 // Sends `line` and waits for `text`; a "Huh?!?" instead is named in the failure.
 inline ::testing::AssertionResult answers(Client &c, const std::string &line,
                                           const std::string &text, int timeout_ms = 4000) {
@@ -137,8 +162,8 @@ inline ::testing::AssertionResult answers(Client &c, const std::string &line,
 }
 
 // The lines sent in turn, each answered with its text; stops at the first that is not.
-inline ::testing::AssertionResult walks(
-    Client &c, std::initializer_list<std::pair<const char *, const char *>> steps) {
+inline ::testing::AssertionResult
+walks(Client &c, std::initializer_list<std::pair<const char *, const char *>> steps) {
     for (const auto &[line, text] : steps)
         if (auto r = answers(c, line, text); !r) return r;
     return ::testing::AssertionSuccess();
@@ -155,6 +180,20 @@ inline ::testing::AssertionResult grocer_to_the_yard(Client &c) {
                      {"sw", "The Town Square"},
                      {"south", "The Newbie Hall"},
                      {"south", "The Training Yard"}});
+}
+
+// From the Training Yard to the rent station in the Newbie Hall, rented and out at the
+// menu; then `name` logged in again on `back`, where the rented come back: the Town Square.
+inline ::testing::AssertionResult rent_and_come_back(Client &c, Client &back, int port,
+                                                     const std::string &name) {
+    if (auto r = answers(c, "north", "The Newbie Hall"); !r) return r;
+    if (!c.send_line("rent") || !c.expect("   Make your choice: ", 10000))
+        return ::testing::AssertionFailure() << "rent gave: " << c.unread();
+    if (!c.send_line("0") || !c.wait_closed())
+        return ::testing::AssertionFailure() << "still open after leaving at the menu";
+    if (!log_in_and_enter(back, port, name) || !back.expect("The Town Square", 10000))
+        return ::testing::AssertionFailure() << "back in: " << back.unread();
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace vrell_test
