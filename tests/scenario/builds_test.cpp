@@ -18,7 +18,6 @@ using namespace vrell_test;
 namespace {
 
 const std::string PRESS_RETURN = "\n\r\n*** PRESS RETURN: ";
-const std::string MENU_CHOICE = "   Make your choice: ";
 const std::string CODE_BASE = "DremmelMUD";
 
 struct Build {
@@ -35,32 +34,9 @@ class BuildsScenario : public ::testing::TestWithParam<Build> {
 
     // A character made and left at the menu, then changed on file.
     template <typename F> void make(Server &s, const std::string &name, F change) {
-        Client c;
-        ASSERT_TRUE(create_character(c, s.port(), {.name = name, .enter = false})) << c.received();
-        ASSERT_TRUE(c.send_line("0") && c.wait_closed());
-        ASSERT_TRUE(with_player_file(data.lib(), name, [&](char_data *ch) {
-            change(ch);
-            return SaveCharV4(ch, 1, 0, -1) == 1;
-        }));
-    }
-    static bool enter(Client &c, int port, const std::string &name) {
-        return c.connect(port) && c.expect("By what name do you wish to be known? ") &&
-               c.send_line(name) && c.expect("Password: ") && c.send_line("secret1") &&
-               c.expect(PRESS_RETURN) && c.send_line("") && c.expect(MENU_CHOICE) &&
-               c.send_line("1");
+        ASSERT_TRUE(make_on_file(s.port(), data.lib(), name, change));
     }
 };
-
-// Sends the line until it is answered with `text`, again while the answer is `fumble`.
-bool until_not(Client &c, const std::string &line, const std::string &text,
-               const std::string &fumble) {
-    for (int tries = 0; tries < 8; ++tries) {
-        if (!c.send_line(line)) return false;
-        if (c.expect(text, 10000)) return true;
-        if (c.unread().find(fumble) == std::string::npos) return false;
-    }
-    return false;
-}
 
 TEST_P(BuildsScenario, BannerAndColourCodes) {
     Server server(data.lib(), program());
@@ -122,7 +98,7 @@ TEST_P(BuildsScenario, DeniedLoginsAtTheNameOrThePassword) {
     EXPECT_TRUE(tester.expect(second() ? PRESS_RETURN : "wizlocked temporarily"))
         << tester.unread();
     Client god;
-    ASSERT_TRUE(enter(god, server.port(), "Godly")) << god.unread();
+    ASSERT_TRUE(log_in_and_enter(god, server.port(), "Godly")) << god.unread();
     EXPECT_TRUE(god.expect("May your stay here be...virtual.\n\r", 10000)) << god.unread();
     // A new name goes on as ever.
     Client fresh;
@@ -153,21 +129,17 @@ TEST_P(BuildsScenario, AMainRoadThenBackFromRent) {
     });
 
     Client c, imm;
-    ASSERT_TRUE(enter(imm, server.port(), "Warden")) << imm.unread();
-    ASSERT_TRUE(enter(c, server.port(), "Rhea")) << c.unread();
+    ASSERT_TRUE(log_in_and_enter(imm, server.port(), "Warden")) << imm.unread();
+    ASSERT_TRUE(log_in_and_enter(c, server.port(), "Rhea")) << c.unread();
     ASSERT_TRUE(c.expect("The Town Square", 10000)) << c.unread();
     imm.drain();
 
     // Walk to the grocer and buy.
-    ASSERT_TRUE(answers(c, "ne", "Market Street"));
-    ASSERT_TRUE(answers(c, "north", "Hobb the grocer"));
+    ASSERT_TRUE(to_the_grocer(c));
     EXPECT_TRUE(answers(c, "buy roll",
                         "Hobb the grocer tells you, 'That'll be 15 credits, thank you.'\n\r"
                         "You now have a bread roll.\n\r"));
-    ASSERT_TRUE(answers(c, "south", "Market Street"));
-    ASSERT_TRUE(answers(c, "sw", "The Town Square"));
-    ASSERT_TRUE(answers(c, "south", "The Newbie Hall"));
-    ASSERT_TRUE(answers(c, "south", "The Training Yard"));
+    ASSERT_TRUE(grocer_to_the_yard(c));
     c.drain();
 
     // Fight.
@@ -176,10 +148,7 @@ TEST_P(BuildsScenario, AMainRoadThenBackFromRent) {
     c.drain(500);
 
     // Cast.
-    EXPECT_TRUE(until_not(c, "cast 'armor' rhea", "You feel someone protecting you.",
-                          "You lost your concentration!"))
-        << c.unread();
-    c.drain(3500);
+    EXPECT_TRUE(armors_self(c, "rhea"));
 
     // Rest: only the main build starts meditation from sitting.
     EXPECT_TRUE(answers(c, "sit", "You sit down."));
@@ -199,13 +168,8 @@ TEST_P(BuildsScenario, AMainRoadThenBackFromRent) {
     EXPECT_EQ(imm.unread().find("Huh?!?") != std::string::npos, second()) << imm.unread();
 
     // Rent at the station and come back with the roll.
-    ASSERT_TRUE(answers(c, "north", "The Newbie Hall"));
-    ASSERT_TRUE(c.send_line("rent"));
-    ASSERT_TRUE(c.expect(MENU_CHOICE, 10000)) << c.unread();
-    ASSERT_TRUE(c.send_line("0") && c.wait_closed());
     Client back;
-    ASSERT_TRUE(enter(back, server.port(), "Rhea")) << back.unread();
-    ASSERT_TRUE(back.expect("The Town Square", 10000)) << back.unread();
+    ASSERT_TRUE(rent_and_come_back(c, back, server.port(), "Rhea"));
     EXPECT_TRUE(answers(back, "inventory", "a bread roll"));
 }
 

@@ -42,23 +42,10 @@ TEST(ClanFilesScenario, ClanChangesAndLockerMovesSurviveAKill) {
     const std::string lib = data.lib();
     Server server(lib);
     ASSERT_TRUE(server.start()) << server.log();
-    struct Who {
-        const char *name;
-        int level;
-        int32_t exp;
-    };
-    for (const Who &w :
-         {Who{"Warden", 34, 0}, Who{"Leader", 30, 25000000}, Who{"Joiner", 10, 10000000}}) {
-        ASSERT_TRUE(make_and_leave(server.port(), w.name));
-        ASSERT_TRUE(with_player_file(lib, w.name, [&](char_data *ch) {
-            ch->player.level = sbyte(w.level);
-            if (ch->points.max_hit <= 0) ch->points.max_hit = ch->points.hit = 100;
-            ch->abilities.str = ch->tmpabilities.str = 16; // to carry what it is given
-            ch->abilities.dex = ch->tmpabilities.dex = 16;
-            ch->points.exp = w.exp;
-            return SaveCharV4(ch, 1, 0, -1) == 1;
-        }));
-    }
+    ASSERT_TRUE(make_clan_three(server.port(), lib, [](char_data *ch) {
+        ch->abilities.str = ch->tmpabilities.str = 16; // to carry what it is given
+        ch->abilities.dex = ch->tmpabilities.dex = 16;
+    }));
     {
         Client imm, lead, join;
         ASSERT_TRUE(log_in(imm, server.port(), "Warden"));

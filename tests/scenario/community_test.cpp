@@ -118,28 +118,9 @@ TEST(CommunityScenario, ClanFoundedJoinedAndShownInWho) {
     DataDir data;
     Server server(data.lib());
     ASSERT_TRUE(server.start()) << server.log();
-    struct Who {
-        const char *name;
-        int level;
-        int32_t exp;
-    };
-    for (const Who &w :
-         {Who{"Warden", 34, 0}, Who{"Leader", 30, 25000000}, Who{"Joiner", 10, 10000000}}) {
-        ASSERT_TRUE(make_and_leave(server.port(), w.name));
-        ASSERT_TRUE(with_player_file(data.lib(), w.name, [&](char_data *ch) {
-            ch->player.level = sbyte(w.level);
-            // No start yet: without hit points the prompt's crash check would strike.
-            if (ch->points.max_hit <= 0) ch->points.max_hit = ch->points.hit = 100;
-            ch->points.exp = w.exp;
-            return SaveCharV4(ch, 1, 0, -1) == 1;
-        }));
-    }
+    ASSERT_TRUE(make_clan_three(server.port(), data.lib()));
     Client imm, lead, join;
-    ASSERT_TRUE(log_in_and_enter(imm, server.port(), "Warden"));
-    ASSERT_TRUE(log_in_and_enter(lead, server.port(), "Leader"));
-    ASSERT_TRUE(log_in_and_enter(join, server.port(), "Joiner"));
-    for (Client *c : {&imm, &lead, &join})
-        c->drain();
+    ASSERT_TRUE(log_in_clan_three(server.port(), imm, lead, join));
 
     EXPECT_TRUE(answers(imm, "addclan Leader Wolves", "Leader is now leader of clan wolves\n"));
     EXPECT_TRUE(lead.expect("You are now the leader of clan wolves\n"));

@@ -13,6 +13,7 @@
 #include "core/utils.h"
 #include "magic/spell_parser.h"
 #include "magic/spells.h"
+#include "record_bytes.h"
 #include "scenario_steps.h"
 #include "test_support.h"
 #include "world/db.h"
@@ -25,29 +26,6 @@ namespace {
 
 const std::string MENU_CHOICE = "   Make your choice: ";
 
-int32_t i32_at(const std::string &f, size_t p) {
-    uint32_t u = 0;
-    for (int i = 3; i >= 0; --i)
-        u = (u << 8) | uint8_t(f[p + size_t(i)]);
-    return int32_t(u);
-}
-
-// Little-endian bytes by the field tables of the object record.
-struct Bytes {
-    std::string s;
-    Bytes &i16(int v) {
-        s += char(v & 0xff);
-        s += char((v >> 8) & 0xff);
-        return *this;
-    }
-    Bytes &i32(int32_t v) {
-        const uint32_t u = uint32_t(v);
-        for (int i = 0; i < 4; ++i)
-            s += char((u >> (8 * i)) & 0xff);
-        return *this;
-    }
-};
-
 // One object record: the sample's magic items with the values of their object file.
 void put_record(Bytes &b, int vnum, const int32_t (&values)[4], int weight, int loc) {
     b.i32(9001).i32(vnum).i32(9011).i32(loc);
@@ -59,19 +37,6 @@ void put_record(Bytes &b, int vnum, const int32_t (&values)[4], int weight, int 
     for (int i = 0; i < 5; ++i)
         b.i32(0).i32(0);
     b.i32(9008).i16(0).i32(9009).i16(0).i32(9010).i16(0);
-}
-
-// Replaces the object section of a full-save player file, moving the header offsets.
-bool replace_objects(std::string &f, const std::string &section) {
-    if (f.size() < 16) return false;
-    const size_t plroff = size_t(i32_at(f, 8)), objoff = size_t(i32_at(f, 12));
-    if (objoff < 16 || plroff < objoff || plroff > f.size()) return false;
-    std::string out = f.substr(0, objoff) + section + f.substr(plroff);
-    Bytes off;
-    off.i32(int32_t(objoff + section.size()));
-    out.replace(8, 4, off.s);
-    f = out;
-    return true;
 }
 
 // Sends a command whose skill roll fails only on a roll of 101, until it is not refused

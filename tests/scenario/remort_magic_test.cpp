@@ -15,12 +15,7 @@ namespace {
 
 // Casts until the spell is not lost to concentration; true once `text` came.
 bool cast_until(Client &c, const std::string &line, const std::string &text) {
-    for (int tries = 0; tries < 30; ++tries) {
-        if (!c.send_line(line)) return false;
-        if (c.expect(text, 10000)) return true;
-        if (c.unread().find("You lost your concentration!") == std::string::npos) return false;
-    }
-    return false;
+    return until_cast(c, line, text, 30);
 }
 
 TEST(RemortMagicScenario, ARemortedPlayerCastsHerOwnAndWildSpells) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "record_bytes.h"
 #include "scenario_steps.h"
 #include "test_support.h"
 
@@ -30,33 +31,6 @@ void spit(const std::string &path, const std::string &data) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << data;
 }
-
-int32_t i32_at(const std::string &f, size_t p) {
-    uint32_t u = 0;
-    for (int i = 3; i >= 0; --i)
-        u = (u << 8) | uint8_t(f[p + size_t(i)]);
-    return int32_t(u);
-}
-
-int i16_at(const std::string &f, size_t p) {
-    return int(int16_t(uint16_t(uint8_t(f[p]) | (uint8_t(f[p + 1]) << 8))));
-}
-
-// Little-endian bytes by the field tables of the object record.
-struct Bytes {
-    std::string s;
-    Bytes &i16(int v) {
-        s += char(v & 0xff);
-        s += char((v >> 8) & 0xff);
-        return *this;
-    }
-    Bytes &i32(int32_t v) {
-        uint32_t u = uint32_t(v);
-        for (int i = 0; i < 4; ++i)
-            s += char((u >> (8 * i)) & 0xff);
-        return *this;
-    }
-};
 
 struct Proto {
     int vnum;
@@ -190,20 +164,6 @@ std::string layout(const std::vector<Record> &recs) {
     for (auto &i : inv)
         out += " " + i;
     return out;
-}
-
-// Replaces the object section of a full-save player file, keeping the alias and
-// player sections byte for byte and moving the header offsets.
-bool replace_objects(std::string &f, const std::string &section) {
-    if (f.size() < 16) return false;
-    size_t plroff = size_t(i32_at(f, 8)), objoff = size_t(i32_at(f, 12));
-    if (objoff < 16 || plroff < objoff || plroff > f.size()) return false;
-    std::string out = f.substr(0, objoff) + section + f.substr(plroff);
-    Bytes off;
-    off.i32(int32_t(objoff + section.size()));
-    out.replace(8, 4, off.s);
-    f = out;
-    return true;
 }
 
 class RentScenario : public ::testing::Test {

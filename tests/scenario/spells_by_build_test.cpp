@@ -26,16 +26,6 @@ class SpellsByBuild : public ::testing::TestWithParam<Program> {
     DataDir data;
 };
 
-// Sends the line until `text` comes back, again while the answer is a lost concentration.
-bool until_cast(Client &c, const std::string &line, const std::string &text) {
-    for (int tries = 0; tries < 8; ++tries) {
-        if (!c.send_line(line)) return false;
-        if (c.expect(text, 6000)) return true;
-        if (c.unread().find("You lost your concentration!") == std::string::npos) return false;
-    }
-    return false;
-}
-
 TEST_P(SpellsByBuild, MissingSpellsMatchNoName) {
     const Program &p = GetParam();
     Server server(data.lib(), p.name);
@@ -52,7 +42,7 @@ TEST_P(SpellsByBuild, MissingSpellsMatchNoName) {
     ASSERT_TRUE(log_in_and_enter(imm, server.port(), "Warden")) << imm.unread();
     // The immortal starts away from the town: a spell every program has is the sign
     // that it stands in the world and casts.
-    ASSERT_TRUE(until_cast(imm, "cast 'armor' warden", "You feel someone protecting you."))
+    ASSERT_TRUE(until_cast(imm, "cast 'armor' warden", "You feel someone protecting you.", 8, 6000))
         << imm.unread();
     imm.drain(300);
 
@@ -67,7 +57,8 @@ TEST_P(SpellsByBuild, MissingSpellsMatchNoName) {
     };
     for (const auto &s : spells) {
         if (s.present)
-            EXPECT_TRUE(until_cast(imm, s.line, s.cast_text)) << s.line << ": " << imm.unread();
+            EXPECT_TRUE(until_cast(imm, s.line, s.cast_text, 8, 6000))
+                << s.line << ": " << imm.unread();
         else
             EXPECT_TRUE(answers(imm, s.line, none)) << s.line;
         imm.drain(300);

@@ -24,12 +24,7 @@ const std::string MENU_CHOICE = "   Make your choice: ";
 
 // Casts until the one-in-101 fumble does not strike; true once `text` came.
 bool cast_until(Client &c, const std::string &line, const std::string &text) {
-    for (int tries = 0; tries < 5; ++tries) {
-        if (!c.send_line(line)) return false;
-        if (c.expect(text, 10000)) return true;
-        if (c.unread().find("You lost your concentration!") == std::string::npos) return false;
-    }
-    return false;
+    return until_cast(c, line, text, 5);
 }
 
 // Makes Mira in `lib`, rents her and gives her the level, mana and spells of a

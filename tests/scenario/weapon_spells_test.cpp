@@ -8,6 +8,7 @@
 #include <string>
 
 #include "magic/spells.h"
+#include "record_bytes.h"
 #include "scenario_steps.h"
 #include "test_support.h"
 #include "world/constants.h"
@@ -16,37 +17,12 @@ using namespace vrell_test;
 
 namespace {
 
-const std::string MENU_CHOICE = "   Make your choice: ";
-
 struct Build {
     const char *program;
     bool casts;
 };
 void PrintTo(const Build &b, std::ostream *os) {
     *os << b.program;
-}
-
-// Little-endian bytes by the field tables of the rent records.
-struct Bytes {
-    std::string s;
-    Bytes &i16(int v) {
-        s += char(v & 0xff);
-        s += char((v >> 8) & 0xff);
-        return *this;
-    }
-    Bytes &i32(int32_t v) {
-        const uint32_t u = uint32_t(v);
-        for (int i = 0; i < 4; ++i)
-            s += char((u >> (8 * i)) & 0xff);
-        return *this;
-    }
-};
-
-int32_t i32_at(const std::string &f, size_t p) {
-    uint32_t u = 0;
-    for (int i = 3; i >= 0; --i)
-        u = (u << 8) | uint8_t(f[p + size_t(i)]);
-    return int32_t(u);
 }
 
 // The object section of a player file: the sample's short sword (1003), wielded,
@@ -66,37 +42,6 @@ std::string spell_sword_section() {
     return b.s;
 }
 
-// Puts `section` in place of the file's object section, moving the header offsets.
-bool replace_objects(std::string &f, const std::string &section) {
-    if (f.size() < 16) return false;
-    const size_t plroff = size_t(i32_at(f, 8)), objoff = size_t(i32_at(f, 12));
-    if (objoff < 16 || plroff < objoff || plroff > f.size()) return false;
-    std::string out = f.substr(0, objoff) + section + f.substr(plroff);
-    Bytes off;
-    off.i32(int32_t(objoff + section.size()));
-    out.replace(8, 4, off.s);
-    f = out;
-    return true;
-}
-
-bool enter(Client &c, int port, const std::string &name) {
-    return c.connect(port) && c.expect("By what name do you wish to be known? ") &&
-           c.send_line(name) && c.expect("Password: ") && c.send_line("secret1") &&
-           c.expect("\n\r\n*** PRESS RETURN: ") && c.send_line("") && c.expect(MENU_CHOICE) &&
-           c.send_line("1");
-}
-
-// Sends the line until it is answered with `text`, again while the answer is `fumble`.
-bool until_not(Client &c, const std::string &line, const std::string &text,
-               const std::string &fumble) {
-    for (int tries = 0; tries < 8; ++tries) {
-        if (!c.send_line(line)) return false;
-        if (c.expect(text, 10000)) return true;
-        if (c.unread().find(fumble) == std::string::npos) return false;
-    }
-    return false;
-}
-
 class WeaponSpellScenario : public ::testing::TestWithParam<Build> {
   protected:
     DataDir data;
@@ -108,11 +53,7 @@ TEST_P(WeaponSpellScenario, ATesterFightsWithASpellSwordThenRentsAndComesBack) {
         ShortPasses quick; // fights come round quickly
         ASSERT_TRUE(server.start()) << server.log();
     }
-    Client made;
-    ASSERT_TRUE(create_character(made, server.port(), {.name = "Rhea", .enter = false}))
-        << made.received();
-    ASSERT_TRUE(made.send_line("0") && made.wait_closed());
-    ASSERT_TRUE(with_player_file(data.lib(), "Rhea", [](char_data *ch) {
+    ASSERT_TRUE(make_on_file(server.port(), data.lib(), "Rhea", [](char_data *ch) {
         ch->player.level = 12;
         ch->specials2.act |= PLR_TESTER;
         ch->abilities = {16, 0, 18, 18, 16, 16};
@@ -121,7 +62,6 @@ TEST_P(WeaponSpellScenario, ATesterFightsWithASpellSwordThenRentsAndComesBack) {
         ch->points.max_mana = ch->points.mana = 300;
         ch->points.exp = 100; // the credits the roll costs
         ch->skills[size_t(SPELL_ARMOR)] = 100;
-        return SaveCharV4(ch, 1, 0, -1) == 1;
     }));
     const std::string path = data.lib() + "/plrobjs/q-r/rhea";
     std::string f = slurp(path);
@@ -129,18 +69,14 @@ TEST_P(WeaponSpellScenario, ATesterFightsWithASpellSwordThenRentsAndComesBack) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << f;
 
     Client c;
-    ASSERT_TRUE(enter(c, server.port(), "Rhea")) << c.unread();
+    ASSERT_TRUE(log_in_and_enter(c, server.port(), "Rhea")) << c.unread();
     ASSERT_TRUE(c.expect("The Town Square", 10000)) << c.unread();
     EXPECT_TRUE(answers(c, "equipment", "a short sword"));
 
     // Walk to the grocer and buy.
-    ASSERT_TRUE(answers(c, "ne", "Market Street"));
-    ASSERT_TRUE(answers(c, "north", "Hobb the grocer"));
+    ASSERT_TRUE(to_the_grocer(c));
     EXPECT_TRUE(answers(c, "buy roll", "You now have a bread roll.\n\r"));
-    ASSERT_TRUE(answers(c, "south", "Market Street"));
-    ASSERT_TRUE(answers(c, "sw", "The Town Square"));
-    ASSERT_TRUE(answers(c, "south", "The Newbie Hall"));
-    ASSERT_TRUE(answers(c, "south", "The Training Yard"));
+    ASSERT_TRUE(grocer_to_the_yard(c));
     ASSERT_TRUE(answers(c, "east", "The Sparring Ring"));
     c.drain();
 
@@ -152,20 +88,12 @@ TEST_P(WeaponSpellScenario, ATesterFightsWithASpellSwordThenRentsAndComesBack) {
     c.drain(500);
 
     // Cast.
-    EXPECT_TRUE(until_not(c, "cast 'armor' rhea", "You feel someone protecting you.",
-                          "You lost your concentration!"))
-        << c.unread();
-    c.drain(3500);
+    EXPECT_TRUE(armors_self(c, "rhea"));
 
     // Rent at the station and come back with the sword and the roll.
     ASSERT_TRUE(answers(c, "west", "The Training Yard"));
-    ASSERT_TRUE(answers(c, "north", "The Newbie Hall"));
-    ASSERT_TRUE(c.send_line("rent"));
-    ASSERT_TRUE(c.expect(MENU_CHOICE, 10000)) << c.unread();
-    ASSERT_TRUE(c.send_line("0") && c.wait_closed());
     Client back;
-    ASSERT_TRUE(enter(back, server.port(), "Rhea")) << back.unread();
-    ASSERT_TRUE(back.expect("The Town Square", 10000)) << back.unread();
+    ASSERT_TRUE(rent_and_come_back(c, back, server.port(), "Rhea"));
     EXPECT_TRUE(answers(back, "inventory", "a bread roll"));
     EXPECT_TRUE(answers(back, "equipment", "a short sword"));
 }

@@ -46,6 +46,23 @@ class Who : public vrell_test::WorldTest {
         d->character = ch;
         return ch;
     }
+    // `imm` switched into a mobile: its connection shows the dragon.
+    static char_data *switch_into_dragon(char_data *imm) {
+        auto *mob = new char_data;
+        mob->player.name = "dragon";
+        mob->player.short_descr = "a red dragon";
+        mob->player.level = 40;
+        mob->specials2.act = MOB_ISNPC;
+        mob->next = character_list;
+        character_list = mob;
+        char_to_room(mob, 0);
+        descriptor_data *d = imm->desc;
+        d->original = imm;
+        d->character = mob;
+        mob->desc = d;
+        imm->desc = nullptr;
+        return mob;
+    }
     std::string run(void (*cmd)(char_data *, const char *, int, int), char_data *ch,
                     const char *arg) {
         out(ch);
@@ -135,19 +152,7 @@ TEST_F(Who, FiltersAndBadOption) {
 TEST_F(Who, SwitchedImmortalListedUnderOwnName) {
     char_data *me = player("Viewer", 35);
     char_data *imm = player("Wizard", 33);
-    auto *mob = new char_data;
-    mob->player.name = "dragon";
-    mob->player.short_descr = "a red dragon";
-    mob->player.level = 40;
-    mob->specials2.act = MOB_ISNPC;
-    mob->next = character_list;
-    character_list = mob;
-    char_to_room(mob, 0);
-    descriptor_data *d = imm->desc;
-    d->original = imm;
-    d->character = mob;
-    mob->desc = d;
-    imm->desc = nullptr;
+    char_data *mob = switch_into_dragon(imm);
     EXPECT_NE(run(do_who, me, "-s").find("[33 Hu] Wizard"), std::string::npos);
 
     const std::string users = run(do_users, me, "");
@@ -221,19 +226,7 @@ TEST_F(Who, UsersLeavesOutCompactModeByBuild) {
     tight->specials2.pref = PRF_COMPACT;
     char_data *imm = player("Wizard", 33);
     imm->specials2.pref = PRF_COMPACT;
-    auto *mob = new char_data;
-    mob->player.name = "dragon";
-    mob->player.short_descr = "a red dragon";
-    mob->player.level = 40;
-    mob->specials2.act = MOB_ISNPC;
-    mob->next = character_list;
-    character_list = mob;
-    char_to_room(mob, 0);
-    descriptor_data *d = imm->desc;
-    d->original = imm;
-    d->character = mob;
-    mob->desc = d;
-    imm->desc = nullptr;
+    char_data *mob = switch_into_dragon(imm);
     descriptor_data *typed = connection();
     typed->connected = CON_PASSWD;
     auto *pending = new char_data;

@@ -49,6 +49,14 @@ class Wild : public MagicTest {
         set_random_seed(s);
         return base;
     }
+    // A player in the other room, who hears nothing of a storm in the first; all is
+    // quiet after.
+    char_data *listener_next_door() {
+        char_data *far = player("Faye", 10, 1);
+        log_in(far);
+        quiet();
+        return far;
+    }
     static void immune(char_data *ch, int element) {
         ch->specials.adj_immune[IMMUNE_INDEX(element)] = 1.0f;
     }
@@ -167,9 +175,7 @@ TEST_F(Wild, WildLightningBandsAndTheStorm) {
     char_data *imp = beast("imp", 5000);
     immune(imp, APPLY_IMM_ENERGY);
     char_data *rat = beast("rat", 5000);
-    char_data *far = player("Faye", 10, 1);
-    log_in(far);
-    quiet();
+    char_data *far = listener_next_door();
     const int base = roll_then(97, 175, 250);
     spell_wildlightning(30, me, orc);
     EXPECT_EQ(orc->points.hit, 5000 - 8 * base);
@@ -228,9 +234,7 @@ TEST_F(Wild, WildIceHastesHealsAndRaisesABlizzard) {
     h.bitvector = AFF_HASTE;
     affect_to_char(hare, &h);
     affect_to_char(me, &h);
-    char_data *far = player("Faye", 10, 1);
-    log_in(far);
-    quiet();
+    char_data *far = listener_next_door();
     const int base = roll_then(97, 150, 200);
     spell_wildice(30, me, orc);
     EXPECT_EQ(orc->points.hit, 5000 - 4 * base);
@@ -563,9 +567,7 @@ TEST_F(Wild, AStormThatKillsItsCasterEndsThere) {
     char_data *shaman = beast("shaman", 1); // last in the room, struck last
     char_data *rat = beast("rat", 5000);
     char_data *orc = beast("orc", 5000);
-    char_data *far = player("Faye", 10, 1);
-    log_in(far);
-    quiet();
+    char_data *far = listener_next_door();
     const int base = roll_then(97, 175, 250);
     spell_wildlightning(30, shaman, orc);
     EXPECT_TRUE(shaman->extracted);
@@ -584,9 +586,7 @@ TEST_F(Wild, AStormThatKillsAPlayerCasterEndsThere) {
     char_data *rat = beast("rat", 5000);
     char_data *orc = beast("orc", 5000); // Mira came first: she is struck last
     me->points.hit = 1;
-    char_data *far = player("Faye", 10, 1);
-    log_in(far);
-    quiet();
+    char_data *far = listener_next_door();
     const int base = roll_then(97, 175, 250);
     spell_wildlightning(30, me, orc);
     EXPECT_NE(out(me).find("You are dead!"), std::string::npos);

@@ -55,6 +55,35 @@ class Clans : public CommunityWorld {
         take(leader);
         return ch;
     }
+    // A player taken into `leader`'s clan.
+    char_data *member_of(const char *who, char_data *leader) {
+        char_data *ch = applicant(who, leader);
+        do_accept(leader, who, 0, 0);
+        return ch;
+    }
+    struct Founded {
+        char_data *lead;
+        int id;
+        char_data *member;
+    };
+    // A clan `name` founded by `leader`, with `member` taken in.
+    Founded clan_with_member(const char *leader, const char *name, const char *member) {
+        char_data *lead = leader_of(leader, name);
+        return {lead, lead->specials2.clannum, member_of(member, lead)};
+    }
+    // A player gone from the game, connection and all, leaving only its file.
+    void leave_the_game(char_data *ch) {
+        char_from_room(ch);
+        char_from_charlist(ch);
+        for (descriptor_data **d = &descriptor_list; *d; d = &(*d)->next)
+            if (*d == ch->desc) {
+                *d = ch->desc->next;
+                break;
+            }
+        delete ch->desc;
+        ch->desc = nullptr;
+        free_char(ch);
+    }
 };
 
 TEST_F(Clans, FileOrderReversesWithEveryLoadAndSave) {
@@ -204,10 +233,8 @@ TEST_F(Clans, JoiningTakesTheFeeOnlyFromOneWhoAsked) {
 TEST_F(Clans, RelinquishAndSeparateByClanNumber) {
     char_data *lead = leader_of("Alice", "Wolves");
     clan *c = FindClan(lead->specials2.clannum);
-    char_data *bob = applicant("Bob", lead);
-    do_accept(lead, "Bob", 0, 0);
-    char_data *carol = applicant("Carol", lead);
-    do_accept(lead, "Carol", 0, 0);
+    char_data *bob = member_of("Bob", lead);
+    char_data *carol = member_of("Carol", lead);
     take(lead);
     take(carol);
     // The leader's own id no longer matches the clan: the clan is still found by number.
@@ -243,12 +270,8 @@ TEST_F(Clans, DeletionLeavesTheClanByBuild) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.build);
         vrell_test::BuildScope build(c.build);
-        char_data *lead = leader_of(c.leader, c.clan);
-        const int id = lead->specials2.clannum;
-        char_data *member = applicant(c.member, lead);
-        do_accept(lead, c.member, 0, 0);
-        char_data *other = applicant(c.other, lead);
-        do_accept(lead, c.other, 0, 0);
+        const auto [lead, id, member] = clan_with_member(c.leader, c.clan, c.member);
+        char_data *other = member_of(c.other, lead);
         for (char_data *ch : {lead, member, other})
             take(ch);
         ASSERT_EQ(SaveCharV4(member, 3, 0, -1), 1);
@@ -274,24 +297,12 @@ TEST_F(Clans, DeletionLeavesTheClanByBuild) {
 }
 
 TEST_F(Clans, DisbandReachesOfflineMembersAndEmptiesTheFile) {
-    char_data *lead = leader_of("Alice", "Wolves");
-    const int id = lead->specials2.clannum;
-    char_data *bob = applicant("Bob", lead);
-    do_accept(lead, "Bob", 0, 0);
+    const auto [lead, id, bob] = clan_with_member("Alice", "Wolves", "Bob");
     take(lead);
     // Bob leaves the game with his clan on file.
     ASSERT_EQ(SaveCharV4(bob, 3, 0, -1), 1);
     const std::string before = file_bytes("plrobjs/a-b/bob");
-    char_from_room(bob);
-    char_from_charlist(bob);
-    for (descriptor_data **d = &descriptor_list; *d; d = &(*d)->next)
-        if (*d == bob->desc) {
-            *d = bob->desc->next;
-            break;
-        }
-    delete bob->desc;
-    bob->desc = nullptr;
-    free_char(bob);
+    leave_the_game(bob);
 
     testing::internal::CaptureStderr();
     do_disband(imm, std::to_string(id).c_str(), 0, 0);
@@ -335,21 +346,9 @@ TEST_F(Clans, DisbandNamesOfflineMembersToImmortalsByBuild) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.build);
         vrell_test::BuildScope build(c.build);
-        char_data *lead = leader_of(c.leader, c.clan);
-        const int id = lead->specials2.clannum;
-        char_data *member = applicant(c.member, lead);
-        do_accept(lead, c.member, 0, 0);
+        const auto [lead, id, member] = clan_with_member(c.leader, c.clan, c.member);
         ASSERT_EQ(SaveCharV4(member, 3, 0, -1), 1);
-        char_from_room(member);
-        char_from_charlist(member);
-        for (descriptor_data **d = &descriptor_list; *d; d = &(*d)->next)
-            if (*d == member->desc) {
-                *d = member->desc->next;
-                break;
-            }
-        delete member->desc;
-        member->desc = nullptr;
-        free_char(member);
+        leave_the_game(member);
         take(w35);
         take(w36);
 
@@ -438,8 +437,7 @@ TEST_F(Clans, EveryClanChangeSavesTheMembersInTheGame) {
     char_data *lead = leader_of("Alice", "Wolves");
     const int id = lead->specials2.clannum;
     EXPECT_EQ(on_file("Alice"), std::make_pair(id, 0));
-    char_data *bob = applicant("Bob", lead);
-    do_accept(lead, "Bob", 0, 0);
+    char_data *bob = member_of("Bob", lead);
     EXPECT_EQ(on_file("Bob"), std::make_pair(id, 0));
     do_relinquish(lead, "Bob", 0, 0);
     EXPECT_EQ(on_file("Bob"), std::make_pair(0, 0));
@@ -464,8 +462,7 @@ TEST_F(Clans, ClanChangesAreRefusedWhenTheFileCannotBeWritten) {
     const std::string refused = "The clan file cannot be written; nothing was changed.\n\r";
     char_data *lead = leader_of("Alice", "Wolves");
     clan *c = FindClan(lead->specials2.clannum);
-    char_data *bob = applicant("Bob", lead);
-    do_accept(lead, "Bob", 0, 0);
+    char_data *bob = member_of("Bob", lead);
     char_data *carol = applicant("Carol", lead);
     take(lead);
     take(bob);
