@@ -678,6 +678,22 @@ int SaveCharV4(char_data *ch, int savemode, int objmode, int location) {
     return 1;
 }
 
+namespace {
+
+// A linkless player's save needs a connection: `scratch` stands in with the hash and
+// host kept at link loss, until the caller sets ch->desc back to nullptr.
+void lend_linkless_descriptor(char_data *ch, descriptor_data &scratch) {
+    std::memcpy(scratch.pwd, ch->tmp_pwd, std::min(sizeof scratch.pwd, sizeof ch->tmp_pwd));
+    scratch.pwd[sizeof scratch.pwd - 1] = '\0';
+    std::memcpy(scratch.host, ch->tmp_host, std::min(sizeof scratch.host, sizeof ch->tmp_host));
+    scratch.host[sizeof scratch.host - 1] = '\0';
+    scratch.character = ch;
+    scratch.connected = CON_PLAYING;
+    ch->desc = &scratch;
+}
+
+} // namespace
+
 int SaveCharLinkless(char_data *ch, int savemode, int objmode, int location) {
     if (!ch || ch->desc || savemode == 1) return SaveCharV4(ch, savemode, objmode, location);
     // The hash kept at link loss goes back under the connection's name for this one save.
@@ -686,13 +702,7 @@ int SaveCharLinkless(char_data *ch, int savemode, int objmode, int location) {
         return 0;
     }
     descriptor_data scratch;
-    std::memcpy(scratch.pwd, ch->tmp_pwd, std::min(sizeof scratch.pwd, sizeof ch->tmp_pwd));
-    scratch.pwd[sizeof scratch.pwd - 1] = '\0';
-    std::memcpy(scratch.host, ch->tmp_host, std::min(sizeof scratch.host, sizeof ch->tmp_host));
-    scratch.host[sizeof scratch.host - 1] = '\0';
-    scratch.character = ch;
-    scratch.connected = CON_PLAYING;
-    ch->desc = &scratch;
+    lend_linkless_descriptor(ch, scratch);
     int r = SaveCharV4(ch, savemode, objmode, location);
     ch->desc = nullptr;
     return r;
@@ -705,15 +715,8 @@ bool player_save_image(char_data *ch, std::string &path, std::string &data) {
         return true;
     }
     if (!ch->tmp_pwd[0]) return false;
-    // As SaveCharLinkless: the hash kept at link loss stands in for the connection's.
     descriptor_data scratch;
-    std::memcpy(scratch.pwd, ch->tmp_pwd, std::min(sizeof scratch.pwd, sizeof ch->tmp_pwd));
-    scratch.pwd[sizeof scratch.pwd - 1] = '\0';
-    std::memcpy(scratch.host, ch->tmp_host, std::min(sizeof scratch.host, sizeof ch->tmp_host));
-    scratch.host[sizeof scratch.host - 1] = '\0';
-    scratch.character = ch;
-    scratch.connected = CON_PLAYING;
-    ch->desc = &scratch;
+    lend_linkless_descriptor(ch, scratch);
     data = build_full_file(ch, 0, -1);
     ch->desc = nullptr;
     return true;

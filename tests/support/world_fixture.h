@@ -41,6 +41,28 @@ inline void make_rooms(int count, int first_vnum) {
     weather_info.sunlight = SUN_LIGHT;
 }
 
+// Registers `m` as the mobile prototype of `vnum`; returns its real number.
+inline int add_prototype(int vnum, char_data m) {
+    m.nr = sh_int(mob_proto.size());
+    mob_proto.push_back(m);
+    index_data ix;
+    ix.virtual_nr = vnum;
+    mob_index.push_back(ix);
+    top_of_mobt = int(mob_proto.size()) - 1;
+    return top_of_mobt;
+}
+
+// Registers `o` as the object prototype of `vnum`; returns its real number.
+inline int add_prototype(int vnum, obj_data o) {
+    o.item_number = sh_int(obj_proto.size());
+    obj_proto.push_back(o);
+    index_data ix;
+    ix.virtual_nr = vnum;
+    obj_index.push_back(ix);
+    top_of_objt = int(obj_proto.size()) - 1;
+    return top_of_objt;
+}
+
 // Extracts every character and object on the global lists and empties the world again.
 inline void clear_world() {
     // Fights end first, whether set through the combat list or by hand.

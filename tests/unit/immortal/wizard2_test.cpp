@@ -112,18 +112,12 @@ class Wiz : public WorldTest {
     }
     int obj_proto_of(int vnum, const char *name, int32_t extra, int32_t wear = ITEM_WEAR_TAKE) {
         obj_data p;
-        p.item_number = sh_int(obj_proto.size());
         p.name = name;
         p.short_description = std::string("a ") + name;
         p.obj_flags.type_flag = ITEM_OTHER;
         p.obj_flags.extra_flags = extra;
         p.obj_flags.wear_flags = wear;
-        obj_proto.push_back(p);
-        index_data ix;
-        ix.virtual_nr = vnum;
-        obj_index.push_back(ix);
-        top_of_objt = int(obj_proto.size()) - 1;
-        return top_of_objt;
+        return add_prototype(vnum, p);
     }
     int mob_proto_of(int vnum, const char *name, int32_t act = 0) {
         char_data m;
@@ -132,13 +126,7 @@ class Wiz : public WorldTest {
         m.player.level = 5;
         m.specials2.act = MOB_ISNPC | act;
         m.specials.position = POS_STANDING;
-        m.nr = sh_int(mob_proto.size());
-        mob_proto.push_back(m);
-        index_data ix;
-        ix.virtual_nr = vnum;
-        mob_index.push_back(ix);
-        top_of_mobt = int(mob_proto.size()) - 1;
-        return top_of_mobt;
+        return add_prototype(vnum, m);
     }
     std::string run(char_data *ch, const std::string &line) {
         out(ch);

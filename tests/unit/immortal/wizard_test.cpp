@@ -39,18 +39,13 @@ class Wizard : public WorldTest {
     // Adds an object prototype of vnum `vnum` and returns an instance of it, nowhere yet.
     obj_data *proto_object(int vnum, const char *name, int32_t extra) {
         obj_data p;
-        p.item_number = sh_int(obj_proto.size());
         p.name = name;
         p.short_description = std::string("a ") + name;
         p.obj_flags.type_flag = ITEM_OTHER;
         p.obj_flags.extra_flags = extra;
-        obj_proto.push_back(p);
-        index_data ix;
-        ix.virtual_nr = vnum;
-        obj_index.push_back(ix);
-        top_of_objt = int(obj_proto.size()) - 1;
+        const int rnum = vrell_test::add_prototype(vnum, p);
         obj_data *o = new_object(name);
-        o->item_number = p.item_number;
+        o->item_number = sh_int(rnum);
         o->obj_flags.extra_flags = extra;
         return o;
     }
@@ -190,12 +185,7 @@ TEST_F(Wizard, StatOfAPrototypeInNoRoomShowsNowhere) {
     proto.player.name = "ghost";
     proto.player.short_descr = "a ghost";
     proto.specials2.act = MOB_ISNPC;
-    proto.nr = 0;
-    mob_proto.push_back(proto);
-    index_data ix;
-    ix.virtual_nr = 77;
-    mob_index.push_back(ix);
-    top_of_mobt = 0;
+    vrell_test::add_prototype(77, proto);
     do_vstat(imm, "mob 77", 0, 0);
     const std::string s = out(imm);
     EXPECT_TRUE(

@@ -34,18 +34,12 @@ class Transport : public MagicTest {
     }
     int mob_prototype(int vnum, const char *keywords, const char *short_descr) {
         char_data m;
-        m.nr = sh_int(mob_proto.size());
         m.player.name = keywords;
         m.player.short_descr = short_descr;
         m.player.level = 5;
         m.specials2.act = MOB_ISNPC;
         m.specials.position = POS_STANDING;
-        mob_proto.push_back(m);
-        index_data ix;
-        ix.virtual_nr = vnum;
-        mob_index.push_back(ix);
-        top_of_mobt = int(mob_proto.size()) - 1;
-        return top_of_mobt;
+        return vrell_test::add_prototype(vnum, m);
     }
     static std::string syserr_of(void (*wrapper)(sbyte, char_data *, const char *, int, char_data *,
                                                  obj_data *),

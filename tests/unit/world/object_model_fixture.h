@@ -36,28 +36,16 @@ class ObjectModel : public vrell_test::WorldTest {
         o.short_description = std::string("a ") + name;
         o.obj_flags.type_flag = type;
         o.damage = 100;
-        o.item_number = sh_int(obj_proto.size());
-        obj_proto.push_back(o);
-        index_data ix;
-        ix.virtual_nr = vnum;
-        obj_index.push_back(ix);
-        top_of_objt = int(obj_proto.size()) - 1;
-        return int(obj_proto.size()) - 1;
+        return vrell_test::add_prototype(vnum, o);
     }
     int mob_prototype(int vnum, const char *keywords) {
         char_data m;
-        m.nr = sh_int(mob_proto.size());
         m.player.name = keywords;
         m.player.short_descr = keywords;
         m.player.level = 5;
         m.specials2.act = MOB_ISNPC;
         m.specials.position = POS_STANDING;
-        mob_proto.push_back(m);
-        index_data ix;
-        ix.virtual_nr = vnum;
-        mob_index.push_back(ix);
-        top_of_mobt = int(mob_proto.size()) - 1;
-        return int(mob_proto.size()) - 1;
+        return vrell_test::add_prototype(vnum, m);
     }
     static int count(obj_data *list) {
         int n = 0;
