@@ -99,13 +99,7 @@ class Objects : public vrell_test::WorldTest {
         p.obj_flags.wear_flags = ITEM_WEAR_TAKE;
         p.obj_flags.weight = 1;
         p.damage = 100;
-        p.item_number = sh_int(obj_proto.size());
-        obj_proto.push_back(p);
-        index_data ix;
-        ix.virtual_nr = vnum;
-        obj_index.push_back(ix);
-        top_of_objt = int(obj_index.size()) - 1;
-        return int(obj_proto.size()) - 1;
+        return vrell_test::add_prototype(vnum, p);
     }
     static obj_data *made(int rnum) { return read_object(rnum, REAL); }
 
