@@ -10,6 +10,7 @@ PORT ?= 7777
 all: build
 
 build:
+	@bash .ci/deps build
 	cmake -S . -B build/release $(GEN) -DCMAKE_BUILD_TYPE=Release -DVRELL_TESTS=OFF
 	cmake --build build/release -j $(JOBS)
 
@@ -22,6 +23,7 @@ run: build
 	./build/release/vrellmud -d run/lib $(PORT)
 
 test:
+	@bash .ci/deps test
 	cmake -S . -B build/asan $(GEN) -DCMAKE_BUILD_TYPE=Debug -DVRELL_SANITIZE=ON
 	cmake --build build/asan -j $(JOBS)
 	cd build/asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
@@ -65,11 +67,13 @@ CRASH_ROUNDS ?= 20
 SOAK_CLIENTS ?= 256
 SOAK_MINUTES ?= 10
 crashtest:
+	@bash .ci/deps test
 	cmake -S . -B build/asan $(GEN) -DCMAKE_BUILD_TYPE=Debug -DVRELL_SANITIZE=ON
 	cmake --build build/asan -j $(JOBS) --target vrellmud setplayer
 	python3 tests/load/load.py crash build/asan/vrellmud --rounds $(CRASH_ROUNDS)
 
 soak:
+	@bash .ci/deps test
 	cmake -S . -B build/asan $(GEN) -DCMAKE_BUILD_TYPE=Debug -DVRELL_SANITIZE=ON
 	cmake --build build/asan -j $(JOBS) --target vrellmud
 	python3 tests/load/load.py soak build/asan/vrellmud --clients $(SOAK_CLIENTS) --minutes $(SOAK_MINUTES)

@@ -58,6 +58,7 @@ class Server:
         env.setdefault("ASAN_OPTIONS", self.asan)
         env.setdefault("UBSAN_OPTIONS", "halt_on_error=1:print_stacktrace=1")
         self.log = open(self.log_path, "ab")
+        offset = self.log.tell()
         self.proc = subprocess.Popen([self.binary, "-d", self.lib, str(self.port)],
                                      stdout=self.log, stderr=subprocess.STDOUT,
                                      cwd=os.path.dirname(self.lib), env=env)
@@ -65,12 +66,13 @@ class Server:
         while time.time() < deadline:
             if self.proc.poll() is not None:
                 raise RuntimeError("server ended at boot, see " + self.log_path)
-            try:
-                socket.create_connection(("127.0.0.1", self.port), 0.5).close()
-                return
-            except OSError:
-                time.sleep(0.2)
-        raise RuntimeError("server never listened")
+            # The socket listens before the boot has read (and cleaned) the data directory.
+            with open(self.log_path, "rb") as f:
+                f.seek(offset)
+                if b"Entering game loop." in f.read():
+                    return
+            time.sleep(0.2)
+        raise RuntimeError("server never finished its boot, see " + self.log_path)
 
     def kill(self):
         self.proc.send_signal(signal.SIGKILL)

@@ -35,14 +35,15 @@ TEST(CommunityScenario, BoardMessageAndVoteSurviveARestart) {
         ASSERT_TRUE(create_and_enter(a, server.port(), "Scribe"));
         ASSERT_TRUE(a.expect("The Newbie Hall"));
         ASSERT_TRUE(to_town_hall(a));
-        EXPECT_TRUE(answers(a, "look board", "The board is empty.\n\r"));
+        // The sample board holds its welcome note.
+        EXPECT_TRUE(answers(a, "look board", "There are 1 messages on the board.\n\r1  : "));
         EXPECT_TRUE(answers(a, "write   ", "We must have a headline!\n\r"));
         EXPECT_TRUE(answers(a, "write Lost cat", "Write your message.  Terminate with a @.\n\r"));
         ASSERT_TRUE(a.send_line("Grey, answers to Mop."));
         ASSERT_TRUE(a.send_line("@"));
-        EXPECT_TRUE(answers(a, "look board", "1  : "));
+        EXPECT_TRUE(answers(a, "look board", "2  : "));
         EXPECT_TRUE(a.expect(" (Scribe)     :: Lost cat\n\r"));
-        EXPECT_TRUE(answers(a, "read 2", "That message exists only in your imagination..\n\r"));
+        EXPECT_TRUE(answers(a, "read 3", "That message exists only in your imagination..\n\r"));
         EXPECT_TRUE(answers(a, "vote", "More lamps in the square?\n\r"));
         EXPECT_TRUE(answers(a, "vote 3", "You may only choose choices 1 through 2.\n\r"));
         EXPECT_TRUE(answers(a, "vote 1", "Your vote has been recorded!\n\r"));
@@ -55,10 +56,10 @@ TEST(CommunityScenario, BoardMessageAndVoteSurviveARestart) {
     ASSERT_TRUE(create_and_enter(b, again.port(), "Reader"));
     ASSERT_TRUE(b.expect("The Newbie Hall"));
     ASSERT_TRUE(to_town_hall(b));
-    EXPECT_TRUE(answers(b, "read 1", "Message 1 : "));
+    EXPECT_TRUE(answers(b, "read 2", "Message 2 : "));
     EXPECT_TRUE(b.expect(":: Lost cat\n\r\n\rGrey, answers to Mop.\n\r"));
     EXPECT_TRUE(
-        answers(b, "remove 1", "You are not holy enough to remove other people's messages.\n\r"));
+        answers(b, "remove 2", "You are not holy enough to remove other people's messages.\n\r"));
     EXPECT_TRUE(answers(b, "vote 2", "Your vote has been recorded!\n\r"));
     Client a;
     ASSERT_TRUE(log_in_and_enter(a, again.port(), "Scribe"));

@@ -38,7 +38,7 @@ TEST_P(WorldBuildsScenario, PostOfficeBoardsAndTextReload) {
 
     ASSERT_TRUE(answers(a, "north", "The Town Square"));
     ASSERT_TRUE(answers(a, "up", "The Town Hall"));
-    EXPECT_TRUE(answers(a, "look board", "The board is empty.\n\r"));
+    EXPECT_TRUE(answers(a, "look board", "There are 1 messages on the board.\n\r"));
     ASSERT_TRUE(answers(a, "north", "The Post Office"));
     if (third()) {
         EXPECT_TRUE(
