@@ -47,7 +47,6 @@ std::string read_file(const std::string &path) {
     ss << in.rdbuf();
     return ss.str();
 }
-} // namespace
 
 // All the waits of one test share a deadline well before CTest's 120 s stop: a text that
 // never comes, in a loop that tries again, fails the test saying what it waited for
@@ -78,6 +77,7 @@ void gave_up(long allowed_ms, long asked_ms, const std::string &what) {
     ADD_FAILURE() << "gave up waiting for " << what << ": the test's waits reached "
                   << patience.limit_ms / 1000 << " s, short of CTest's 120 s stop";
 }
+} // namespace
 
 // ---------------------------------------------------------------------------
 

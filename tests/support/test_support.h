@@ -112,7 +112,8 @@ class Client {
     // a connection's lines in order and writes what it queued for the connection before the
     // answer, so all it sent this client before taking the line is here when this returns
     // true. Like drain, it leaves the read position where it was: unread() and received()
-    // hold what came, the answer included. The default line works in the game for anyone.
+    // hold what came, the answer included. The default line works in the game for anyone not
+    // silenced.
     bool sync(const std::string &line = SYNC_LINE, const std::string &reply = SYNC_REPLY,
               int timeout_ms = 5000);
     // Everything received before the last sync point's answer.
