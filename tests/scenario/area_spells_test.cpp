@@ -83,6 +83,7 @@ TEST_F(AreaSpellsScenario, ChainLightningThroughThreeGolems) {
             warden.expect(std::string("Mira's lightning bolt strikes ") + golem + ".", 10000))
             << golem << ": " << warden.unread();
     }
+    ASSERT_TRUE(warden.sync()) << warden.unread();
     EXPECT_EQ(warden.received().find("strikes you"), std::string::npos);
 
     // Aimed at a player outside a ring, the bolt is refused like any attack.
@@ -92,6 +93,7 @@ TEST_F(AreaSpellsScenario, ChainLightningThroughThreeGolems) {
         refused = mira.expect("You cannot perform acts of violence here!", 10000);
     }
     EXPECT_TRUE(refused) << mira.unread();
+    ASSERT_TRUE(warden.sync()) << warden.unread();
     EXPECT_EQ(warden.received().find("strikes you"), std::string::npos);
     EXPECT_TRUE(server.running());
 }
@@ -119,7 +121,7 @@ TEST_F(AreaSpellsScenario, AnEarthquakeShakesTheGolemsAndSparesAMortal) {
             << golem << ": " << tobin.unread();
     }
     mira.drain();
-    tobin.drain();
+    ASSERT_TRUE(tobin.sync()) << tobin.unread();
     const std::string seen = tobin.received();
     EXPECT_EQ(seen.find("under you"), std::string::npos) << seen;
     EXPECT_TRUE(answers(tobin, "say still standing", "You say 'still standing'"));

@@ -154,7 +154,7 @@ TEST_P(BuildsScenario, AMainRoadThenBackFromRent) {
     EXPECT_TRUE(answers(c, "sit", "You sit down."));
     ASSERT_TRUE(c.send_line("rest"));
     EXPECT_TRUE(c.expect("You rest your tired bones.")) << c.unread();
-    c.drain(500);
+    ASSERT_TRUE(c.sync()) << c.unread();
     EXPECT_EQ(c.unread().find("You begin meditating.") != std::string::npos, !second())
         << c.unread();
     ASSERT_TRUE(c.send_line("stand"));
@@ -164,7 +164,7 @@ TEST_P(BuildsScenario, AMainRoadThenBackFromRent) {
     EXPECT_TRUE(answers(imm, "nsay qann",
                         second() ? "Ummm, duh! Choose an option.\n\r" : "<Warden: AQuest: "));
     ASSERT_TRUE(imm.send_line("remort2"));
-    imm.drain(800);
+    ASSERT_TRUE(imm.sync()) << imm.unread();
     EXPECT_EQ(imm.unread().find("Huh?!?") != std::string::npos, second()) << imm.unread();
 
     // Rent at the station and come back with the roll.

@@ -108,6 +108,7 @@ TEST(ClanFilesScenario, ClanChangesAndLockerMovesSurviveAKill) {
         Client join;
         ASSERT_TRUE(log_in(join, server.port(), "Joiner"));
         EXPECT_TRUE(answers(join, "inventory", "a battered lantern"));
+        ASSERT_TRUE(join.sync()) << join.unread();
         EXPECT_EQ(join.unread().find("short sword"), std::string::npos) << join.unread();
         EXPECT_TRUE(answers(join, "up", "The Town Hall"));
         EXPECT_TRUE(answers(join, "east", "The Clan Hall"));

@@ -119,8 +119,10 @@ TEST(DollarScenario, ATypedDollarIsOneDollarEverywhere) {
     b.drain();
     says(b, "look", "\n\rAnwen owes $5 to Briony is standing here.\n\r");
 
-    for (Client *c : {&a, &b, &w})
+    for (Client *c : {&a, &b, &w}) {
+        ASSERT_TRUE(c->sync()) << c->unread();
         EXPECT_EQ(c->received().find("$$5"), std::string::npos) << c->received();
+    }
 }
 
 } // namespace

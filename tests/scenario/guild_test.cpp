@@ -147,7 +147,7 @@ TEST_F(GuildScenario, LearnCastTrainReadAndRepair) {
     EXPECT_TRUE(slow_answers(r, "brainwipe", "What do you want to forget?\n\r"));
     EXPECT_TRUE(slow_answers(r, "brainwipe xyzzy", "I'm sorry I've never heard of that.\n\r"));
     EXPECT_TRUE(slow_answers(r, "repair all", "There, everything is as good as new! 0 credits please.\n\r"));
-    c.drain();
+    ASSERT_TRUE(c.sync()) << c.unread();
     EXPECT_EQ(c.unread().find("tells you"), std::string::npos) << c.unread(); // tells are private
     EXPECT_TRUE(slow_answers(c, "brainwipe armor",
                         "Dr. Brannic tells you, 'That'll be 100000 credits.'\n\r"

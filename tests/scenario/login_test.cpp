@@ -198,7 +198,7 @@ TEST_F(LoginScenario, LinkDeadCharacterReconnects) {
     Client c;
     ASSERT_TRUE(send_login(c, port(), "Wanderer", "secret1"));
     ASSERT_TRUE(c.expect("Reconnecting.\n\r"));
-    c.drain();
+    ASSERT_TRUE(c.sync()) << c.unread();
     EXPECT_EQ(c.unread().find("PRESS RETURN"), std::string::npos);
     EXPECT_TRUE(server->wait_log("Wanderer [")) << server->log();
 }

@@ -41,8 +41,8 @@ TEST(CommandLookup, SpellingsOfLookAndWordsThatAreNoCommand) {
         EXPECT_TRUE(a.expect("Huh?!?\n\r", 3000)) << a.unread();
         a.drain();
     }
-    b.drain();
-    EXPECT_EQ(b.received().substr(b_had), "");
+    ASSERT_TRUE(b.sync()) << b.unread();
+    EXPECT_EQ(b.before_sync().substr(b_had), "");
 }
 
 } // namespace

@@ -58,6 +58,7 @@ TEST(NymphScenario, TheNymphSeducesTheStrongestMortalsJacket) {
         << server.log();
     EXPECT_TRUE(answers(imm, "nymphstat", "Victim is Vicky\nObject is a leather jacket.\n\r"));
     EXPECT_TRUE(answers(vicky, "equipment", "> "));
+    ASSERT_TRUE(vicky.sync()) << vicky.unread();
     EXPECT_EQ(vicky.unread().find("leather jacket"), std::string::npos);
 
     // The victim leaves the game: nymphstat no longer names it.

@@ -41,14 +41,14 @@ TEST(PagerScenario, HelpRulesInThreePages) {
 
     ASSERT_TRUE(c.send_line(""));
     ASSERT_TRUE(c.expect("49. Enjoy your stay in Vrell.\n\r", 3000)) << c.unread();
-    c.drain();
+    ASSERT_TRUE(c.sync()) << c.unread();
     EXPECT_EQ(c.unread().find(kMore), std::string::npos) << c.unread();
 
     // A word at the pager prompt ends paging; nothing more of the entry comes.
     ASSERT_TRUE(c.send_line("help rules"));
     ASSERT_TRUE(c.expect(kMore, 3000)) << c.unread();
     ASSERT_TRUE(c.send_line("q"));
-    c.drain(500);
+    ASSERT_TRUE(c.sync()) << c.unread();
     EXPECT_EQ(c.unread().find("22."), std::string::npos) << c.unread();
     EXPECT_EQ(c.unread().find(kMore), std::string::npos) << c.unread();
 }

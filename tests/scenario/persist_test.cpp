@@ -141,7 +141,7 @@ TEST_F(PersistScenario, WaitingAtThePasswordPromptRollsNothingBack) {
     ASSERT_TRUE(waiting.expect(MENU_CHOICE));
     waiting.send_line("1");
     ASSERT_TRUE(waiting.expect("May your stay here be...virtual.\n\r")) << waiting.unread();
-    waiting.drain();
+    ASSERT_TRUE(waiting.sync()) << waiting.unread();
     EXPECT_EQ(waiting.received().find("Welcome.  This is now your character"), std::string::npos);
     waiting.close();
     ASSERT_TRUE(server->wait_log("Closing link to: Roller."));

@@ -294,7 +294,7 @@ TEST_F(RentScenario, AStrandedBodyTakesItsBelongingsAlong) {
         FAIL() << "login failed: " << witness.received();
     ASSERT_TRUE(answers(witness, "north", "The Town Square"));
     ASSERT_TRUE(answers(witness, "look", "The Town Square"));
-    witness.drain();
+    ASSERT_TRUE(witness.sync()) << witness.unread();
     EXPECT_EQ(witness.received().find("A leather bag lies here."), std::string::npos)
         << witness.received();
     EXPECT_EQ(witness.received().find("A short sword lies on the ground."), std::string::npos)

@@ -79,6 +79,7 @@ TEST(SampleWorldScenario, BugIdeaAndTypoEachWriteANote) {
         ASSERT_TRUE(c.send_line("@"));
         c.drain();
         EXPECT_TRUE(answers(c, n.cmd, n.shown));
+        ASSERT_TRUE(c.sync()) << c.unread();
         EXPECT_EQ(c.unread().find("cannot be reached"), std::string::npos) << c.unread();
         c.drain();
         EXPECT_TRUE(answers(c, "look", "The Newbie Hall")); // the writer is back

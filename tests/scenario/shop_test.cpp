@@ -78,7 +78,7 @@ TEST(ShopScenario, BuyABreadRollAndSellItBack) {
     ASSERT_TRUE(answers(shopper, "south", "Market Street"));
     shopper.drain();
     ASSERT_TRUE(shopper.send_line("buy roll"));
-    shopper.drain(500);
+    ASSERT_TRUE(shopper.sync()) << shopper.unread();
     EXPECT_EQ(shopper.unread().find("tells you"), std::string::npos) << shopper.unread();
 }
 

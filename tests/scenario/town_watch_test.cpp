@@ -82,6 +82,7 @@ TEST_F(TownWatch, TheWatchmanChargesWhoeverAttacksATownsman) {
     EXPECT_TRUE(c.expect(charge, 20000)) << c.unread();
     EXPECT_TRUE(eye.expect(charge, 20000)) << eye.unread();
     // The witness never struck anyone: the watch leaves it alone.
+    ASSERT_TRUE(eye.sync()) << eye.unread();
     EXPECT_EQ(eye.received().find("The watchman hits you"), std::string::npos);
 }
 

@@ -74,6 +74,7 @@ TEST(TransportScenario, GroupFlyGroupHasteAndSummonsWithAndWithoutConsent) {
         << mira.unread();
     EXPECT_TRUE(tobin.expect("You feel lighter than air!", 10000)) << tobin.unread();
     EXPECT_TRUE(ada.expect("Tobin's feet rise off the ground.", 10000)) << ada.unread();
+    ASSERT_TRUE(ada.sync()) << ada.unread();
     EXPECT_EQ(ada.unread().find("lighter than air"), std::string::npos);
     EXPECT_TRUE(answers(tobin, "affects", "You are walking on thin air!"));
 
@@ -81,7 +82,7 @@ TEST(TransportScenario, GroupFlyGroupHasteAndSummonsWithAndWithoutConsent) {
     ASSERT_TRUE(cast_until(mira, "cast 'group haste'", "You feel yourself moving much faster!"))
         << mira.unread();
     EXPECT_TRUE(tobin.expect("You feel yourself moving much faster!", 10000)) << tobin.unread();
-    ada.drain();
+    ASSERT_TRUE(ada.sync()) << ada.unread();
     EXPECT_EQ(ada.unread().find("moving much faster"), std::string::npos);
 
     // Ada walks off; her summon protection refuses Mira until she lifts it.

@@ -82,7 +82,7 @@ TEST_F(ImmortalAtWork, MovesLoadsPurgesSnoopsAndSwitches) {
     Client again;
     ASSERT_TRUE(log_in(again, server->port(), "Bob"));
     again.drain(500);
-    imm.drain(500);
+    ASSERT_TRUE(imm.sync()) << imm.unread();
     EXPECT_EQ(imm.received().find("secret1"), std::string::npos);
     again.close();
     bob.close();

@@ -83,7 +83,7 @@ TEST_P(WorldBuildsScenario, LowMemberWhoQuitsLeavesItsClan) {
     const std::string roster = slurp(data.lib() + "/clan.dat");
     EXPECT_EQ(roster.find("Joiner") != std::string::npos, !third()) << roster;
     EXPECT_TRUE(answers(lead, "roster wolves", "LEADER: Leader\n"));
-    lead.drain(500);
+    ASSERT_TRUE(lead.sync()) << lead.unread();
     EXPECT_EQ(lead.unread().find("Joiner") != std::string::npos, !third()) << lead.unread();
     // The name is free again: a new character may take it.
     Client again;

@@ -64,12 +64,14 @@ inline bool until_cast(Client &c, const std::string &line, const std::string &te
     return until_not(c, line, text, "You lost your concentration!", tries, timeout_ms);
 }
 
-// `self` casts armor on itself until no failed roll stops it, then waits out the cast's lag.
+// `self` casts armor on itself until no failed roll stops it, then waits out the cast's lag
+// (the sync point's line is held back until it ends).
 inline ::testing::AssertionResult armors_self(Client &c, const std::string &self) {
     ::testing::AssertionResult r = ::testing::AssertionSuccess();
     if (!until_cast(c, "cast 'armor' " + self, "You feel someone protecting you."))
         r = ::testing::AssertionFailure() << "armor gave: " << c.unread();
-    c.drain(3500);
+    if (!c.sync(Client::SYNC_LINE, Client::SYNC_REPLY, 10000) && r)
+        r = ::testing::AssertionFailure() << "no answer after the cast: " << c.unread();
     return r;
 }
 

@@ -1,5 +1,8 @@
 #include "test_support.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -12,10 +15,13 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sstream>
+#include <string_view>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+extern char **environ;
 
 namespace fs = std::filesystem;
 
@@ -40,6 +46,36 @@ std::string read_file(const std::string &path) {
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+// All the waits of one test share a deadline well before CTest's 120 s stop: a text that
+// never comes, in a loop that tries again, fails the test saying what it waited for
+// instead of having it killed without a word.
+struct Patience {
+    const ::testing::TestInfo *test = nullptr;
+    clock_type::time_point deadline;
+    long limit_ms = 0;
+    bool told = false;
+};
+Patience patience;
+
+// The time a wait of timeout_ms may take in the current test.
+long allowed(long timeout_ms) {
+    const ::testing::TestInfo *now = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (!now) return timeout_ms;
+    if (patience.test != now) {
+        patience = {now, clock_type::now() + std::chrono::milliseconds(TEST_PATIENCE_MS),
+                    TEST_PATIENCE_MS, false};
+    }
+    return std::min(timeout_ms, ms_left(patience.deadline));
+}
+
+// A wait that ended without its text: when the test's deadline cut it short, say so once.
+void gave_up(long allowed_ms, long asked_ms, const std::string &what) {
+    if (allowed_ms >= asked_ms || patience.told) return;
+    patience.told = true;
+    ADD_FAILURE() << "gave up waiting for " << what << ": the test's waits reached "
+                  << patience.limit_ms / 1000 << " s, short of CTest's 120 s stop";
 }
 } // namespace
 
@@ -77,6 +113,12 @@ DataDir::~DataDir() {
     if (root_.empty()) return;
     std::error_code ec;
     fs::remove_all(root_, ec);
+}
+
+void set_test_patience(long ms) {
+    allowed(0); // the current test's deadline, begun now if not yet
+    patience.deadline = clock_type::now() + std::chrono::milliseconds(ms);
+    patience.limit_ms = ms;
 }
 
 std::string bin_dir() {
@@ -158,40 +200,105 @@ Server::~Server() {
     if (pid_ > 0 && running()) stop(SIGKILL, 5000);
 }
 
-bool Server::start(int timeout_ms) {
-    port_ = free_port();
-    if (port_ <= 1024) return false;
+namespace {
+// The environment of a server start: ours, with the pass length the test wants.
+std::vector<std::string> server_environment(long pulse_usec) {
+    static const std::string key = "VRELL_TEST_PULSE_USEC=";
+    std::vector<std::string> env;
+    for (char **e = environ; *e; ++e)
+        if (std::string_view(*e).substr(0, key.size()) != key) env.emplace_back(*e);
+    if (pulse_usec == 0) {
+        const char *asked = getenv("VRELL_TEST_PULSE_USEC");
+        env.push_back(key + (asked ? asked : std::to_string(SHORT_PULSE_USEC)));
+    } else if (pulse_usec != REAL_PULSE_USEC) {
+        env.push_back(key + std::to_string(pulse_usec));
+    }
+    return env;
+}
+} // namespace
+
+bool Server::launch(const std::vector<std::string> &env) {
     std::string bin = bin_dir() + "/" + program_;
+    std::vector<std::string> argv = {bin};
+    argv.insert(argv.end(), extra_.begin(), extra_.end());
+    argv.push_back("-d");
+    argv.push_back(data_dir_);
+    argv.push_back(std::to_string(port_));
+    // Built before the fork: the child only calls what is safe there.
+    std::vector<char *> args, envp;
+    for (auto &a : argv)
+        args.push_back(const_cast<char *>(a.c_str()));
+    args.push_back(nullptr);
+    for (auto &e : env)
+        envp.push_back(const_cast<char *>(e.c_str()));
+    envp.push_back(nullptr);
+    // Emptied here, not in the child: a restart in the same directory must not find the
+    // last run's "Entering game loop." before the new run's output begins.
+    int err = open(err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (err < 0) return false;
     pid_ = fork();
     if (pid_ == 0) {
-        int err = open(err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (err >= 0) {
-            dup2(err, 2);
-            dup2(err, 1);
-        }
+        dup2(err, 2);
+        dup2(err, 1);
         int devnull = open("/dev/null", O_RDONLY);
         if (devnull >= 0) dup2(devnull, 0);
-        std::vector<std::string> argv = {bin};
-        argv.insert(argv.end(), extra_.begin(), extra_.end());
-        argv.push_back("-d");
-        argv.push_back(data_dir_);
-        argv.push_back(std::to_string(port_));
-        std::vector<char *> args;
-        for (auto &a : argv)
-            args.push_back(a.data());
-        args.push_back(nullptr);
-        execv(args[0], args.data());
+        execve(args[0], args.data(), envp.data());
         _exit(127);
     }
-    if (pid_ < 0) return false;
-    auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
-    // Probing the port during the boot would leave connections queued for the loop;
-    // the log tells when the loop runs.
-    while (ms_left(deadline) > 0) {
-        if (!running()) return false;
-        if (log().find("Entering game loop.") != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ::close(err);
+    return pid_ > 0;
+}
+
+void Server::note(const std::string &why) const {
+    std::ofstream(err_path_, std::ios::app) << "[harness] " << why << "\n";
+}
+
+bool Server::start(int timeout_ms) {
+    constexpr int TRIES = 5;
+    const std::vector<std::string> env = server_environment(pulse_usec_);
+    std::string ports;
+    for (int attempt = 1; attempt <= TRIES; ++attempt) {
+        if (!ports_first_.empty()) {
+            port_ = ports_first_.front();
+            ports_first_.erase(ports_first_.begin());
+        } else {
+            port_ = free_port();
+        }
+        if (port_ <= 1024) {
+            note("no free loopback port to start on");
+            return false;
+        }
+        ports += (ports.empty() ? "" : ", ") + std::to_string(port_);
+        if (!launch(env)) {
+            note("could not start " + program_ + ": " + std::strerror(errno));
+            return false;
+        }
+        auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
+        // Probing the port during the boot would leave connections queued for the loop;
+        // the log tells when the loop runs.
+        bool ended = false;
+        while (ms_left(deadline) > 0) {
+            if (log().find("Entering game loop.") != std::string::npos) return true;
+            if (!running()) {
+                ended = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (!ended) {
+            stop(SIGKILL, 5000);
+            note("no game loop on port " + std::to_string(port_) + " within " +
+                 std::to_string(timeout_ms) + " ms");
+            return false;
+        }
+        // Someone else bound the port between our look and the server's bind: another one.
+        if (log().find("init_socket: bind(): ") == std::string::npos) {
+            note(program_ + " ended with status " + std::to_string(status_) +
+                 " before its game loop, on port " + std::to_string(port_));
+            return false;
+        }
     }
+    note("every port tried was taken (" + ports + "); the last start's output is above");
     return false;
 }
 
@@ -232,11 +339,13 @@ std::string Server::log() const {
 }
 
 bool Server::wait_log(const std::string &text, int timeout_ms) const {
-    auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
+    const long allow = allowed(timeout_ms);
+    auto deadline = clock_type::now() + std::chrono::milliseconds(allow);
     do {
         if (log().find(text) != std::string::npos) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     } while (ms_left(deadline) > 0);
+    gave_up(allow, timeout_ms, "\"" + text + "\" in the server's log");
     return false;
 }
 
@@ -254,7 +363,7 @@ void Client::close() {
 bool Client::connect(int port, int timeout_ms) {
     close();
     buf_.clear();
-    cursor_ = 0;
+    cursor_ = sync_at_ = synced_ = 0;
     closed_ = false;
     auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
     do {
@@ -303,7 +412,8 @@ bool Client::read_some(int timeout_ms) {
 }
 
 bool Client::expect(const std::string &text, int timeout_ms) {
-    auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
+    const long allow = allowed(timeout_ms);
+    auto deadline = clock_type::now() + std::chrono::milliseconds(allow);
     for (;;) {
         size_t at = buf_.find(text, cursor_);
         if (at != std::string::npos) {
@@ -311,21 +421,50 @@ bool Client::expect(const std::string &text, int timeout_ms) {
             return true;
         }
         long left = ms_left(deadline);
-        if (left == 0 || closed_) return false;
+        if (closed_) return false;
+        if (left == 0) {
+            gave_up(allow, timeout_ms, "\"" + text + "\"");
+            return false;
+        }
         read_some(int(left));
     }
 }
 
 void Client::drain(int timeout_ms) {
-    auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
+    auto deadline = clock_type::now() + std::chrono::milliseconds(allowed(timeout_ms));
     while (ms_left(deadline) > 0 && !closed_)
         read_some(int(ms_left(deadline)));
 }
 
+bool Client::sync(const std::string &line, const std::string &reply, int timeout_ms) {
+    if (!send_line(line)) return false;
+    const long allow = allowed(timeout_ms);
+    auto deadline = clock_type::now() + std::chrono::milliseconds(allow);
+    // After the last sync point's answer: each point waits for an answer of its own.
+    const size_t from = std::max(cursor_, synced_);
+    for (;;) {
+        size_t at = buf_.find(reply, from);
+        if (at != std::string::npos) {
+            sync_at_ = at;
+            synced_ = at + reply.size();
+            return true;
+        }
+        long left = ms_left(deadline);
+        if (closed_) return false;
+        if (left == 0) {
+            gave_up(allow, timeout_ms, "the answer to \"" + line + "\"");
+            return false;
+        }
+        read_some(int(left));
+    }
+}
+
 bool Client::wait_closed(int timeout_ms) {
-    auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
+    const long allow = allowed(timeout_ms);
+    auto deadline = clock_type::now() + std::chrono::milliseconds(allow);
     while (!closed_ && ms_left(deadline) > 0)
         read_some(int(ms_left(deadline)));
+    if (!closed_) gave_up(allow, timeout_ms, "the server to close the connection");
     return closed_;
 }
 

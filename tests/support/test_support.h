@@ -4,6 +4,7 @@
 
 #include <string>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 namespace vrell_test {
@@ -26,6 +27,12 @@ class DataDir {
     std::string root_;
 };
 
+// How long the waits of one test (expect, sync, wait_closed, wait_log) may take in all;
+// past it they fail at once, the first of them naming what it waited for.
+constexpr long TEST_PATIENCE_MS = 100000;
+// A shorter one for the current test only (the harness's own test of it).
+void set_test_patience(long ms);
+
 // Where the server programs are (scenario tests only know it).
 std::string bin_dir();
 // A loopback port that nothing listens on at the moment of asking.
@@ -39,6 +46,12 @@ struct RunResult {
 RunResult run_program(const std::vector<std::string> &argv, int timeout_ms = 10000,
                       const std::string &cwd = "");
 
+// Pass lengths for the scenario servers. Waits the game counts in passes (a command's lag,
+// the combat round, the tick) come round twelve times as fast at the short one, which the
+// harness starts with unless a test asks for the real one (or sets VRELL_TEST_PULSE_USEC).
+constexpr long SHORT_PULSE_USEC = 20000;
+constexpr long REAL_PULSE_USEC = 250000;
+
 // The real server: started on a free port in a data directory.
 class Server {
   public:
@@ -47,8 +60,16 @@ class Server {
     ~Server();
     Server(const Server &) = delete;
     Server &operator=(const Server &) = delete;
-    // Starts the process and waits until its port accepts connections.
+    // Starts the process and waits until its port accepts connections. A port that another
+    // process took meanwhile is given up for a fresh one, a few times; a failure leaves a
+    // "[harness]" line saying why at the end of log().
     bool start(int timeout_ms = 20000);
+    // The pass length of the next start, for a test that needs another (REAL_PULSE_USEC
+    // for the server's own pass).
+    void set_pulse_usec(long usec) { pulse_usec_ = usec; }
+    void use_real_passes() { pulse_usec_ = REAL_PULSE_USEC; }
+    // Ports the next start tries before free ones of its own choosing (the harness's own test).
+    void try_ports_first(std::vector<int> ports) { ports_first_ = std::move(ports); }
     // Sends the signal (SIGHUP ends the server at once) and waits; returns the exit status.
     int stop(int sig = 1, int timeout_ms = 10000);
     // Waits for the process to end by itself; -1 when it is still running at the deadline.
@@ -64,9 +85,13 @@ class Server {
   private:
     std::string data_dir_, program_, err_path_;
     std::vector<std::string> extra_;
+    std::vector<int> ports_first_;
+    long pulse_usec_ = 0; // 0: the test's VRELL_TEST_PULSE_USEC, else SHORT_PULSE_USEC
     int port_ = 0;
     pid_t pid_ = -1;
     int status_ = -1;
+    bool launch(const std::vector<std::string> &env);
+    void note(const std::string &why) const;
 };
 
 // A client connection speaking plain lines.
@@ -83,6 +108,18 @@ class Client {
     bool expect(const std::string &text, int timeout_ms = 5000);
     // Reads whatever arrives within timeout_ms.
     void drain(int timeout_ms = 300);
+    // A sync point: sends `line` and reads until its answer `reply` comes. The server serves
+    // a connection's lines in order and writes what it queued for the connection before the
+    // answer, so all it sent this client before taking the line is here when this returns
+    // true. Like drain, it leaves the read position where it was: unread() and received()
+    // hold what came, the answer included. The default line works in the game for anyone not
+    // silenced.
+    bool sync(const std::string &line = SYNC_LINE, const std::string &reply = SYNC_REPLY,
+              int timeout_ms = 5000);
+    // Everything received before the last sync point's answer.
+    std::string before_sync() const { return buf_.substr(0, sync_at_); }
+    static constexpr const char *SYNC_LINE = "tell";
+    static constexpr const char *SYNC_REPLY = "Who do you wish to tell what??\n\r";
     // True when the server closed the connection within timeout_ms.
     bool wait_closed(int timeout_ms = 5000);
     const std::string &received() const { return buf_; }
@@ -97,6 +134,7 @@ class Client {
     bool closed_ = false;
     std::string buf_;
     size_t cursor_ = 0;
+    size_t sync_at_ = 0, synced_ = 0; // where the last sync point's answer begins and ends
 };
 
 // Connects and creates a new character with the exact prompts of the login, up to the
