@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "combat/fight.h"
+#include "magic/magic_rituals.h"
 #include "magic/saves.h"
 #include "magic/transport.h"
 #include "magic/wrappers_transport.h"
