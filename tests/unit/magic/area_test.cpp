@@ -248,25 +248,47 @@ TEST_F(Area, CalmByLevel) {
     EXPECT_EQ(out(me).find("Your calm seems to have no effect.\n\r"), 0u);
 }
 
-TEST_F(Area, NerveGasMeetsTheCastersOwnCounterspell) {
+// Only the counterspell of one the gas strikes can stop it: the caster's own, a
+// mortal's, a spared assassin's and a refused immortal's are never asked.
+TEST_F(Area, NerveGasMeetsOnlyTheCounterspellsOfThoseItStrikes) {
     char_data *orc = mob("orc");
-    char_from_room(me); // Mira first in the walk, the orc after her
+    char_data *tam = caster("Tam", 10, 100, ROOM);
+    char_data *ace = caster("Ace", 35, 100, ROOM);
+    SET_BIT(ace->specials2.act, PLR_ASSASIN);
+    char_data *zed = caster("Zed", 35, 100, ROOM); // refused by the crime check here
+    char_from_room(me); // the walk: Mira, Zed, Ace, Tam, the orc
     char_to_room(me, ROOM);
+    for (char_data *c : {me, zed, ace, tam})
+        counterspell(c, 100);
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        orc->points.hit = orc->points.max_hit;
+        set_random_seed(seed);
+        spell_nerve_gas(20, me);
+        EXPECT_TRUE(struck(orc)) << seed;
+    }
+    for (char_data *c : {me, zed, ace, tam})
+        EXPECT_EQ(find_affect(c, SPELL_COUNTERSPELL)->modifier, 100) << GET_NAME(c);
+
+    // A struck mobile's counterspell ends the walk before the orc.
+    char_data *imp = mob("imp");
+    counterspell(imp, 1);
+    orc->points.hit = orc->points.max_hit;
+    seed_for(1, 100, 26); // the first draw is the imp's counterspell
+    spell_nerve_gas(20, me);
+    EXPECT_FALSE(IS_AFFECTED(imp, AFF_COUNTERSPELL));
+    EXPECT_FALSE(struck(imp));
+    EXPECT_FALSE(struck(orc));
+
+    // An immortal caster is struck by its own gas, so its own counterspell may stop it.
     bool absorbed = false;
     for (unsigned seed = 1; seed < 50 && !absorbed; ++seed) {
         orc->points.hit = orc->points.max_hit;
-        affect_from_char(me, SPELL_COUNTERSPELL);
-        counterspell(me, 1);
         set_random_seed(seed);
-        spell_nerve_gas(20, me);
-        absorbed = !IS_AFFECTED(me, AFF_COUNTERSPELL);
+        spell_nerve_gas(20, zed);
+        absorbed = find_affect(zed, SPELL_COUNTERSPELL)->modifier < 100;
     }
     ASSERT_TRUE(absorbed);
     EXPECT_FALSE(struck(orc));
-    // Without it the orc chokes.
-    orc->specials2.apply_saving_throw[SAVING_PARA] = 100;
-    spell_nerve_gas(20, me);
-    EXPECT_TRUE(struck(orc));
 }
 
 // One occupant besides the caster; the first roll picks the outcome, and it never saves.

@@ -140,9 +140,28 @@ TEST_F(Remort, RestorationHealsTheFriendItNames) {
 
 // number(1, 100) + 20 - 30 below 50 fails; a mute of another player is logged
 // also when it was mute already, and not between two assassins.
-TEST_F(Remort, MuteRollsAgainstTheLevelsAndIsLogged) {
+// Muting another player is an attack: refused where violence is, before any roll;
+// where it is allowed the levels roll and the act is logged.
+TEST_F(Remort, MuteAnswersTheViolenceCheckRollsAgainstTheLevelsAndIsLogged) {
     me->player.level = 20;
     tobin->player.level = 30;
+    seed_for(1, 100, 100);
+    testing::internal::CaptureStderr();
+    cast_silence(20, me, "", SPELL_TYPE_SPELL, tobin, nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("[OS]"), std::string::npos);
+    EXPECT_EQ(out(me), "You cannot perform acts of violence here!\n\r");
+    EXPECT_EQ(out(tobin), "");
+    EXPECT_FALSE(IS_AFFECTED(tobin, AFF_SILENCE));
+    // A smart mobile's mute on a player is no crime.
+    char_data *sage = beast("sage", 100);
+    sage->player.level = 40;
+    seed_for(1, 100, 50);
+    cast_silence(40, sage, "", SPELL_TYPE_SPELL, wren, nullptr);
+    EXPECT_TRUE(IS_AFFECTED(wren, AFF_SILENCE));
+    affect_from_char(wren, SPELL_MUTE);
+    quiet();
+
+    world[0].room_flags |= ROOM_CRIMEOK;
     seed_for(1, 100, 59);
     cast_silence(20, me, "", SPELL_TYPE_SPELL, tobin, nullptr);
     EXPECT_EQ(out(me), "Your spell fails!\n\r");
@@ -165,6 +184,8 @@ TEST_F(Remort, MuteRollsAgainstTheLevelsAndIsLogged) {
     }
     EXPECT_EQ(find_affect(tobin, SPELL_MUTE)->duration, 1);
 
+    // Two assassins may fight in an ordinary room, and their mute goes unlogged.
+    world[0].room_flags &= ~ROOM_CRIMEOK;
     SET_BIT(me->specials2.act, PLR_ASSASIN);
     SET_BIT(wren->specials2.act, PLR_ASSASIN);
     seed_for(1, 100, 100);
