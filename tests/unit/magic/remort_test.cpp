@@ -309,6 +309,43 @@ TEST_F(Remort, MotesSpareTheGroupAndKillerBlowsEndWell) {
     EXPECT_GT(tobin->points.hit, 10);
 }
 
+// The orc's fire shield throws its black mote back, and the throw-back kills the caster:
+// the cast ends there (it once never ended), and nobody is touched after the death.
+TEST_F(Remort, MotesEndWithACasterKilledByAThrowBack) {
+    me->player.level = 30; // mortal: the thrown-back blow reaches her
+    for (char_data *c : {me, tobin}) {
+        char_from_room(c);
+        char_to_room(c, 1);
+    }
+    char_data *orc = place(new_mobile("orc", "an orc"), 1); // the walk: orc, Tobin, Mira
+    orc->points.hit = orc->points.max_hit = 3000;
+    SET_AFFECT(orc, AFF_FIRESHIELD);
+    obj_data *blade = new_object("blade", ITEM_WEAPON);
+    blade->obj_flags.value[3] = 3; // slashing
+    equip_char(orc, blade, WIELD);
+    me->specials.adj_immune[IMMUNE_INDEX(APPLY_IMM_SLASHING)] = -20; // weak to it
+    for (unsigned s = 1; s <= 5; ++s) { // seeds where the orc's mote comes before the last
+        if (me->in_room != 1) {
+            char_from_room(me);
+            char_to_room(me, 1);
+        }
+        me->points.hit = 6; // above the throw-back of a mote of 50, a tenth of it
+        me->specials.position = POS_STANDING;
+        const uint32_t life = me->life;
+        quiet();
+        set_random_seed(s);
+        cast_mystic(30, me, "", SPELL_TYPE_SPELL, nullptr, nullptr);
+        ASSERT_EQ(me->life, life + 1) << "seed " << s;
+        const std::string seen = out(tobin);
+        const size_t death = seen.find("Mira is dead!  R.I.P.");
+        ASSERT_NE(death, std::string::npos) << seen;
+        EXPECT_EQ(seen.find("mote", death), std::string::npos) << "seed " << s << ": " << seen;
+        EXPECT_EQ(orc->points.hit % 50, 0);
+        for (char_data *k : {me, orc})
+            if (k->specials.fighting) stop_fighting(k);
+    }
+}
+
 TEST_F(Remort, CounterspellBandsOnce) {
     cast_counterspell(31, me, "", SPELL_TYPE_SPELL, tobin, nullptr);
     const affected_type *af = find_affect(me, SPELL_COUNTERSPELL);
