@@ -5,6 +5,7 @@
 #include "magic/magic_area.h"
 #include "magic/magic_offmagic.h"
 #include "magic/saves.h"
+#include "mobiles/smartmob.h"
 #include "build_scope.h"
 #include "magic_fixture.h"
 #include "world/constants.h"
@@ -217,6 +218,67 @@ TEST_F(Area, ChainLightningJumpsOnlyToMobilesOutsideTheGroup) {
     EXPECT_FALSE(struck(other));
     for (char_data *k : {high, pal, pet})
         EXPECT_EQ(k->specials.fighting, nullptr);
+}
+
+// The first bolt at a player answers to the crime check, whoever throws it; refused,
+// it never jumps on.
+TEST_F(Area, ChainLightningsFirstBoltAtAPlayerIsJudged) {
+    struct row {
+        const char *caster; // Mira, a charmed mobile or a free one
+        bool crime_ok, struck;
+    };
+    const row rows[] = {
+        {"Mira", false, false}, {"Mira", true, true},  {"pet", false, false},
+        {"pet", true, false},   {"mage", false, true},
+    };
+    char_data *pet = mob("pet", 20);
+    add_follower(pet, me);
+    SET_AFFECT(pet, AFF_CHARM);
+    char_data *mage = mob("mage", 20);
+    char_data *orc = mob("orc");
+    char_data *tam = caster("Tam", 10, 100, ROOM);
+    for (const row &r : rows) {
+        char_data *ch = !strcmp(r.caster, "Mira") ? me : !strcmp(r.caster, "pet") ? pet : mage;
+        world[ROOM].room_flags = r.crime_ok ? ROOM_CRIMEOK : 0;
+        for (char_data *k : {tam, orc}) {
+            k->points.hit = k->points.max_hit = 1000;
+            if (k->specials.fighting) stop_fighting(k);
+        }
+        if (ch->specials.fighting) stop_fighting(ch);
+        out(me);
+        spell_chain_lightning(20, ch, tam);
+        const std::string row_name = std::string(r.caster) + (r.crime_ok ? " crime ok" : "");
+        EXPECT_EQ(struck(tam), r.struck) << row_name;
+        if (!r.struck) {
+            EXPECT_FALSE(struck(orc)) << row_name;
+            EXPECT_EQ(orc->specials.fighting, nullptr) << row_name;
+        }
+        if (ch == me) {
+            EXPECT_EQ(out(me).find("You cannot perform acts of violence here!\n\r") == 0,
+                      !r.struck)
+                << row_name;
+        }
+    }
+}
+
+// A charmed mobile may not take a player from its master; a free one may.
+TEST_F(Area, ACharmedMobileStealsNoPlayer) {
+    char_data *pet = mob("pet", 20);
+    add_follower(pet, me);
+    SET_AFFECT(pet, AFF_CHARM);
+    char_data *tam = caster("Tam", 10, 100, ROOM);
+    char_data *rat = mob("rat", 5);
+    for (int32_t flags : {0, int(ROOM_CRIMEOK)}) {
+        world[ROOM].room_flags = flags;
+        EXPECT_EQ(npc_charm_steal(pet, tam), 0) << flags;
+        EXPECT_EQ(tam->master, nullptr) << flags;
+        EXPECT_FALSE(IS_AFFECTED(tam, AFF_CHARM)) << flags;
+    }
+    EXPECT_EQ(npc_charm_steal(pet, rat), 1); // a mobile it may
+    EXPECT_EQ(rat->master, pet);
+    char_data *mage = mob("mage", 20);
+    EXPECT_EQ(npc_charm_steal(mage, tam), 1);
+    EXPECT_EQ(tam->master, mage);
 }
 
 TEST_F(Area, CalmByLevel) {
