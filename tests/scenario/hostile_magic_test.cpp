@@ -43,8 +43,9 @@ TEST(HostileMagicScenario, AnImmortalsMuteOnAMortalInTownIsRefusedLikeEveryAttac
     DataDir data;
     Server server(data.lib());
     ASSERT_TRUE(server.start()) << server.log();
-    ASSERT_TRUE(make_caster(server.port(), data.lib(), "Warden", 36,
-                            {SPELL_CURSE, SPELL_CHAIN_LIGHTNING, SPELL_POWERWORD_STUN, SPELL_MUTE}));
+    ASSERT_TRUE(
+        make_caster(server.port(), data.lib(), "Warden", 36,
+                    {SPELL_CURSE, SPELL_CHAIN_LIGHTNING, SPELL_POWERWORD_STUN, SPELL_MUTE}));
     Client imm, tobin;
     ASSERT_TRUE(create_and_enter(tobin, server.port(), "Tobin")) << tobin.received();
     ASSERT_TRUE(tobin.expect("The Newbie Hall", 10000));
