@@ -254,8 +254,7 @@ TEST_F(Area, ChainLightningsFirstBoltAtAPlayerIsJudged) {
             EXPECT_EQ(orc->specials.fighting, nullptr) << row_name;
         }
         if (ch == me) {
-            EXPECT_EQ(out(me).find("You cannot perform acts of violence here!\n\r") == 0,
-                      !r.struck)
+            EXPECT_EQ(out(me).find("You cannot perform acts of violence here!\n\r") == 0, !r.struck)
                 << row_name;
         }
     }
@@ -318,7 +317,8 @@ TEST_F(Area, NerveGasMeetsOnlyTheCounterspellsOfThoseItStrikes) {
     char_data *ace = caster("Ace", 35, 100, ROOM);
     SET_BIT(ace->specials2.act, PLR_ASSASIN);
     char_data *zed = caster("Zed", 35, 100, ROOM); // refused by the crime check here
-    char_from_room(me); // the walk: Mira, Zed, Ace, Tam, the orc
+    // The walk: Mira, Zed, Ace, Tam, the orc.
+    char_from_room(me);
     char_to_room(me, ROOM);
     for (char_data *c : {me, zed, ace, tam})
         counterspell(c, 100);
