@@ -85,9 +85,10 @@ void spell_incendiary_cloud(int level, char_data *ch) {
 void spell_nerve_gas(int level, char_data *ch) {
     if (!ch) return;
     walk_room(ch, [&](char_data *k) {
-        if (checkcounterspell(ch, k)) return false;
         if (!IS_NPC(k) && GET_LEVEL(k) > 30 && PLR_FLAGGED(k, PLR_ASSASIN)) return true;
         if (!area_victim(ch, k)) return true;
+        // Only a counterspell the gas would reach can stop it.
+        if (checkcounterspell(ch, k)) return false;
         int dam = dice(2 * level, 10);
         if (number(1, 100) > 85 && !IS_AFFECTED(k, AFF_PARALYSIS)) {
             affected_type af;

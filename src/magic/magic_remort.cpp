@@ -109,6 +109,8 @@ void spell_spell_imm(int, char_data *ch, char_data *, obj_data *) {
 
 void spell_silence(int, char_data *ch, char_data *victim, obj_data *) {
     if (!ch || !victim) return;
+    // Silencing another is an attack like any curse.
+    if (crimecheck(ch, victim)) return;
     if (number(1, 100) + GET_LEVEL(ch) - GET_LEVEL(victim) < 50) {
         send_to_char("Your spell fails!\n\r", ch);
         return;

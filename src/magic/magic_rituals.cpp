@@ -12,6 +12,7 @@
 #include "magic/spell_parser.h"
 #include "magic/spells.h"
 #include "magic/transport.h"
+#include "magic/wrapper_kit.h"
 #include "world/constants.h"
 #include "world/handler.h"
 
@@ -190,3 +191,15 @@ void spell_wild_ritual_power(int, char_data *ch, char_data *victim, obj_data *) 
     add_affect(victim, SPELL_WILD_RITUAL_OF_POWER, d, 0, APPLY_NONE, o->bit);
     tell_three(ch, victim, o->to_vict, o->to_room, o->to_ch);
 }
+
+// ---------------------------------------------------------------------------
+// Wrappers: each is cast only, on T.
+
+ON_T(cast_time_distortion, spell_time_distortion, "SYSERR: Serious screw up in time distortion!")
+ON_T(cast_wild_ritual_power, spell_wild_ritual_power,
+     "SYSERR: Serious screw up in wild ritual of power!")
+ON_T(cast_ritual_vision, spell_ritual_vision, "SYSERR: Serious screw up in ritual of vision!")
+ON_T(cast_ritual_restoration, spell_ritual_restoration,
+     "SYSERR: Serious screw up in ritual of restoration!")
+ON_T(cast_ritual_slaying, spell_ritual_slaying, "SYSERR: Serious screw up in ritual of slaying!")
+ON_T(cast_ritual_defense, spell_ritual_defense, "SYSERR: Serious screw up in ritual of defense!")

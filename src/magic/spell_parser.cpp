@@ -19,6 +19,7 @@
 #include "magic/magic_area.h"
 #include "magic/magic_hostile.h"
 #include "magic/magic_remort.h"
+#include "magic/magic_rituals.h"
 #include "magic/magic_wild.h"
 #include "magic/spell_parser.h"
 #include "magic/wrappers.h"

@@ -202,10 +202,12 @@ void spell_teleport(int level, char_data *ch, char_data *victim, obj_data *) {
     act("$n slowly fades out of existence.", FALSE, t, nullptr, nullptr, TO_ROOM);
     move_to(t, to);
     act("$n slowly fades into existence.", FALSE, t, nullptr, nullptr, TO_ROOM);
-    do_look(t, "", 0, 0);
-    if (IS_SET(world[size_t(to)].room_flags, ROOM_DEATH) && GET_LEVEL(t) <= LVL_MAX_MORTAL) {
+    do_look(t, "", CMD_LOOK_FULL, 0);
+    // The death trap is the mortal players' own; a mobile just stands there.
+    if (IS_SET(world[size_t(to)].room_flags, ROOM_DEATH) && !IS_NPC(t) &&
+        GET_LEVEL(t) <= LVL_MAX_MORTAL) {
         HandleDeathTrap(t);
-        do_look(t, "", 0, 0);
+        do_look(t, "", CMD_LOOK_FULL, 0);
     }
 }
 
@@ -260,7 +262,7 @@ void spell_succor(int, char_data *ch, char_data *victim, obj_data *) {
     move_to(ch, victim->in_room);
     act("$n steps out of a magical portal!", FALSE, ch, nullptr, nullptr, TO_ROOM);
     act("$n has teleported $mself to you!", FALSE, ch, nullptr, victim, TO_VICT);
-    do_look(ch, "", 0, 0);
+    do_look(ch, "", CMD_LOOK_FULL, 0);
 }
 
 void spell_summon(int level, char_data *ch, char_data *victim, obj_data *) {
@@ -300,7 +302,7 @@ void spell_summon(int level, char_data *ch, char_data *victim, obj_data *) {
     move_to(victim, ch->in_room);
     act("$n arrives suddenly.", TRUE, victim, nullptr, nullptr, TO_ROOM);
     act("$n has summoned you!", FALSE, ch, nullptr, victim, TO_VICT);
-    do_look(victim, "", 0, 0);
+    do_look(victim, "", CMD_LOOK_FULL, 0);
 }
 
 // ---------------------------------------------------------------------------

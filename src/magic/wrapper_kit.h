@@ -22,6 +22,17 @@ void spell_only(spell_routine r, int level, char_data *ch, int kind, char_data *
 // the refusal.
 bool inspirable(char_data *ch, int kind, char_data *victim);
 
+// The two shortest wrapper shapes: kind 0 only, on T or on U; any other kind logs `text`.
+#define ON_T(wrapper, routine_fn, text)                                                            \
+    void wrapper(sbyte level, char_data *ch, const char *, int kind, char_data *victim,            \
+                 obj_data *) {                                                                     \
+        spell_only(routine_fn, level, ch, kind, victim, nullptr, text);                            \
+    }
+#define ON_U(wrapper, routine_fn, text)                                                            \
+    void wrapper(sbyte level, char_data *ch, const char *, int kind, char_data *, obj_data *) {    \
+        spell_only(routine_fn, level, ch, kind, ch, nullptr, text);                                \
+    }
+
 // Each of R in the room's order. A walk stops once U itself is gone (a blow
 // thrown back, a death); a member that died or left is passed over.
 template <typename F> void on_room(char_data *ch, F each) {

@@ -352,15 +352,6 @@ void cast_haven(sbyte level, char_data *ch, const char *, int kind, char_data *v
         screw_up("SYSERR: Serious screw-up in haven!");
 }
 
-#define ON_T(wrapper, routine_fn, text)                                                            \
-    void wrapper(sbyte level, char_data *ch, const char *, int kind, char_data *victim,            \
-                 obj_data *) {                                                                     \
-        spell_only(routine_fn, level, ch, kind, victim, nullptr, text);                            \
-    }
-#define ON_U(wrapper, routine_fn, text)                                                            \
-    void wrapper(sbyte level, char_data *ch, const char *, int kind, char_data *, obj_data *) {    \
-        spell_only(routine_fn, level, ch, kind, ch, nullptr, text);                                \
-    }
 ON_T(cast_fireshield, spell_fireshield, "SYSERR: Serious screw up in fireshield!")
 ON_T(cast_iceshield, spell_iceshield, "SYSERR: Serious screw up in iceshield!")
 ON_T(cast_stoneshield, spell_stoneshield, "SYSERR: Serious screw up in stoneshield!")
@@ -376,8 +367,6 @@ ON_T(cast_rejuvenation, spell_rejuvenation, "SYSERR: Serious screw-up in rejuven
 ON_T(cast_relief, spell_relief, "SYSERR: Serious screw-up in relief!")
 ON_U(cast_cannibalize, spell_cannibalize, "SYSERR: Serious screw up in cannibalize!")
 ON_U(cast_spiritualize, spell_spiritualize, "SYSERR: Serious screw up in spiritualize!")
-#undef ON_T
-#undef ON_U
 
 void cast_inspire(sbyte level, char_data *ch, const char *, int kind, char_data *victim,
                   obj_data *) {

@@ -1,12 +1,11 @@
-// Cast wrappers of the transport and summoning spells, the rituals and
-// ventriloquate. Kinds: 0 spell, 1 potion, 2 wand, 3 staff, 4 scroll.
+// Cast wrappers of the transport and summoning spells and ventriloquate. Kinds:
+// 0 spell, 1 potion, 2 wand, 3 staff, 4 scroll.
 #include "magic/wrappers_transport.h"
 
 #include <string>
 
 #include "core/comm.h"
 #include "core/utils.h"
-#include "magic/magic_rituals.h"
 #include "magic/saves.h"
 #include "magic/transport.h"
 #include "magic/wrapper_kit.h"
@@ -14,26 +13,12 @@
 #include "world/find.h"
 #include "world/handler.h"
 
-#define ON_T(wrapper, routine_fn, text)                                                            \
-    void wrapper(sbyte level, char_data *ch, const char *, int kind, char_data *victim,            \
-                 obj_data *) {                                                                     \
-        spell_only(routine_fn, level, ch, kind, victim, nullptr, text);                            \
-    }
 ON_T(cast_fly, spell_fly, "SYSERR: Serious screw up in fly!")
 ON_T(cast_group_fly, spell_group_fly, "SYSERR: Serious screw up in group fly!")
 ON_T(cast_group_haste, spell_group_haste, "SYSERR: Serious screw up in group haste!")
 ON_T(cast_succor, spell_succor, "SYSERR: Serious screw-up in succor!")
 ON_T(cast_summon, spell_summon, "SYSERR: Serious screw-up in summon!")
 ON_T(cast_monsumi, spell_monsumi, "SYSERR: Serious screw-up in monsumi!")
-ON_T(cast_time_distortion, spell_time_distortion, "SYSERR: Serious screw up in time distortion!")
-ON_T(cast_wild_ritual_power, spell_wild_ritual_power,
-     "SYSERR: Serious screw up in wild ritual of power!")
-ON_T(cast_ritual_vision, spell_ritual_vision, "SYSERR: Serious screw up in ritual of vision!")
-ON_T(cast_ritual_restoration, spell_ritual_restoration,
-     "SYSERR: Serious screw up in ritual of restoration!")
-ON_T(cast_ritual_slaying, spell_ritual_slaying, "SYSERR: Serious screw up in ritual of slaying!")
-ON_T(cast_ritual_defense, spell_ritual_defense, "SYSERR: Serious screw up in ritual of defense!")
-#undef ON_T
 
 void cast_animate_dead(sbyte level, char_data *ch, const char *, int kind, char_data *,
                        obj_data *tar_obj) {

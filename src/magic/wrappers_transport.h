@@ -1,5 +1,5 @@
-// Cast wrappers of the transport and summoning spells, the rituals and
-// ventriloquate. Same shape as those of magic/wrappers.h.
+// Cast wrappers of the transport and summoning spells and ventriloquate. Same
+// shape as those of magic/wrappers.h.
 #pragma once
 
 #include "magic/spells.h"
@@ -17,12 +17,5 @@ WRAPPER(cast_summon);
 WRAPPER(cast_animate_dead);
 WRAPPER(cast_monsumi);
 WRAPPER(cast_ventriloquate);
-// Rituals.
-WRAPPER(cast_time_distortion);
-WRAPPER(cast_wild_ritual_power);
-WRAPPER(cast_ritual_vision);
-WRAPPER(cast_ritual_restoration);
-WRAPPER(cast_ritual_slaying);
-WRAPPER(cast_ritual_defense);
 
 #undef WRAPPER

@@ -51,11 +51,6 @@ DETECTION(cast_detect_magic, spell_detect_magic, SPELL_DETECT_MAGIC,
           "SYSERR: Serious screw-up in detect magic!")
 #undef DETECTION
 
-#define ON_T(wrapper, routine_fn, text)                                                            \
-    void wrapper(sbyte level, char_data *ch, const char *, int kind, char_data *victim,            \
-                 obj_data *) {                                                                     \
-        spell_only(routine_fn, level, ch, kind, victim, nullptr, text);                            \
-    }
 #define ON_O(wrapper, routine_fn, text)                                                            \
     void wrapper(sbyte level, char_data *ch, const char *, int kind, char_data *,                  \
                  obj_data *tar_obj) {                                                              \
@@ -78,7 +73,6 @@ ON_T(cast_farsee, spell_farsee, "SYSERR: Serious screw up in farsee!")
 ON_O(cast_dispel_magic, spell_dispel_magic, "SYSERR: Serious screw up in dispel magic!")
 ON_O(cast_locate_object, spell_locate_object, "SYSERR: Serious screw-up in locate object!")
 NO_TARGET(cast_commune, spell_commune, "SYSERR: Serious screw up in commune!")
-#undef ON_T
 #undef ON_O
 #undef NO_TARGET
 

@@ -5,6 +5,7 @@
 #include "magic/magic_area.h"
 #include "magic/magic_offmagic.h"
 #include "magic/saves.h"
+#include "mobiles/smartmob.h"
 #include "build_scope.h"
 #include "magic_fixture.h"
 #include "world/constants.h"
@@ -219,6 +220,66 @@ TEST_F(Area, ChainLightningJumpsOnlyToMobilesOutsideTheGroup) {
         EXPECT_EQ(k->specials.fighting, nullptr);
 }
 
+// The first bolt at a player answers to the crime check, whoever throws it; refused,
+// it never jumps on.
+TEST_F(Area, ChainLightningsFirstBoltAtAPlayerIsJudged) {
+    struct row {
+        const char *caster; // Mira, a charmed mobile or a free one
+        bool crime_ok, struck;
+    };
+    const row rows[] = {
+        {"Mira", false, false}, {"Mira", true, true},  {"pet", false, false},
+        {"pet", true, false},   {"mage", false, true},
+    };
+    char_data *pet = mob("pet", 20);
+    add_follower(pet, me);
+    SET_AFFECT(pet, AFF_CHARM);
+    char_data *mage = mob("mage", 20);
+    char_data *orc = mob("orc");
+    char_data *tam = caster("Tam", 10, 100, ROOM);
+    for (const row &r : rows) {
+        char_data *ch = !strcmp(r.caster, "Mira") ? me : !strcmp(r.caster, "pet") ? pet : mage;
+        world[ROOM].room_flags = r.crime_ok ? ROOM_CRIMEOK : 0;
+        for (char_data *k : {tam, orc}) {
+            k->points.hit = k->points.max_hit = 1000;
+            if (k->specials.fighting) stop_fighting(k);
+        }
+        if (ch->specials.fighting) stop_fighting(ch);
+        out(me);
+        spell_chain_lightning(20, ch, tam);
+        const std::string row_name = std::string(r.caster) + (r.crime_ok ? " crime ok" : "");
+        EXPECT_EQ(struck(tam), r.struck) << row_name;
+        if (!r.struck) {
+            EXPECT_FALSE(struck(orc)) << row_name;
+            EXPECT_EQ(orc->specials.fighting, nullptr) << row_name;
+        }
+        if (ch == me) {
+            EXPECT_EQ(out(me).find("You cannot perform acts of violence here!\n\r") == 0, !r.struck)
+                << row_name;
+        }
+    }
+}
+
+// A charmed mobile may not take a player from its master; a free one may.
+TEST_F(Area, ACharmedMobileStealsNoPlayer) {
+    char_data *pet = mob("pet", 20);
+    add_follower(pet, me);
+    SET_AFFECT(pet, AFF_CHARM);
+    char_data *tam = caster("Tam", 10, 100, ROOM);
+    char_data *rat = mob("rat", 5);
+    for (int32_t flags : {0, int(ROOM_CRIMEOK)}) {
+        world[ROOM].room_flags = flags;
+        EXPECT_EQ(npc_charm_steal(pet, tam), 0) << flags;
+        EXPECT_EQ(tam->master, nullptr) << flags;
+        EXPECT_FALSE(IS_AFFECTED(tam, AFF_CHARM)) << flags;
+    }
+    EXPECT_EQ(npc_charm_steal(pet, rat), 1); // a mobile it may
+    EXPECT_EQ(rat->master, pet);
+    char_data *mage = mob("mage", 20);
+    EXPECT_EQ(npc_charm_steal(mage, tam), 1);
+    EXPECT_EQ(tam->master, mage);
+}
+
 TEST_F(Area, CalmByLevel) {
     char_data *brute = mob("brute");
     brute->specials2.act |= MOB_NOCALM;
@@ -248,25 +309,48 @@ TEST_F(Area, CalmByLevel) {
     EXPECT_EQ(out(me).find("Your calm seems to have no effect.\n\r"), 0u);
 }
 
-TEST_F(Area, NerveGasMeetsTheCastersOwnCounterspell) {
+// Only the counterspell of one the gas strikes can stop it: the caster's own, a
+// mortal's, a spared assassin's and a refused immortal's are never asked.
+TEST_F(Area, NerveGasMeetsOnlyTheCounterspellsOfThoseItStrikes) {
     char_data *orc = mob("orc");
-    char_from_room(me); // Mira first in the walk, the orc after her
+    char_data *tam = caster("Tam", 10, 100, ROOM);
+    char_data *ace = caster("Ace", 35, 100, ROOM);
+    SET_BIT(ace->specials2.act, PLR_ASSASIN);
+    char_data *zed = caster("Zed", 35, 100, ROOM); // refused by the crime check here
+    // The walk: Mira, Zed, Ace, Tam, the orc.
+    char_from_room(me);
     char_to_room(me, ROOM);
+    for (char_data *c : {me, zed, ace, tam})
+        counterspell(c, 100);
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        orc->points.hit = orc->points.max_hit;
+        set_random_seed(seed);
+        spell_nerve_gas(20, me);
+        EXPECT_TRUE(struck(orc)) << seed;
+    }
+    for (char_data *c : {me, zed, ace, tam})
+        EXPECT_EQ(find_affect(c, SPELL_COUNTERSPELL)->modifier, 100) << GET_NAME(c);
+
+    // A struck mobile's counterspell ends the walk before the orc.
+    char_data *imp = mob("imp");
+    counterspell(imp, 1);
+    orc->points.hit = orc->points.max_hit;
+    seed_for(1, 100, 26); // the first draw is the imp's counterspell
+    spell_nerve_gas(20, me);
+    EXPECT_FALSE(IS_AFFECTED(imp, AFF_COUNTERSPELL));
+    EXPECT_FALSE(struck(imp));
+    EXPECT_FALSE(struck(orc));
+
+    // An immortal caster is struck by its own gas, so its own counterspell may stop it.
     bool absorbed = false;
     for (unsigned seed = 1; seed < 50 && !absorbed; ++seed) {
         orc->points.hit = orc->points.max_hit;
-        affect_from_char(me, SPELL_COUNTERSPELL);
-        counterspell(me, 1);
         set_random_seed(seed);
-        spell_nerve_gas(20, me);
-        absorbed = !IS_AFFECTED(me, AFF_COUNTERSPELL);
+        spell_nerve_gas(20, zed);
+        absorbed = find_affect(zed, SPELL_COUNTERSPELL)->modifier < 100;
     }
     ASSERT_TRUE(absorbed);
     EXPECT_FALSE(struck(orc));
-    // Without it the orc chokes.
-    orc->specials2.apply_saving_throw[SAVING_PARA] = 100;
-    spell_nerve_gas(20, me);
-    EXPECT_TRUE(struck(orc));
 }
 
 // One occupant besides the caster; the first roll picks the outcome, and it never saves.

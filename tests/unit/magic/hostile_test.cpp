@@ -266,6 +266,24 @@ TEST_F(Hostile, ABlowTheCrimeCheckRefusesNeitherLandsNorBrandsTheCaster) {
     EXPECT_FALSE(PLR_FLAGGED(me, PLR_KILLER));
 }
 
+// A stun that kills: the dead is judged no more where death put it, an ordinary
+// room where the attack would be a crime.
+TEST_F(Hostile, AStunThatKillsIsNotJudgedAgainWhereTheDeadLies) {
+    world[1].room_flags |= ROOM_CRIMEOK;
+    char_from_room(me);
+    char_to_room(me, 1);
+    char_data *bob = caster("Bob", 10, 100, 1);
+    never_saves(bob);
+    bob->points.hit = 10; // the least of dice(100, 3) kills
+    const uint32_t life = bob->life;
+    out(me);
+    spell_pwordstun(20, me, bob, nullptr);
+    ASSERT_EQ(bob->life, life + 1);
+    EXPECT_EQ(bob->in_room, 0);
+    EXPECT_FALSE(PLR_FLAGGED(me, PLR_KILLER));
+    EXPECT_EQ(out(me).find("You cannot perform acts of violence here!"), std::string::npos);
+}
+
 TEST_F(Hostile, BlindnessAddsTwoRecordsAndTheWrapperRefusesTheBlind) {
     cast_blindness(20, me, "", SPELL_TYPE_SPELL, rat, nullptr);
     EXPECT_EQ(count_affects(rat, SPELL_BLINDNESS), 2);

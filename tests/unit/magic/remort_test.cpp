@@ -140,9 +140,28 @@ TEST_F(Remort, RestorationHealsTheFriendItNames) {
 
 // number(1, 100) + 20 - 30 below 50 fails; a mute of another player is logged
 // also when it was mute already, and not between two assassins.
-TEST_F(Remort, MuteRollsAgainstTheLevelsAndIsLogged) {
+// Muting another player is an attack: refused where violence is, before any roll;
+// where it is allowed the levels roll and the act is logged.
+TEST_F(Remort, MuteAnswersTheViolenceCheckRollsAgainstTheLevelsAndIsLogged) {
     me->player.level = 20;
     tobin->player.level = 30;
+    seed_for(1, 100, 100);
+    testing::internal::CaptureStderr();
+    cast_silence(20, me, "", SPELL_TYPE_SPELL, tobin, nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("[OS]"), std::string::npos);
+    EXPECT_EQ(out(me), "You cannot perform acts of violence here!\n\r");
+    EXPECT_EQ(out(tobin), "");
+    EXPECT_FALSE(IS_AFFECTED(tobin, AFF_SILENCE));
+    // A smart mobile's mute on a player is no crime.
+    char_data *sage = beast("sage", 100);
+    sage->player.level = 40;
+    seed_for(1, 100, 50);
+    cast_silence(40, sage, "", SPELL_TYPE_SPELL, wren, nullptr);
+    EXPECT_TRUE(IS_AFFECTED(wren, AFF_SILENCE));
+    affect_from_char(wren, SPELL_MUTE);
+    quiet();
+
+    world[0].room_flags |= ROOM_CRIMEOK;
     seed_for(1, 100, 59);
     cast_silence(20, me, "", SPELL_TYPE_SPELL, tobin, nullptr);
     EXPECT_EQ(out(me), "Your spell fails!\n\r");
@@ -165,6 +184,8 @@ TEST_F(Remort, MuteRollsAgainstTheLevelsAndIsLogged) {
     }
     EXPECT_EQ(find_affect(tobin, SPELL_MUTE)->duration, 1);
 
+    // Two assassins may fight in an ordinary room, and their mute goes unlogged.
+    world[0].room_flags &= ~ROOM_CRIMEOK;
     SET_BIT(me->specials2.act, PLR_ASSASIN);
     SET_BIT(wren->specials2.act, PLR_ASSASIN);
     seed_for(1, 100, 100);
@@ -286,6 +307,43 @@ TEST_F(Remort, MotesSpareTheGroupAndKillerBlowsEndWell) {
         ASSERT_LT(s, 50u);
     }
     EXPECT_GT(tobin->points.hit, 10);
+}
+
+// The orc's fire shield throws its black mote back, and the throw-back kills the caster:
+// the cast ends there (it once never ended), and nobody is touched after the death.
+TEST_F(Remort, MotesEndWithACasterKilledByAThrowBack) {
+    me->player.level = 30; // mortal: the thrown-back blow reaches her
+    for (char_data *c : {me, tobin}) {
+        char_from_room(c);
+        char_to_room(c, 1);
+    }
+    char_data *orc = place(new_mobile("orc", "an orc"), 1); // the walk: orc, Tobin, Mira
+    orc->points.hit = orc->points.max_hit = 3000;
+    SET_AFFECT(orc, AFF_FIRESHIELD);
+    obj_data *blade = new_object("blade", ITEM_WEAPON);
+    blade->obj_flags.value[3] = 3; // slashing
+    equip_char(orc, blade, WIELD);
+    me->specials.adj_immune[IMMUNE_INDEX(APPLY_IMM_SLASHING)] = -20; // weak to it
+    for (unsigned s = 1; s <= 5; ++s) { // seeds where the orc's mote comes before the last
+        if (me->in_room != 1) {
+            char_from_room(me);
+            char_to_room(me, 1);
+        }
+        me->points.hit = 6; // above the throw-back of a mote of 50, a tenth of it
+        me->specials.position = POS_STANDING;
+        const uint32_t life = me->life;
+        quiet();
+        set_random_seed(s);
+        cast_mystic(30, me, "", SPELL_TYPE_SPELL, nullptr, nullptr);
+        ASSERT_EQ(me->life, life + 1) << "seed " << s;
+        const std::string seen = out(tobin);
+        const size_t death = seen.find("Mira is dead!  R.I.P.");
+        ASSERT_NE(death, std::string::npos) << seen;
+        EXPECT_EQ(seen.find("mote", death), std::string::npos) << "seed " << s << ": " << seen;
+        EXPECT_EQ(orc->points.hit % 50, 0);
+        for (char_data *k : {me, orc})
+            if (k->specials.fighting) stop_fighting(k);
+    }
 }
 
 TEST_F(Remort, CounterspellBandsOnce) {

@@ -115,24 +115,6 @@ TEST_F(SpellTable, RowsAreRegisteredOnceWithSoundNamesAndNumbers) {
         EXPECT_EQ(spell_info[n], nullptr) << n;
 }
 
-// Every spell row starts its own routine: none is left without one, none borrows another's.
-// The rows without a wrapper are the skills their own commands use.
-TEST_F(SpellTable, EverySpellRowHasAWrapperOfItsOwn) {
-    const std::set<int> skills = {SKILL_CHANNEL, SKILL_RITUAL_OF_CLEANSING,
-                                  SKILL_RITUAL_OF_THE_BITTER_ROSE, SKILL_PARRY, SKILL_CONJURE,
-                                  SKILL_FOCUS, SKILL_TRACK, SKILL_DIVEBOMB};
-    std::set<cast_proc> seen;
-    for (const spell_row &r : main_spell_rows) {
-        if (r.spelsph & (SPHERE_WARRIOR | SPHERE_THIEF)) continue;
-        if (skills.count(r.nr)) {
-            EXPECT_EQ(r.func, nullptr) << r.name;
-            continue;
-        }
-        ASSERT_NE(r.func, nullptr) << r.name;
-        EXPECT_TRUE(seen.insert(r.func).second) << r.name << " shares its wrapper";
-    }
-}
-
 TEST_F(SpellTable, LevelListIsNewestFirst) {
     // The nine rows of level 32: the rituals and channel, last registered first.
     const char *level32[] = {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "combat/fight.h"
+#include "magic/magic_rituals.h"
 #include "magic/saves.h"
 #include "magic/transport.h"
 #include "magic/wrappers_transport.h"
@@ -113,9 +114,18 @@ TEST_F(Transport, TeleportLandsOnlyWhereItMay) {
     EXPECT_EQ(god->in_room, was);
 }
 
-TEST_F(Transport, TeleportIntoADeathRoomTakesAMortal) {
+// The death trap is the mortal players' own: a teleported mobile just lands there.
+TEST_F(Transport, TeleportIntoADeathRoomTakesAMortalPlayerOnly) {
     world[0].room_flags = ROOM_PRIVATE; // the start room, never drawn
     world[1].room_flags = ROOM_DEATH;
+    char_data *rat = mobile("rat", "a rat");
+    rat->player.level = 5;
+    obj_data *bone = carried(rat, "bone", ITEM_OTHER);
+    spell_teleport(20, me, rat, nullptr);
+    EXPECT_EQ(rat->in_room, 1);
+    EXPECT_FALSE(bone->extracted);
+    EXPECT_EQ(out(rat).find("AHHHHHHHH"), std::string::npos);
+
     obj_data *helm = carried(me, "helm", ITEM_ARMOR);
     spell_teleport(20, me, me, nullptr);
     EXPECT_EQ(me->in_room, r_mortal_start_room);
@@ -221,7 +231,7 @@ TEST_F(Transport, SummonCapAndRefusals) {
 }
 
 TEST_F(Transport, SuccorGoesToTheTargetOnItsTerms) {
-    char_data *tobin = caster("Tobin", 10, 80, 1);
+    char_data *tobin = caster("Tobin", 20, 80, 1); // Mira's own level: one she may reach
     char_data *high = caster("Hal", 25, 80, 1);
     char_data *rat = mobile("rat", "a rat", 1);
     high->specials2.pref |= PRF_SUMMONABLE;

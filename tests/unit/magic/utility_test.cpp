@@ -589,6 +589,67 @@ TEST_F(Spying, ScryOfAStrongMobileThatSavesStrikesBackAndStillShows) {
     EXPECT_NE(me->specials.fighting, owl);
 }
 
+// The strike-back is one blow, and it may end either side: a caster it kills is not
+// shown the far room, and an owl killed by the fire it struck is neither walked home
+// nor looked through.
+TEST_F(Spying, AStrikeBackThatKillsEndsTheScry) {
+    hold_focus(me);
+    owl->player.level = 34;
+    owl->specials2.apply_saving_throw[SAVING_SPELL] = 0;
+    owl->points.hitroll = 100;
+    static bool viewed;
+    scry_view = [](char_data *) { viewed = true; };
+
+    owl->points.damroll = 100;
+    bool died = false;
+    for (unsigned s = 1; s < 200 && !died; ++s) {
+        if (me->in_room != 1) {
+            char_from_room(me);
+            char_to_room(me, 1);
+        }
+        me->points.hit = 1;
+        me->specials.position = POS_STANDING;
+        const uint32_t life = me->life;
+        viewed = false;
+        set_random_seed(s);
+        spell_scry(31, me, owl, nullptr);
+        died = me->life != life;
+        for (char_data *k : {me, owl})
+            if (k->specials.fighting) stop_fighting(k);
+    }
+    ASSERT_TRUE(died);
+    EXPECT_FALSE(viewed);
+    EXPECT_EQ(me->in_room, 0); // where death put her
+    EXPECT_EQ(owl->in_room, 2);
+
+    // Mira's fire shield throws the owl's blow back at it, through its weak spot.
+    char_from_room(me);
+    char_to_room(me, 1);
+    me->player.level = 31;
+    SET_AFFECT(me, AFF_FIRESHIELD);
+    obj_data *blade = new_object("blade", ITEM_WEAPON);
+    blade->obj_flags.value[3] = 3; // slashing
+    equip_char(me, blade, WIELD);
+    owl->points.damroll = 20; // a tenth of it, thrown back, is less than the owl has
+    owl->specials.adj_immune[IMMUNE_INDEX(APPLY_IMM_SLASHING)] = -20;
+    for (unsigned s = 1; s < 200 && !owl->extracted; ++s) {
+        owl->points.hit = 6;
+        owl->specials.position = POS_STANDING;
+        viewed = false;
+        set_random_seed(s);
+        testing::internal::CaptureStderr();
+        spell_scry(31, me, owl, nullptr);
+        const std::string log = testing::internal::GetCapturedStderr();
+        if (!owl->extracted) continue;
+        EXPECT_FALSE(has(log, "char_from_room") || has(log, "char_to_room")) << log;
+    }
+    ASSERT_TRUE(owl->extracted);
+    EXPECT_FALSE(viewed);
+    EXPECT_EQ(owl->in_room, NOWHERE);
+    EXPECT_EQ(me->in_room, 1);
+    release_extracted();
+}
+
 TEST_F(Spying, ScryCasterKilledOrMovedWhileAway) {
     hold_focus(me);
     // Killed while looking: the caster stays where death put it (the start room,
