@@ -15,6 +15,7 @@
 #include "core/interpreter.h"
 #include "combat/guild.h"
 #include "core/utils.h"
+#include "magic/mob_cast.h"
 #include "magic/saves.h"
 #include "magic/spells.h"
 #include "mobiles/shop.h"
@@ -263,13 +264,13 @@ bool can_cast(const char_data *ch, int spell) {
     return knows_spell(ch, spell) && has_mana_for(ch, spell);
 }
 
-// Pays the cost and runs the row's wrapper as a mobile does: own level, no
-// argument, invocation kind 0. A row without a wrapper (a skill) costs nothing.
-void mob_cast(char_data *ch, int spell, char_data *victim, bool pay = true) {
+// Pays the cost, then casts at its own level. A row without a wrapper (a skill)
+// costs nothing.
+void cast_paid(char_data *ch, int spell, char_data *victim, bool pay = true) {
     const spell_info_type *row = row_of(spell);
     if (!row || !row->spell_pointer) return;
     if (pay) ch->points.mana = sh_int(ch->points.mana - row->min_usesmana);
-    row->spell_pointer(sbyte(GET_LEVEL(ch)), ch, "", SPELL_TYPE_SPELL, victim, nullptr);
+    mob_cast(spell, GET_LEVEL(ch), ch, victim);
 }
 
 bool silenced_or_nomagic(const char_data *ch) {
@@ -508,18 +509,18 @@ void mob_sphere_heal(char_data *ch, char_data *targ) {
             chosen = SPELL_CURE_LIGHT;
             ok = has_mana_for(ch, chosen);
         }
-        if (ok) mob_cast(ch, chosen, targ);
+        if (ok) cast_paid(ch, chosen, targ);
     }
     auto needs = [&](int spell) { return still_here(seen) && can_cast(ch, spell); };
     if (still_here(seen) && affected_by_spell(targ, SPELL_PARALYZE) &&
         needs(SPELL_REMOVE_PARALYSIS))
-        mob_cast(ch, SPELL_REMOVE_PARALYSIS, targ);
+        cast_paid(ch, SPELL_REMOVE_PARALYSIS, targ);
     if (still_here(seen) && affected_by_spell(targ, SPELL_BLINDNESS) && needs(SPELL_CURE_BLIND))
-        mob_cast(ch, SPELL_CURE_BLIND, targ);
+        cast_paid(ch, SPELL_CURE_BLIND, targ);
     if (still_here(seen) && IS_AFFECTED(targ, AFF_POISON) && needs(SPELL_REMOVE_POISON))
-        mob_cast(ch, SPELL_REMOVE_POISON, targ);
+        cast_paid(ch, SPELL_REMOVE_POISON, targ);
     if (still_here(seen) && affected_by_spell(targ, SPELL_CURSE) && needs(SPELL_REMOVE_CURSE))
-        mob_cast(ch, SPELL_REMOVE_CURSE, targ);
+        cast_paid(ch, SPELL_REMOVE_CURSE, targ);
 }
 
 void random_skill(char_data *ch, int sphere, char_data *targ) {
@@ -535,11 +536,11 @@ void random_skill(char_data *ch, int sphere, char_data *targ) {
     if ((sphere == 1 || sphere == 2) && ch->points.mana < row->min_usesmana) return;
     if (sphere == 2) {
         if (silenced_or_nomagic(ch) || IS_AFFECTED(targ, AFF_SPELL_IMM)) return;
-        mob_cast(ch, spell, targ);
+        cast_paid(ch, spell, targ);
     } else if (sphere == 1) {
         if (silenced_or_nomagic(ch)) return;
         const bool self = row->targets & (TARGET_SELF_ONLY | TARGET_SELF_IN_FIGHT);
-        mob_cast(ch, spell, self ? ch : targ);
+        cast_paid(ch, spell, self ? ch : targ);
     } else if (sphere == 32) {
         const std::string kw = target_keyword(ch, targ);
         if (spell == SKILL_KICK)
@@ -573,22 +574,22 @@ void mob_sphere_fight(char_data *ch, char_data *targ) {
 void smartmob_remort_sphere_defensive(char_data *ch) {
     const victim_seen me = see_victim(ch);
     if (!IS_AFFECTED(ch, AFF_SUPER_SANC) && can_cast(ch, SPELL_SUPER_SANCTUARY))
-        mob_cast(ch, SPELL_SUPER_SANCTUARY, ch);
+        cast_paid(ch, SPELL_SUPER_SANCTUARY, ch);
     if (!still_here(me)) return;
     if (!IS_AFFECTED(ch, AFF_SPELL_IMM) && can_cast(ch, SPELL_SPELL_IMMUNITY)) {
         act("$n mutters the words, 'Raise Shields!'", TRUE, ch, nullptr, nullptr, TO_ROOM);
-        mob_cast(ch, SPELL_SPELL_IMMUNITY, ch);
+        cast_paid(ch, SPELL_SPELL_IMMUNITY, ch);
     }
     if (!still_here(me)) return;
     if (can_cast(ch, SPELL_MIRROR_IMAGE) && number(0, 3) == 0 && !IS_AFFECTED(ch, AFF_MIRROR)) {
         act("$n mutters the words, 'I hate getting hit.'", TRUE, ch, nullptr, nullptr, TO_ROOM);
-        mob_cast(ch, SPELL_MIRROR_IMAGE, ch);
+        cast_paid(ch, SPELL_MIRROR_IMAGE, ch);
     }
     if (!still_here(me)) return;
     if (!IS_AFFECTED(ch, AFF_ENHANCEDMG) && can_cast(ch, SPELL_ENHANCE_DAMAGE)) {
         act("$n mutters the words, 'If players can increase damage...so can I!'", TRUE, ch, nullptr,
             nullptr, TO_ROOM);
-        mob_cast(ch, SPELL_ENHANCE_DAMAGE, ch);
+        cast_paid(ch, SPELL_ENHANCE_DAMAGE, ch);
     }
 }
 
@@ -606,7 +607,7 @@ void smartmob_remort_sphere_offensive(char_data *ch) {
     act("$n points at $N and says, 'Silence fool!'", FALSE, ch, nullptr, t, TO_NOTVICT);
     act("$n points at you and says, 'Silence fool!'", FALSE, ch, nullptr, t, TO_VICT);
     act("You point at $N and say, 'Silence fool!'", FALSE, ch, nullptr, t, TO_CHAR);
-    mob_cast(ch, SPELL_MUTE, t);
+    cast_paid(ch, SPELL_MUTE, t);
 }
 
 void SmartMob(char_data *ch) {
@@ -641,7 +642,7 @@ void SmartMob(char_data *ch) {
 
     if (char_data *opp = ch->specials.fighting; opp && GET_LEVEL(ch) >= 34 && IS_NPC(opp)) {
         const victim_seen seen = see_victim(opp);
-        mob_cast(ch, SPELL_CALM, nullptr, false);
+        cast_paid(ch, SPELL_CALM, nullptr, false);
         if (!still_here(me)) return;
         act("$n says, 'You idiot!  We should be allies!'", FALSE, ch, nullptr, nullptr, TO_ROOM);
         if (still_here(seen)) {

@@ -256,6 +256,26 @@ TEST_F(Castle, TheBodyguardFollowsTheKingAndRescuesHim) {
     EXPECT_NE(out(rogue).find("Tom heroically rescues King Welmar."), std::string::npos);
 }
 
+// The bodyguard follows as the follow command does: seen by the king and the room,
+// and only a king it can see.
+TEST_F(Castle, TheBodyguardFollowsByTheFollowCommand) {
+    char_data *k = king(CASTLE_HALL);
+    char_data *bodyguard = castle_mob(4, "tom", "Tom", CASTLE_HALL);
+    char_data *court = player("Courtier", 10, CASTLE_HALL);
+    SET_AFFECT(k, AFF_INVISIBLE);
+    EXPECT_EQ(tom(bodyguard, 0, ""), 0);
+    EXPECT_EQ(bodyguard->master, nullptr);
+    EXPECT_EQ(out(bodyguard), "I see no person by that name here!\n\r");
+    REMOVE_AFFECT(k, AFF_INVISIBLE);
+    SET_AFFECT(bodyguard, AFF_GROUP);
+    out(k);
+    EXPECT_EQ(tom(bodyguard, 0, ""), 0);
+    EXPECT_EQ(bodyguard->master, k);
+    EXPECT_FALSE(IS_AFFECTED(bodyguard, AFF_GROUP));
+    EXPECT_EQ(out(k), "Tom starts following you.\n\r");
+    EXPECT_EQ(out(court), "Tom now follows King Welmar.\n\r");
+}
+
 TEST_F(Castle, TheCleaningWomanTakesOnlyTheFirstObjectWhenItIsTrash) {
     char_data *maid = castle_mob(2, "woman cleaning", "the cleaning woman", OUTSIDE);
     obj_data *gem = new_object("gem");

@@ -417,20 +417,28 @@ class Sword : public General {
     }
 };
 
-TEST_F(Sword, BlacksmithForgesOnlyFromSixDifferentPieces) {
+TEST_F(Sword, BlacksmithForgesOnlyFromExactlySixDifferentPieces) {
     forge_room();
     char_data *eye = player("Eye", 10);
     // Five kinds, one doubled: nothing.
     give_pieces({12501, 12502, 12503, 12504, 12505, 12505});
     EXPECT_EQ(ouroba(smith, 0, ""), 0);
     EXPECT_EQ(count(smith->carrying), 6);
-    EXPECT_EQ(out(eye), "");
-    // The sixth kind makes seven pieces of six kinds: the sword, one spare left.
+    // The sixth kind makes seven pieces: still nothing.
     give_pieces({12506});
+    EXPECT_EQ(ouroba(smith, 0, ""), 0);
+    EXPECT_EQ(count(smith->carrying), 7);
+    EXPECT_EQ(assistant->carrying, nullptr);
+    EXPECT_EQ(out(eye), "");
+    // Without the spare the six forge the sword.
+    obj_data *spare = smith->carrying;
+    while (obj_index[size_t(spare->item_number)].virtual_nr != 12505)
+        spare = spare->next_content;
+    extract_obj(spare);
     EXPECT_EQ(ouroba(smith, 0, ""), 1);
     ASSERT_NE(assistant->carrying, nullptr);
     EXPECT_TRUE(isname("D'Artagnan", assistant->carrying->name.c_str()));
-    EXPECT_EQ(count(smith->carrying), 1);
+    EXPECT_EQ(smith->carrying, nullptr);
     EXPECT_EQ(out(eye), "Ouroba heats up his forge and using his bare hands reforges the "
                         "sword.\n\rThe blacksmith admires his handiwork and then hands it to his "
                         "assistant.\n\rOuroba says, 'My assistant will help you now, goodbye.\n\r");
