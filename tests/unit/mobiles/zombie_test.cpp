@@ -2,6 +2,7 @@
 // against a fido or an attacker, and the two outlaw hunters' choice of target.
 #include <gtest/gtest.h>
 
+#include "magic/follower_protos.h"
 #include "mobiles/zombie.h"
 #include "world_fixture.h"
 
@@ -149,6 +150,39 @@ TEST_F(ZombieMaster, WalksTowardsACorpseOfItsZone) {
     while (zm->in_room == 0 && turns++ < 50)
         zombie_master(zm, 0, "");
     EXPECT_EQ(zm->in_room, 1);
+}
+
+// Without the zombie prototype nothing can rise: the master, standing over a corpse
+// with mana to spend, neither boasts nor pays, and seeks no corpse elsewhere.
+TEST_F(ZombieMaster, WhereNothingCanRiseTheMasterLeavesCorpsesAlone) {
+    testing::internal::CaptureStderr();
+    find_follower_prototypes();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("SYSERR: mobile 40096 is missing: animate dead can make no follower."),
+              std::string::npos)
+        << log;
+    corpse(0);
+    for (int turn = 0; turn < 20; ++turn) {
+        EXPECT_EQ(zombie_master(zm, 0, ""), 0);
+        EXPECT_EQ(zm->points.mana, 5);
+        EXPECT_EQ(out(watcher), "");
+    }
+    obj_data *far = corpse(2);
+    extract_obj(world[0].contents);
+    for (int turn = 0; turn < 20; ++turn)
+        zombie_master(zm, 0, "");
+    EXPECT_EQ(zm->in_room, 0);
+    EXPECT_EQ(far->in_room, 2);
+
+    // With the prototype the master raises again.
+    mob_index.push_back({});
+    mob_index.back().virtual_nr = 40096;
+    mob_proto.emplace_back();
+    find_follower_prototypes();
+    obj_to_room(new_object("corpse", ITEM_CONTAINER), 0);
+    EXPECT_EQ(zombie_master(zm, 0, ""), 1);
+    EXPECT_EQ(zm->points.mana, 4);
+    EXPECT_NE(out(watcher).find("Wonderful, another loyal follower!"), std::string::npos);
 }
 
 TEST_F(ZombieMaster, FollowersGoForAFidoAndForTheAttacker) {
