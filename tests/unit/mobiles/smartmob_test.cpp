@@ -8,7 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "combat/act.offensive.h"
+#include "combat/skills.h"
 #include "commands/act.obj.h"
+#include "core/interpreter.h"
 #include "magic/spells.h"
 #include "mobiles/shop.h"
 #include "mobiles/smartmob.h"
@@ -484,6 +487,49 @@ TEST_F(SmartMobTest, WarriorSkillsLandOnTheirTargetNotOnItsNamesake) {
     EXPECT_LT(target->points.hit, 500);
     EXPECT_EQ(other->points.hit, 500);
     EXPECT_EQ(other->specials.fighting, nullptr);
+}
+
+// A mobile has no skill table and counts as knowing each of its moves at 80: a roll of
+// 80 lands, 81 fails.
+TEST_F(SmartMobTest, AMobilesMovesSucceedUpToEighty) {
+    struct move {
+        const char *name;
+        void (*use)(char_data *, const char *);
+        int low; // the first number the move's roll draws from
+        int damage; // hit points the victim loses on success
+    } moves[] = {
+        {"kick", [](char_data *c, const char *a) { do_kick(c, a, 0, 0); }, 1, 10},
+        {"bash", [](char_data *c, const char *a) { do_bash(c, a, 0, 0); }, 1, 1},
+        {"pound", [](char_data *c, const char *a) { do_gen_off(c, a, 0, SCMD_POUND); }, 1, 1},
+        {"berserk", [](char_data *c, const char *) { do_berserk(c, "", 0, 0); }, 17, 0},
+    };
+    for (const move &m : moves)
+        for (int roll : {80, 81}) {
+            SCOPED_TRACE(testing::Message() << m.name << " roll " << roll);
+            char_data *fighter = smart("fighter", "a fighter", 20, SPHERE_WARRIOR);
+            char_data *foe = player("Foe", 10, 0);
+            fighter->tmpabilities.str = fighter->tmpabilities.dex = 16; // no change to the roll
+            fighter->abilities = fighter->tmpabilities;
+            fighter->points.move = 100;
+            foe->points.hit = foe->points.max_hit = 500;
+            foe->points.ac_body = 100; // no change to the kick's roll either
+            obj_data *sword = weapon(1, 4);
+            obj_to_char(sword, fighter);
+            perform_wear(fighter, sword, WEAR_WIELD);
+            set_fighting(fighter, foe);
+            unsigned seed = 1;
+            for (;; ++seed) {
+                set_random_seed(seed);
+                if (number(m.low, 101) == roll) break;
+            }
+            set_random_seed(seed);
+            m.use(fighter, "foe");
+            const bool landed = m.damage ? foe->points.hit == 500 - m.damage
+                                         : IS_AFFECTED(fighter, AFF_BERSERK);
+            EXPECT_EQ(landed, roll == 80) << foe->points.hit;
+            vrell_test::clear_world();
+            SetUp();
+        }
 }
 
 TEST_F(SmartMobTest, ARemortMobileTradesSanctuaryForSuperSanctuary) {
