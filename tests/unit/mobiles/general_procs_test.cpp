@@ -192,6 +192,48 @@ TEST_F(Casters, GodNeverCastsAtTheImmuneButHealsItself) {
     EXPECT_TRUE(healed);
 }
 
+int heals_cast = 0;
+void count_heal(sbyte, char_data *ch, const char *, int, char_data *victim, obj_data *) {
+    EXPECT_EQ(victim, ch);
+    ++heals_cast;
+}
+
+// Drawn six, a god below a fifth of its hit points heals itself five times, each after
+// a gesture; at a fifth or above it says and casts nothing.
+TEST_F(Casters, GodsLastDitchIsFiveHeals) {
+    spell_info[SPELL_HEAL]->spell_pointer = count_heal;
+    char_data *god = bound("god", god_procs, 0);
+    char_data *tank = player("Tank", 30);
+    char_data *eye = player("Eye", 30);
+    god->player.level = 30;
+    god->points.max_hit = 1000;
+    unsigned long seed = 1;
+    for (;; ++seed) {
+        set_random_seed(seed);
+        if (number(1, 6) == 6) break;
+    }
+    struct {
+        int hit, heals;
+    } cases[] = {{199, 5}, {200, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.hit);
+        heals_cast = 0;
+        god->points.hit = sh_int(c.hit);
+        set_fighting(god, tank);
+        set_random_seed(seed);
+        EXPECT_EQ(god_procs(god, 0, ""), 1);
+        EXPECT_EQ(heals_cast, c.heals);
+        const std::string seen = out(eye);
+        size_t gestures = 0;
+        for (size_t at = seen.find("God makes a magical gesture..."); at != std::string::npos;
+             at = seen.find("God makes a magical gesture...", at + 1))
+            ++gestures;
+        EXPECT_EQ(gestures, size_t(c.heals)) << seen;
+        EXPECT_EQ(seen.find("nicest things") != std::string::npos, c.heals > 0) << seen;
+        stop_fighting(god);
+    }
+}
+
 TEST_F(General, AssassinGuildGatesAndFees) {
     char_data *master = bound("master", assasin, 0);
     master->player.level = 40;

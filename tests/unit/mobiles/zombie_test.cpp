@@ -152,6 +152,38 @@ TEST_F(ZombieMaster, WalksTowardsACorpseOfItsZone) {
     EXPECT_EQ(zm->in_room, 1);
 }
 
+// A player killed by the first zombie's blow wakes in the very room, its start room:
+// the other zombies do not fall on it again.
+TEST_F(ZombieMaster, AnAggressorKilledByOneBlowIsNotStruckAgain) {
+    int deaths = 0;
+    for (unsigned long seed = 1; seed <= 30; ++seed) {
+        SCOPED_TRACE(seed);
+        clear_world();
+        SetUp();
+        char_data *first = zombie(zm), *second = zombie(zm);
+        for (char_data *z : {first, second}) {
+            z->player.level = 30;
+            z->points.hitroll = 100;
+            z->points.damroll = 50;
+        }
+        char_data *rogue = player("Rogue", 10, 0);
+        rogue->points.hit = 1;
+        rogue->points.max_hit = 100;
+        set_fighting(zm, rogue);
+        set_fighting(rogue, zm);
+        const uint32_t life = rogue->life;
+        set_random_seed(seed);
+        EXPECT_EQ(zombie_master(zm, 0, ""), 1);
+        if (rogue->life == life) continue;
+        ++deaths;
+        EXPECT_EQ(rogue->in_room, 0);
+        EXPECT_EQ(rogue->life, life + 1); // one death only
+        EXPECT_EQ(first->specials.fighting, nullptr);
+        EXPECT_EQ(second->specials.fighting, nullptr);
+    }
+    EXPECT_GT(deaths, 0);
+}
+
 // Without the zombie prototype nothing can rise: the master, standing over a corpse
 // with mana to spend, neither boasts nor pays, and seeks no corpse elsewhere.
 TEST_F(ZombieMaster, WhereNothingCanRiseTheMasterLeavesCorpsesAlone) {
