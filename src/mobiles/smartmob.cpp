@@ -1,6 +1,7 @@
 #include "mobiles/smartmob.h"
 
 #include <sstream>
+#include <unordered_map>
 #include <vector>
 
 #include "combat/act.offensive.h"
@@ -314,6 +315,9 @@ bool carries(const char_data *ch, const obj_data *obj) {
     return !obj->extracted && obj->carried_by == ch;
 }
 
+// A mobile that falls ill in the job's pass joins its room's patients.
+void note_patient(char_data *k);
+
 void handle_food(char_data *ch, obj_data *obj) {
     const int poison = obj->obj_flags.value[3];
     if (poison && (GET_LEVEL(ch) >= LVL_IMMORT || affected_by_spell(ch, SPELL_DETECT_POISON))) {
@@ -334,6 +338,7 @@ void handle_food(char_data *ch, obj_data *obj) {
         af.location = APPLY_NONE;
         af.bitvector = AFF_POISON;
         affect_join(ch, &af, false, false);
+        note_patient(ch);
     }
 }
 
@@ -459,6 +464,87 @@ void listen_in_sleep(char_data *ch) {
     act("$n hears a sound and awakens!", FALSE, ch, nullptr, nullptr, TO_ROOM);
     send_to_char("You hear a sound an awaken!\n\r", ch);
     send_to_char("You were just a bit too noisy...try sneaking!\n\r", noisy);
+}
+
+// What mob_sphere_heal may mend: hit points or one of the ailments it cures.
+bool needs_care(const char_data *k) {
+    return k->points.hit < k->points.max_hit || IS_AFFECTED(k, AFF_POISON) ||
+           affected_by_spell(k, SPELL_PARALYZE) || affected_by_spell(k, SPELL_BLINDNESS) ||
+           affected_by_spell(k, SPELL_CURSE);
+}
+
+// A healer looks after mobiles that are not charmed, or charmed by a mobile and not
+// above its own level.
+bool heals_ally(const char_data *ch, const char_data *k) {
+    if (k == ch || !IS_NPC(k)) return false;
+    return !IS_AFFECTED(k, AFF_CHARM) ||
+           (k->master && IS_NPC(k->master) && GET_LEVEL(k) <= GET_LEVEL(ch));
+}
+
+// While the job runs, a room's mobiles in need of care are gathered at its first
+// healer's walk and the room's other healers walk that list, so a crowd of healers
+// costs what its patients do, not the square of its size. What makes a mobile need
+// care within the pass is a fight, and a room with a fight in it is walked in full,
+// or a poisoned meal, which adds the eater; a mobile that walks in needing care later
+// in the pass waits for the next one.
+struct patient_lists {
+    bool active = false;
+    std::unordered_map<int, std::vector<char_data *>> rooms;
+};
+patient_lists pass_patients;
+
+bool fight_in(int room) {
+    for (const char_data *k = combat_list; k; k = k->next_fighting)
+        if (k->in_room == room) return true;
+    return false;
+}
+
+void note_patient(char_data *k) {
+    if (!pass_patients.active || k->in_room == NOWHERE) return;
+    const auto list = pass_patients.rooms.find(k->in_room);
+    if (list == pass_patients.rooms.end()) return; // gathered later, with k in it
+    for (const char_data *p : list->second)
+        if (p == k) return;
+    list->second.push_back(k);
+}
+
+// Every other mobile of ch's room, in list order, as the healer's turn has it.
+void heal_whole_room(char_data *ch) {
+    const victim_seen me = see_victim(ch);
+    const int room = ch->in_room;
+    for (char_data *k : people_of(room)) {
+        if (!still_here(me)) return;
+        if (char_still_in(k, room) && heals_ally(ch, k)) mob_sphere_heal(ch, k);
+    }
+}
+
+void heal_room_allies(char_data *ch) {
+    const int room = ch->in_room;
+    if (!pass_patients.active || fight_in(room)) {
+        heal_whole_room(ch);
+        return;
+    }
+    auto [at, fresh] = pass_patients.rooms.try_emplace(room);
+    std::vector<char_data *> &list = at->second; // stays put while the map grows
+    if (fresh)
+        for (char_data *k = world[room].people; k; k = k->next_in_room)
+            if (IS_NPC(k) && needs_care(k)) list.push_back(k);
+    // Those gone or mended drop out; the walk may add a poisoned eater at the end.
+    const victim_seen me = see_victim(ch);
+    size_t keep = 0, i = 0;
+    for (; i < list.size(); ++i) {
+        char_data *k = list[i];
+        if (!char_still_in(k, room) || !needs_care(k)) continue;
+        if (heals_ally(ch, k)) mob_sphere_heal(ch, k);
+        if (char_still_in(k, room) && needs_care(k)) list[keep++] = k;
+        if (!still_here(me)) {
+            ++i;
+            break;
+        }
+    }
+    for (; i < list.size(); ++i)
+        list[keep++] = list[i];
+    list.resize(keep);
 }
 
 } // namespace
@@ -684,15 +770,7 @@ void SmartMob(char_data *ch) {
 
     if (sphere & SPHERE_HEALING) {
         mob_sphere_heal(ch, ch);
-        const int room = ch->in_room;
-        for (char_data *k : people_of(room)) {
-            if (!still_here(me)) return;
-            if (k == ch || !char_still_in(k, room) || !IS_NPC(k)) continue;
-            if (IS_AFFECTED(k, AFF_CHARM) &&
-                !(k->master && IS_NPC(k->master) && GET_LEVEL(k) <= GET_LEVEL(ch)))
-                continue;
-            mob_sphere_heal(ch, k);
-        }
+        if (still_here(me)) heal_room_allies(ch);
     }
     if (!still_here(me)) return;
     if ((sphere & SPHERE_THIEF) && !ch->specials.fighting) smartmob_sphere_thief(ch);
@@ -705,6 +783,8 @@ void SmartMob(char_data *ch) {
 }
 
 void mobile_smartmob() {
+    pass_patients.active = true;
+    pass_patients.rooms.clear();
     for (char_data *ch = character_list; ch;) {
         if (!ch->extracted && IS_NPC(ch) && ch->nr >= 0 && ch->nr < int(mob_index.size()) &&
             ch->in_room != NOWHERE && mob_index[size_t(ch->nr)].func != shop_keeper)
@@ -713,4 +793,6 @@ void mobile_smartmob() {
         while (ch && ch->extracted)
             ch = ch->next;
     }
+    pass_patients.active = false;
+    pass_patients.rooms.clear();
 }
