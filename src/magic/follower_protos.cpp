@@ -1,5 +1,7 @@
 #include "magic/follower_protos.h"
 
+#include <string>
+
 #include "core/utils.h"
 #include "magic/spells.h"
 #include "magic/transport.h"
@@ -9,17 +11,21 @@ namespace {
 
 bool corpse_missing = false, pet_missing = false;
 
-bool missing(int vnum, const char *spell) {
+bool missing(int vnum, const char *spell, std::string &list) {
     if (real_mobile(vnum) >= 0) return false;
-    log(sformat("SYSERR: mobile %d is missing: %s can make no follower.", vnum, spell));
+    list += sformat(" %s (mobile %d)", spell, vnum);
     return true;
 }
 
 } // namespace
 
 void find_follower_prototypes() {
-    corpse_missing = missing(ANIMATED_CORPSE_VNUM, "animate dead");
-    pet_missing = missing(MONSUMI_PET_VNUM, "monsumi");
+    std::string list;
+    corpse_missing = missing(ANIMATED_CORPSE_VNUM, "animate dead", list);
+    pet_missing = missing(MONSUMI_PET_VNUM, "monsumi", list);
+    // A world without them is playable: the two spells are refused, as the boards
+    // without their objects are disabled.
+    if (!list.empty()) log("Summoning spells without their mobile, refused:" + list);
 }
 
 bool follower_prototype_missing(int spell) {

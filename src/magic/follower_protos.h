@@ -1,5 +1,5 @@
 // The mobiles animate dead and monsumi make must exist in the world; which of
-// them are missing is found once at boot, beside the spell table.
+// them are missing is found once at boot, after the spell table.
 #pragma once
 
 // Looks both prototypes up and logs each one that is missing.

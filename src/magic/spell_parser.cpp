@@ -114,7 +114,6 @@ void assign_spell_pointers() {
             if (p->targets >= 0) row.tar = p->targets;
         }
     register_spell_rows(rows.data(), int(rows.size()));
-    find_follower_prototypes();
 }
 
 spell_info_type *FindSpellByNumber(int number) {

@@ -37,9 +37,9 @@ TEST(MobProcsScenario, SummoningWithoutItsMobileIsRefusedUnspent) {
     DataDir data;
     Server server(data.lib());
     ASSERT_TRUE(server.start()) << server.log();
-    EXPECT_TRUE(server.wait_log("SYSERR: mobile 40096 is missing: animate dead can make no follower."))
+    EXPECT_TRUE(server.wait_log("Summoning spells without their mobile, refused: animate dead "
+                                "(mobile 40096) monsumi (mobile 40097)\n"))
         << server.log();
-    EXPECT_TRUE(server.wait_log("SYSERR: mobile 40097 is missing: monsumi can make no follower."));
     ASSERT_TRUE(make_on_file(server.port(), data.lib(), "Mira", [](char_data *ch) {
         ch->player.level = 20;
         ch->skills[size_t(SPELL_ANIMATE_DEAD)] = 100;

@@ -16,6 +16,19 @@ using magic_test::MagicTest;
 
 class FollowerProtos : public MagicTest {
   protected:
+    // The world of the fixture has neither mobile, as the boot finds.
+    void SetUp() override {
+        MagicTest::SetUp();
+        testing::internal::CaptureStderr();
+        find_follower_prototypes();
+        testing::internal::GetCapturedStderr();
+    }
+    // Both found again, so that no later test in the process meets a refusal.
+    void TearDown() override {
+        add_prototypes();
+        find_follower_prototypes();
+        MagicTest::TearDown();
+    }
     // The two prototypes, in order of their numbers, as the boot finds them.
     void add_prototypes() {
         for (int vnum : {ANIMATED_CORPSE_VNUM, MONSUMI_PET_VNUM}) {
@@ -31,10 +44,8 @@ TEST_F(FollowerProtos, TheBootNamesEachMissingPrototypeOnce) {
     testing::internal::CaptureStderr();
     find_follower_prototypes();
     std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("SYSERR: mobile 40096 is missing: animate dead can make no follower."),
-              std::string::npos)
-        << log;
-    EXPECT_NE(log.find("SYSERR: mobile 40097 is missing: monsumi can make no follower."),
+    EXPECT_NE(log.find("Summoning spells without their mobile, refused: animate dead (mobile "
+                       "40096) monsumi (mobile 40097)\n"),
               std::string::npos)
         << log;
     EXPECT_TRUE(follower_prototype_missing(SPELL_ANIMATE_DEAD));

@@ -190,7 +190,8 @@ TEST_F(ZombieMaster, WhereNothingCanRiseTheMasterLeavesCorpsesAlone) {
     testing::internal::CaptureStderr();
     find_follower_prototypes();
     const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("SYSERR: mobile 40096 is missing: animate dead can make no follower."),
+    EXPECT_NE(log.find("Summoning spells without their mobile, refused: animate dead (mobile "
+                       "40096) monsumi (mobile 40097)\n"),
               std::string::npos)
         << log;
     corpse(0);
@@ -206,10 +207,12 @@ TEST_F(ZombieMaster, WhereNothingCanRiseTheMasterLeavesCorpsesAlone) {
     EXPECT_EQ(zm->in_room, 0);
     EXPECT_EQ(far->in_room, 2);
 
-    // With the prototype the master raises again.
-    mob_index.push_back({});
-    mob_index.back().virtual_nr = 40096;
-    mob_proto.emplace_back();
+    // With the prototypes the master raises again (and no later test meets a refusal).
+    for (int vnum : {40096, 40097}) {
+        mob_index.push_back({});
+        mob_index.back().virtual_nr = vnum;
+        mob_proto.emplace_back();
+    }
     find_follower_prototypes();
     obj_to_room(new_object("corpse", ITEM_CONTAINER), 0);
     EXPECT_EQ(zombie_master(zm, 0, ""), 1);
