@@ -6,5 +6,4 @@
 
 // Nothing when the number has no row or its row no wrapper (a skill). Pays no
 // mana: each procedure keeps its own budget.
-void mob_cast(int spell, int level, char_data *caster, char_data *victim,
-              obj_data *obj = nullptr);
+void mob_cast(int spell, int level, char_data *caster, char_data *victim, obj_data *obj = nullptr);

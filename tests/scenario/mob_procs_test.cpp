@@ -22,9 +22,8 @@ TEST(MobProcsScenario, ThePostmasterAnswersAWriterDeafToTells) {
     ASSERT_TRUE(create_and_enter(a, server.port(), "Alice"));
     ASSERT_TRUE(a.expect("The Newbie Hall"));
     EXPECT_TRUE(answers(a, "notell", "You are now deaf to tells.\n\r"));
-    EXPECT_TRUE(walks(a, {{"north", "The Town Square"},
-                          {"up", "The Town Hall"},
-                          {"north", "The Post Office"}}));
+    EXPECT_TRUE(walks(
+        a, {{"north", "The Town Square"}, {"up", "The Town Hall"}, {"north", "The Post Office"}}));
     EXPECT_TRUE(answers(a, "mail nobody",
                         "The postmaster tells you, 'Nobody plays here by that name, sorry!'"));
     EXPECT_TRUE(answers(a, "mail bobby",

@@ -589,7 +589,7 @@ TEST_F(SmartMobTest, AMobilesMovesSucceedUpToEighty) {
     struct move {
         const char *name;
         void (*use)(char_data *, const char *);
-        int low; // the first number the move's roll draws from
+        int low;    // the first number the move's roll draws from
         int damage; // hit points the victim loses on success
     } moves[] = {
         {"kick", [](char_data *c, const char *a) { do_kick(c, a, 0, 0); }, 1, 10},
@@ -618,8 +618,8 @@ TEST_F(SmartMobTest, AMobilesMovesSucceedUpToEighty) {
             }
             set_random_seed(seed);
             m.use(fighter, "foe");
-            const bool landed = m.damage ? foe->points.hit == 500 - m.damage
-                                         : IS_AFFECTED(fighter, AFF_BERSERK);
+            const bool landed =
+                m.damage ? foe->points.hit == 500 - m.damage : IS_AFFECTED(fighter, AFF_BERSERK);
             EXPECT_EQ(landed, roll == 80) << foe->points.hit;
             vrell_test::clear_world();
             SetUp();

@@ -130,7 +130,7 @@ std::map<int, special_proc> expected(const std::vector<by_proc> &groups) {
 
 // Each table's rows, in their order, bind each number to the procedure its binding names.
 TEST(BindingTables, EveryRowNamesTheProcedureOfItsBinding) {
-    std::vector<int> cityguards = {4061, 10300, 10301, 10302, 10303, 10307, 10320,
+    std::vector<int> cityguards = {4061,  10300, 10301, 10302, 10303, 10307, 10320,
                                    10322, 10323, 10347, 10348, 10350, 12018, 12021};
     std::vector<int> statues = {24203, 24204, 24205, 24206, 24207, 24208,
                                 24210, 24211, 24212, 24213, 24214, 24215};
@@ -166,9 +166,9 @@ TEST(BindingTables, EveryRowNamesTheProcedureOfItsBinding) {
                                   24201, 24202, 24203, 24209, 24204, 24206, 24207, 24208};
     for (int v : span_of(24210, 24215))
         mob_order.push_back(v);
-    for (int v : {10300, 10301, 10302, 10303, 10307, 10320, 10322, 10323, 10347, 10348, 10350,
-                  1027,  1010,  1033,  1034,  1023,  22009, 40000, 26097, 12030, 1,     4061,
-                  10491, 1009,  600,   601})
+    for (int v :
+         {10300, 10301, 10302, 10303, 10307, 10320, 10322, 10323, 10347, 10348, 10350, 1027, 1010,
+          1033,  1034,  1023,  22009, 40000, 26097, 12030, 1,     4061,  10491, 1009,  600,  601})
         mob_order.push_back(v);
     for (int v : span_of(1011, 1022))
         mob_order.push_back(v);
@@ -227,8 +227,8 @@ TEST(BindingTables, EveryRowNamesTheProcedureOfItsBinding) {
 TEST_F(Binding, TheCastleRowsBindTheHouseholdAndNobodyElse) {
     const std::map<int, special_proc> castle = expected({
         {king_welmar, {15001}},
-        {CastleGuard, {15003, 15004, 15005, 15006, 15007, 15008, 15009, 15010, 15011, 15027,
-                       15028, 15029}},
+        {CastleGuard,
+         {15003, 15004, 15005, 15006, 15007, 15008, 15009, 15010, 15011, 15027, 15028, 15029}},
         {peter, {15012}},
         {training_master, {15013}},
         {James, {15016}},

@@ -169,10 +169,12 @@ TEST_F(Mail, PostmasterAnswersReachAPlayerWithNotell) {
         SET_BIT(p->specials2.pref, PRF_NOTELL);
     take(alice);
     EXPECT_EQ(postmaster(newbie, MAIL, "Bobby"), 1);
-    EXPECT_EQ(take(newbie),
-              "The postmaster tells you, 'Sorry, you have to be at least level 1 to send mail!'\n\r");
+    EXPECT_EQ(
+        take(newbie),
+        "The postmaster tells you, 'Sorry, you have to be at least level 1 to send mail!'\n\r");
     EXPECT_EQ(postmaster(alice, MAIL, "Nobody"), 1);
-    EXPECT_EQ(take(alice), "The postmaster tells you, 'Nobody plays here by that name, sorry!'\n\r");
+    EXPECT_EQ(take(alice),
+              "The postmaster tells you, 'Nobody plays here by that name, sorry!'\n\r");
     EXPECT_EQ(postmaster(alice, MAIL, "Bobby"), 1);
     EXPECT_EQ(take(alice),
               "The postmaster tells you, 'Write your message and type @ when done.'\n\r");
