@@ -2,13 +2,16 @@
 // of 10x10 rooms, joined in a line), with players about, objects to scavenge and some
 // hunters; reports the processor time of one activity pass (the smart-mobile turn
 // included) and of one hunting pass, and of a path search from one corner of the world
-// to the other.
+// to the other; then the activity passes with and without 500 healing mobiles
+// crowded into two rooms.
 // usage: mobact_bench [PASSES]
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 #include "core/utils.h"
 #include "mobiles/graph.h"
@@ -21,7 +24,8 @@
 
 namespace {
 
-constexpr int ZONES = 100, SIDE = 10, ROOMS = ZONES * SIDE * SIDE, MOBS = 2000, PLAYERS = 50;
+constexpr int ZONES = 100, SIDE = 10, ROOMS = ZONES * SIDE * SIDE, MOBS = 2000, PLAYERS = 50,
+              HEALERS = 500;
 
 double cpu_ms() {
     timespec t{};
@@ -63,6 +67,21 @@ char_data *place(char_data *ch, int room) {
     character_list = ch;
     char_to_room(ch, room);
     return ch;
+}
+
+// CPU per pass of the mobile activity with the smart-mobile turn, over `passes` passes.
+double passes_ms(int passes) {
+    const double t0 = cpu_ms();
+    for (int i = 0; i < passes; ++i) {
+        mobile_activity();
+        mobile_smartmob();
+    }
+    return (cpu_ms() - t0) / passes;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 } // namespace
@@ -129,6 +148,44 @@ int main(int argc, char **argv) {
         mobile_hunt();
     const double hunting = (cpu_ms() - t0) / hunt_passes;
 
+    // Healers crowded together: 500 healing smart mobiles, 250 to a room, each of whom
+    // looks after every other mobile of its room on its turn. Measured in rounds, by
+    // turns: the world without them (parked nowhere, where no job looks), with them,
+    // and with the same crowd without the healing sphere; the medians are reported.
+    std::vector<char_data *> crowd;
+    for (int i = 0; i < HEALERS; ++i) {
+        auto *m = new char_data;
+        m->nr = 0;
+        m->player.name = m->player.short_descr = "a healer";
+        m->player.level = 20;
+        m->specials.position = POS_STANDING;
+        m->specials.last_direction = -1;
+        m->specials2.idnum = -1;
+        m->specials2.act = MOB_ISNPC | MOB_SENTINEL;
+        m->points.hit = m->points.max_hit = 100;
+        m->points.mana = m->points.max_mana = 200;
+        crowd.push_back(place(m, i % 2 ? ROOMS / 2 : ROOMS / 3));
+    }
+    auto crowd_to = [&](bool here, int32_t sphere) {
+        for (size_t i = 0; i < crowd.size(); ++i) {
+            char_data *m = crowd[i];
+            m->specials.sphere = sphere;
+            if (m->in_room != NOWHERE) char_from_room(m);
+            if (here) char_to_room(m, i % 2 ? ROOMS / 2 : ROOMS / 3);
+        }
+    };
+    std::vector<double> without, healers, plain;
+    for (int round = 0; round < 5; ++round) {
+        crowd_to(false, 0);
+        without.push_back(passes_ms(passes / 5 + 1));
+        crowd_to(true, SPHERE_HEALING);
+        healers.push_back(passes_ms(passes / 5 + 1));
+        crowd_to(true, 0);
+        plain.push_back(passes_ms(passes / 5 + 1));
+    }
+    crowd_to(false, 0);
+    const double w = median(without), h = median(healers), p = median(plain);
+
     t0 = cpu_ms();
     int dir = 0;
     for (int i = 0; i < 20; ++i)
@@ -139,5 +196,10 @@ int main(int argc, char **argv) {
     printf("cpu per activity pass: %.3f ms\n", activity);
     printf("cpu per hunting pass (20 hunters): %.3f ms\n", hunting);
     printf("path search across the world: %.3f ms (first step %d)\n", search, dir);
+    printf("healers: %d healing mobiles, %d to a room, medians of 5 rounds\n", HEALERS,
+           HEALERS / 2);
+    printf("cpu per activity pass without them: %.3f ms, with them: %.3f ms (%.2fx), with the "
+           "crowd not healing: %.3f ms (%.2fx)\n",
+           w, h, h / w, p, p / w);
     return 0;
 }

@@ -257,6 +257,11 @@ void do_tell(char_data *ch, const char *argument, int, int) {
     vict->specials.reply_num = ch->specials2.idnum;
 }
 
+void tell_straight(char_data *teller, char_data *ch, const std::string &text) {
+    private_line(ch, sformat("%s tells you, '%s'%s\n\r", GET_NAME(teller), text.c_str(),
+                             colour_at(ch, 2, RESET)));
+}
+
 void do_reply(char_data *ch, const char *argument, int, int) {
     if (silenced(ch)) return;
     const char *typed = argument ? argument : "";

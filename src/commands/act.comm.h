@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "world/structs.h"
 
@@ -31,6 +32,9 @@ extern autoquest_data autoquest;
 void do_say(char_data *ch, const char *argument, int cmd, int subcmd);
 void do_gsay(char_data *ch, const char *argument, int cmd, int subcmd);
 void do_tell(char_data *ch, const char *argument, int cmd, int subcmd);
+// A mobile's answer in the tell's form, straight to ch: through the tell command a
+// player with notell, asleep or writing would miss it.
+void tell_straight(char_data *teller, char_data *ch, const std::string &text);
 void do_reply(char_data *ch, const char *argument, int cmd, int subcmd);
 void do_whisper(char_data *ch, const char *argument, int cmd, int subcmd);
 void do_ask(char_data *ch, const char *argument, int cmd, int subcmd);

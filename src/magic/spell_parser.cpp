@@ -16,6 +16,7 @@
 #include "core/comm.h"
 #include "core/interpreter.h"
 #include "core/utils.h"
+#include "magic/follower_protos.h"
 #include "magic/magic_area.h"
 #include "magic/magic_hostile.h"
 #include "magic/magic_remort.h"
@@ -476,6 +477,11 @@ void do_cast(char_data *ch, const char *argument, int, int) {
     // Its magic is held only in wands and scrolls: a plain cast would do nothing.
     if (spell->number == SPELL_WILD_REMORT) {
         send_to_char("That magic can only be released from a wand or a scroll.\n\r", ch);
+        return;
+    }
+    // Refused before any mana or delay is spent: nothing could answer it.
+    if (follower_prototype_missing(spell->number)) {
+        send_to_char("Nothing in this world answers that magic.\n\r", ch);
         return;
     }
     if (GET_POS(ch) < spell->minimum_position) {

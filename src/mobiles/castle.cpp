@@ -8,6 +8,7 @@
 #include "core/comm.h"
 #include "core/interpreter.h"
 #include "core/utils.h"
+#include "magic/mob_cast.h"
 #include "magic/spells.h"
 #include "mobiles/spec_procs.h"
 #include "world/constants.h"
@@ -56,13 +57,6 @@ bool is_the_king(const char_data *ch) {
 
 bool fights_staff(const char_data *k) {
     return k->specials.fighting && member_of_staff(k->specials.fighting);
-}
-
-void cast_at(int spell, char_data *caster, char_data *victim) {
-    if (spell < 1 || spell >= MAX_SKILLS || !spell_info[spell] || !spell_info[spell]->spell_pointer)
-        return;
-    spell_info[spell]->spell_pointer(sbyte(GET_LEVEL(caster)), caster, "", SPELL_TYPE_SPELL,
-                                     victim, nullptr);
 }
 
 } // namespace
@@ -145,26 +139,26 @@ void fry_victim(char_data *ch) {
     case 3:
         act("You raise your hand in a dramatical gesture.", TRUE, ch, nullptr, nullptr, TO_CHAR);
         act("$n raises $s hand in a dramatical gesture.", TRUE, ch, nullptr, nullptr, TO_ROOM);
-        cast_at(SPELL_COLOR_SPRAY, ch, victim);
+        mob_cast(SPELL_COLOR_SPRAY, GET_LEVEL(ch), ch, victim);
         break;
     case 4:
     case 5:
         act("You concentrate and mumble to yourself.", TRUE, ch, nullptr, nullptr, TO_CHAR);
         act("$n concentrates, and mumbles to $mself.", TRUE, ch, nullptr, nullptr, TO_ROOM);
-        cast_at(SPELL_HARM, ch, victim);
+        mob_cast(SPELL_HARM, GET_LEVEL(ch), ch, victim);
         break;
     case 6:
     case 7:
         act("You look deep into the eyes of $N.", TRUE, ch, nullptr, victim, TO_CHAR);
         act("$n looks deep into the eyes of $N.", TRUE, ch, nullptr, victim, TO_NOTVICT);
         act("You see an ill-boding flame in the eye of $n.", TRUE, ch, nullptr, victim, TO_VICT);
-        cast_at(SPELL_FIREBALL, ch, victim);
+        mob_cast(SPELL_FIREBALL, GET_LEVEL(ch), ch, victim);
         break;
     default:
         if (number(0, 1)) break;
         act("You utter the words, 'pzar', to heal yourself.", TRUE, ch, nullptr, nullptr, TO_CHAR);
         act("$n utters the words, 'pzar'", TRUE, ch, nullptr, nullptr, TO_ROOM);
-        cast_at(SPELL_HEAL, ch, ch);
+        mob_cast(SPELL_HEAL, GET_LEVEL(ch), ch, ch);
         break;
     }
     if (still_here(king)) ch->points.mana = sh_int(ch->points.mana - 10);
@@ -362,7 +356,9 @@ int bodyguard(char_data *ch, int cmd, const char *arg, const char *partner_name)
     if (!AWAKE(ch)) return 0;
     if (!cmd) {
         if (char_data *king = find_npc_by_name(ch, "King Welmar", 11)) {
-            if (!ch->master && !circle_follow(ch, king)) add_follower(ch, king);
+            // As a player would follow: the king and the room see it, and a king
+            // the bodyguard cannot see is not followed.
+            if (!ch->master) do_follow(ch, "King Welmar", 0, 0);
             if (king->specials.fighting) do_npc_rescue(ch, king);
         }
         char_data *partner = find_npc_by_name(ch, partner_name, 3);

@@ -10,6 +10,7 @@
 #include "core/comm.h"
 #include "core/interpreter.h"
 #include "core/utils.h"
+#include "magic/mob_cast.h"
 #include "magic/spells.h"
 #include "mobiles/spec_procs.h"
 #include "world/constants.h"
@@ -28,13 +29,6 @@ bool valid_room_nr(int room) {
 int vnum_of(const obj_data *obj) {
     if (obj->item_number < 0 || obj->item_number >= int(obj_index.size())) return -1;
     return obj_index[obj->item_number].virtual_nr;
-}
-
-// Mobiles cast through the row's wrapper as a spell; a row without one does nothing.
-void cast_at(int spell, char_data *ch, char_data *victim) {
-    if (spell <= 0 || spell >= MAX_SKILLS || !spell_info[spell]) return;
-    if (cast_proc f = spell_info[spell]->spell_pointer)
-        f(sbyte(GET_LEVEL(ch)), ch, "", SPELL_TYPE_SPELL, victim, nullptr);
 }
 
 // Says each line in turn; false once the speaker is gone.
@@ -177,12 +171,12 @@ int god_procs(char_data *ch, int cmd, const char *) {
             act("$n says, 'Foolish mortal.  Did you think I would fight you with\n\r$n says, 'no "
                 "Sanctuary?'",
                 FALSE, ch, nullptr, nullptr, TO_ROOM);
-            cast_at(SPELL_SANCTUARY, ch, ch);
+            mob_cast(SPELL_SANCTUARY, GET_LEVEL(ch), ch, ch);
         }
         break;
     case 2:
         if (IS_AFFECTED(opp, AFF_SANCTUARY) && !IS_AFFECTED(opp, AFF_SPELL_IMM)) {
-            cast_at(SPELL_DISPEL_SANCTUARY, ch, opp);
+            mob_cast(SPELL_DISPEL_SANCTUARY, GET_LEVEL(ch), ch, opp);
             if (!still_here(self)) return 1;
             act("$n says, 'Lets see how well YOU fight with no Sanctuary!!'", FALSE, ch, nullptr,
                 nullptr, TO_ROOM);
@@ -191,13 +185,13 @@ int god_procs(char_data *ch, int cmd, const char *) {
     case 3:
         act("$n says, 'You can't kill me fool, I'm IMMORTAL!'", FALSE, ch, nullptr, nullptr,
             TO_ROOM);
-        if (ch->points.hit < ch->points.max_hit) cast_at(SPELL_HEAL, ch, ch);
+        if (ch->points.hit < ch->points.max_hit) mob_cast(SPELL_HEAL, GET_LEVEL(ch), ch, ch);
         break;
     case 4:
         if (!IS_AFFECTED(opp, AFF_SPELL_IMM)) {
             act("$n says, 'You are beginning to bore me.  Time to die!'", FALSE, ch, nullptr,
                 nullptr, TO_ROOM);
-            cast_at(SPELL_FIREBALL, ch, opp);
+            mob_cast(SPELL_FIREBALL, GET_LEVEL(ch), ch, opp);
         }
         break;
     case 5:
@@ -211,7 +205,7 @@ int god_procs(char_data *ch, int cmd, const char *) {
                 FALSE, ch, nullptr, nullptr, TO_ROOM);
             for (int i = 0; i < 5 && still_here(self); ++i) {
                 act("$n makes a magical gesture...", FALSE, ch, nullptr, nullptr, TO_ROOM);
-                cast_at(SPELL_HEAL, ch, ch);
+                mob_cast(SPELL_HEAL, GET_LEVEL(ch), ch, ch);
             }
         }
         break;
@@ -229,12 +223,12 @@ int magic_user(char_data *ch, int cmd, const char *) {
     const int level = GET_LEVEL(ch);
     if (level >= 8 && number(0, 5) == 0) {
         act("$n utters the words 'koholian dia'.", TRUE, ch, nullptr, nullptr, TO_ROOM);
-        cast_at(SPELL_BLINDNESS, ch, opp);
+        mob_cast(SPELL_BLINDNESS, GET_LEVEL(ch), ch, opp);
         return 1;
     }
     if (level >= 13 && number(0, 8) == 0 && ch->specials2.alignment <= -350) {
         act("$n utters the words 'ib er dranker'.", TRUE, ch, nullptr, nullptr, TO_ROOM);
-        cast_at(SPELL_ENERGY_DRAIN, ch, opp);
+        mob_cast(SPELL_ENERGY_DRAIN, GET_LEVEL(ch), ch, opp);
         return 1;
     }
     const char *words = nullptr;
@@ -257,7 +251,7 @@ int magic_user(char_data *ch, int cmd, const char *) {
         words = "$n utters the words 'tuborg luca'!", spell = SPELL_FIREBALL;
     }
     act(words, TRUE, ch, nullptr, nullptr, TO_ROOM);
-    cast_at(spell, ch, opp);
+    mob_cast(spell, GET_LEVEL(ch), ch, opp);
     return 1;
 }
 
@@ -715,13 +709,19 @@ int ouroba(char_data *ch, int cmd, const char *) {
         if (IS_NPC(k) && k != smith && k->player.short_descr == "an Assistant") assistant = k;
     if (!assistant) return 0;
 
-    // Six different pieces; a spare copy of one does not stand in for another.
+    // Exactly six pieces, one of each: a seventh, even a spare copy, stops the forge,
+    // and a spare does not stand in for a missing piece.
+    const int first = real_object(12501), last = real_object(12506);
+    if (first < 0 || last < 0) return 0;
     bool have[6] = {};
+    int pieces = 0;
     for (obj_data *o = smith->carrying; o; o = o->next_content) {
+        if (o->item_number < first || o->item_number > last) continue;
+        ++pieces;
         const int v = vnum_of(o);
         if (v >= 12501 && v <= 12506) have[v - 12501] = true;
     }
-    if (std::count(std::begin(have), std::end(have), true) != 6) return 0;
+    if (pieces != 6 || std::count(std::begin(have), std::end(have), true) != 6) return 0;
 
     obj_data *before = smith->carrying;
     const victim_seen seen = see_victim(smith), helper = see_victim(assistant);

@@ -10,6 +10,7 @@
 #include "core/comm.h"
 #include "core/interpreter.h"
 #include "core/utils.h"
+#include "magic/mob_cast.h"
 #include "magic/spells.h"
 #include "mobiles/rating.h"
 #include "mobiles/spec_procs.h"

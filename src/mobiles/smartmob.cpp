@@ -1,6 +1,7 @@
 #include "mobiles/smartmob.h"
 
 #include <sstream>
+#include <unordered_map>
 #include <vector>
 
 #include "combat/act.offensive.h"
@@ -15,6 +16,7 @@
 #include "core/interpreter.h"
 #include "combat/guild.h"
 #include "core/utils.h"
+#include "magic/mob_cast.h"
 #include "magic/saves.h"
 #include "magic/spells.h"
 #include "mobiles/shop.h"
@@ -263,13 +265,13 @@ bool can_cast(const char_data *ch, int spell) {
     return knows_spell(ch, spell) && has_mana_for(ch, spell);
 }
 
-// Pays the cost and runs the row's wrapper as a mobile does: own level, no
-// argument, invocation kind 0. A row without a wrapper (a skill) costs nothing.
-void mob_cast(char_data *ch, int spell, char_data *victim, bool pay = true) {
+// Pays the cost, then casts at its own level. A row without a wrapper (a skill)
+// costs nothing.
+void cast_paid(char_data *ch, int spell, char_data *victim, bool pay = true) {
     const spell_info_type *row = row_of(spell);
     if (!row || !row->spell_pointer) return;
     if (pay) ch->points.mana = sh_int(ch->points.mana - row->min_usesmana);
-    row->spell_pointer(sbyte(GET_LEVEL(ch)), ch, "", SPELL_TYPE_SPELL, victim, nullptr);
+    mob_cast(spell, GET_LEVEL(ch), ch, victim);
 }
 
 bool silenced_or_nomagic(const char_data *ch) {
@@ -313,6 +315,9 @@ bool carries(const char_data *ch, const obj_data *obj) {
     return !obj->extracted && obj->carried_by == ch;
 }
 
+// A mobile that falls ill in the job's pass joins its room's patients.
+void note_patient(char_data *k);
+
 void handle_food(char_data *ch, obj_data *obj) {
     const int poison = obj->obj_flags.value[3];
     if (poison && (GET_LEVEL(ch) >= LVL_IMMORT || affected_by_spell(ch, SPELL_DETECT_POISON))) {
@@ -333,6 +338,7 @@ void handle_food(char_data *ch, obj_data *obj) {
         af.location = APPLY_NONE;
         af.bitvector = AFF_POISON;
         affect_join(ch, &af, false, false);
+        note_patient(ch);
     }
 }
 
@@ -460,6 +466,87 @@ void listen_in_sleep(char_data *ch) {
     send_to_char("You were just a bit too noisy...try sneaking!\n\r", noisy);
 }
 
+// What mob_sphere_heal may mend: hit points or one of the ailments it cures.
+bool needs_care(const char_data *k) {
+    return k->points.hit < k->points.max_hit || IS_AFFECTED(k, AFF_POISON) ||
+           affected_by_spell(k, SPELL_PARALYZE) || affected_by_spell(k, SPELL_BLINDNESS) ||
+           affected_by_spell(k, SPELL_CURSE);
+}
+
+// A healer looks after mobiles that are not charmed, or charmed by a mobile and not
+// above its own level.
+bool heals_ally(const char_data *ch, const char_data *k) {
+    if (k == ch || !IS_NPC(k)) return false;
+    return !IS_AFFECTED(k, AFF_CHARM) ||
+           (k->master && IS_NPC(k->master) && GET_LEVEL(k) <= GET_LEVEL(ch));
+}
+
+// While the job runs, a room's mobiles in need of care are gathered at its first
+// healer's walk and the room's other healers walk that list, so a crowd of healers
+// costs what its patients do, not the square of its size. What makes a mobile need
+// care within the pass is a fight, and a room with a fight in it is walked in full,
+// or a poisoned meal, which adds the eater; a mobile that walks in needing care later
+// in the pass waits for the next one.
+struct patient_lists {
+    bool active = false;
+    std::unordered_map<int, std::vector<char_data *>> rooms;
+};
+patient_lists pass_patients;
+
+bool fight_in(int room) {
+    for (const char_data *k = combat_list; k; k = k->next_fighting)
+        if (k->in_room == room) return true;
+    return false;
+}
+
+void note_patient(char_data *k) {
+    if (!pass_patients.active || k->in_room == NOWHERE) return;
+    const auto list = pass_patients.rooms.find(k->in_room);
+    if (list == pass_patients.rooms.end()) return; // gathered later, with k in it
+    for (const char_data *p : list->second)
+        if (p == k) return;
+    list->second.push_back(k);
+}
+
+// Every other mobile of ch's room, in list order, as the healer's turn has it.
+void heal_whole_room(char_data *ch) {
+    const victim_seen me = see_victim(ch);
+    const int room = ch->in_room;
+    for (char_data *k : people_of(room)) {
+        if (!still_here(me)) return;
+        if (char_still_in(k, room) && heals_ally(ch, k)) mob_sphere_heal(ch, k);
+    }
+}
+
+void heal_room_allies(char_data *ch) {
+    const int room = ch->in_room;
+    if (!pass_patients.active || fight_in(room)) {
+        heal_whole_room(ch);
+        return;
+    }
+    auto [at, fresh] = pass_patients.rooms.try_emplace(room);
+    std::vector<char_data *> &list = at->second; // stays put while the map grows
+    if (fresh)
+        for (char_data *k = world[room].people; k; k = k->next_in_room)
+            if (IS_NPC(k) && needs_care(k)) list.push_back(k);
+    // Those gone or mended drop out; the walk may add a poisoned eater at the end.
+    const victim_seen me = see_victim(ch);
+    size_t keep = 0, i = 0;
+    for (; i < list.size(); ++i) {
+        char_data *k = list[i];
+        if (!char_still_in(k, room) || !needs_care(k)) continue;
+        if (heals_ally(ch, k)) mob_sphere_heal(ch, k);
+        if (char_still_in(k, room) && needs_care(k)) list[keep++] = k;
+        if (!still_here(me)) {
+            ++i;
+            break;
+        }
+    }
+    for (; i < list.size(); ++i)
+        list[keep++] = list[i];
+    list.resize(keep);
+}
+
 } // namespace
 
 std::string target_keyword(char_data *ch, char_data *targ) {
@@ -508,18 +595,18 @@ void mob_sphere_heal(char_data *ch, char_data *targ) {
             chosen = SPELL_CURE_LIGHT;
             ok = has_mana_for(ch, chosen);
         }
-        if (ok) mob_cast(ch, chosen, targ);
+        if (ok) cast_paid(ch, chosen, targ);
     }
     auto needs = [&](int spell) { return still_here(seen) && can_cast(ch, spell); };
     if (still_here(seen) && affected_by_spell(targ, SPELL_PARALYZE) &&
         needs(SPELL_REMOVE_PARALYSIS))
-        mob_cast(ch, SPELL_REMOVE_PARALYSIS, targ);
+        cast_paid(ch, SPELL_REMOVE_PARALYSIS, targ);
     if (still_here(seen) && affected_by_spell(targ, SPELL_BLINDNESS) && needs(SPELL_CURE_BLIND))
-        mob_cast(ch, SPELL_CURE_BLIND, targ);
+        cast_paid(ch, SPELL_CURE_BLIND, targ);
     if (still_here(seen) && IS_AFFECTED(targ, AFF_POISON) && needs(SPELL_REMOVE_POISON))
-        mob_cast(ch, SPELL_REMOVE_POISON, targ);
+        cast_paid(ch, SPELL_REMOVE_POISON, targ);
     if (still_here(seen) && affected_by_spell(targ, SPELL_CURSE) && needs(SPELL_REMOVE_CURSE))
-        mob_cast(ch, SPELL_REMOVE_CURSE, targ);
+        cast_paid(ch, SPELL_REMOVE_CURSE, targ);
 }
 
 void random_skill(char_data *ch, int sphere, char_data *targ) {
@@ -535,11 +622,11 @@ void random_skill(char_data *ch, int sphere, char_data *targ) {
     if ((sphere == 1 || sphere == 2) && ch->points.mana < row->min_usesmana) return;
     if (sphere == 2) {
         if (silenced_or_nomagic(ch) || IS_AFFECTED(targ, AFF_SPELL_IMM)) return;
-        mob_cast(ch, spell, targ);
+        cast_paid(ch, spell, targ);
     } else if (sphere == 1) {
         if (silenced_or_nomagic(ch)) return;
         const bool self = row->targets & (TARGET_SELF_ONLY | TARGET_SELF_IN_FIGHT);
-        mob_cast(ch, spell, self ? ch : targ);
+        cast_paid(ch, spell, self ? ch : targ);
     } else if (sphere == 32) {
         const std::string kw = target_keyword(ch, targ);
         if (spell == SKILL_KICK)
@@ -573,22 +660,22 @@ void mob_sphere_fight(char_data *ch, char_data *targ) {
 void smartmob_remort_sphere_defensive(char_data *ch) {
     const victim_seen me = see_victim(ch);
     if (!IS_AFFECTED(ch, AFF_SUPER_SANC) && can_cast(ch, SPELL_SUPER_SANCTUARY))
-        mob_cast(ch, SPELL_SUPER_SANCTUARY, ch);
+        cast_paid(ch, SPELL_SUPER_SANCTUARY, ch);
     if (!still_here(me)) return;
     if (!IS_AFFECTED(ch, AFF_SPELL_IMM) && can_cast(ch, SPELL_SPELL_IMMUNITY)) {
         act("$n mutters the words, 'Raise Shields!'", TRUE, ch, nullptr, nullptr, TO_ROOM);
-        mob_cast(ch, SPELL_SPELL_IMMUNITY, ch);
+        cast_paid(ch, SPELL_SPELL_IMMUNITY, ch);
     }
     if (!still_here(me)) return;
     if (can_cast(ch, SPELL_MIRROR_IMAGE) && number(0, 3) == 0 && !IS_AFFECTED(ch, AFF_MIRROR)) {
         act("$n mutters the words, 'I hate getting hit.'", TRUE, ch, nullptr, nullptr, TO_ROOM);
-        mob_cast(ch, SPELL_MIRROR_IMAGE, ch);
+        cast_paid(ch, SPELL_MIRROR_IMAGE, ch);
     }
     if (!still_here(me)) return;
     if (!IS_AFFECTED(ch, AFF_ENHANCEDMG) && can_cast(ch, SPELL_ENHANCE_DAMAGE)) {
         act("$n mutters the words, 'If players can increase damage...so can I!'", TRUE, ch, nullptr,
             nullptr, TO_ROOM);
-        mob_cast(ch, SPELL_ENHANCE_DAMAGE, ch);
+        cast_paid(ch, SPELL_ENHANCE_DAMAGE, ch);
     }
 }
 
@@ -606,7 +693,7 @@ void smartmob_remort_sphere_offensive(char_data *ch) {
     act("$n points at $N and says, 'Silence fool!'", FALSE, ch, nullptr, t, TO_NOTVICT);
     act("$n points at you and says, 'Silence fool!'", FALSE, ch, nullptr, t, TO_VICT);
     act("You point at $N and say, 'Silence fool!'", FALSE, ch, nullptr, t, TO_CHAR);
-    mob_cast(ch, SPELL_MUTE, t);
+    cast_paid(ch, SPELL_MUTE, t);
 }
 
 void SmartMob(char_data *ch) {
@@ -641,7 +728,7 @@ void SmartMob(char_data *ch) {
 
     if (char_data *opp = ch->specials.fighting; opp && GET_LEVEL(ch) >= 34 && IS_NPC(opp)) {
         const victim_seen seen = see_victim(opp);
-        mob_cast(ch, SPELL_CALM, nullptr, false);
+        cast_paid(ch, SPELL_CALM, nullptr, false);
         if (!still_here(me)) return;
         act("$n says, 'You idiot!  We should be allies!'", FALSE, ch, nullptr, nullptr, TO_ROOM);
         if (still_here(seen)) {
@@ -683,15 +770,7 @@ void SmartMob(char_data *ch) {
 
     if (sphere & SPHERE_HEALING) {
         mob_sphere_heal(ch, ch);
-        const int room = ch->in_room;
-        for (char_data *k : people_of(room)) {
-            if (!still_here(me)) return;
-            if (k == ch || !char_still_in(k, room) || !IS_NPC(k)) continue;
-            if (IS_AFFECTED(k, AFF_CHARM) &&
-                !(k->master && IS_NPC(k->master) && GET_LEVEL(k) <= GET_LEVEL(ch)))
-                continue;
-            mob_sphere_heal(ch, k);
-        }
+        if (still_here(me)) heal_room_allies(ch);
     }
     if (!still_here(me)) return;
     if ((sphere & SPHERE_THIEF) && !ch->specials.fighting) smartmob_sphere_thief(ch);
@@ -704,6 +783,8 @@ void SmartMob(char_data *ch) {
 }
 
 void mobile_smartmob() {
+    pass_patients.active = true;
+    pass_patients.rooms.clear();
     for (char_data *ch = character_list; ch;) {
         if (!ch->extracted && IS_NPC(ch) && ch->nr >= 0 && ch->nr < int(mob_index.size()) &&
             ch->in_room != NOWHERE && mob_index[size_t(ch->nr)].func != shop_keeper)
@@ -712,4 +793,6 @@ void mobile_smartmob() {
         while (ch && ch->extracted)
             ch = ch->next;
     }
+    pass_patients.active = false;
+    pass_patients.rooms.clear();
 }

@@ -12,6 +12,7 @@
 #include "core/interpreter.h"
 #include "core/utils.h"
 #include "magic/magic_remort.h"
+#include "magic/mob_cast.h"
 #include "magic/spells.h"
 #include "mobiles/graph.h"
 #include "mobiles/smartmob.h"
@@ -41,14 +42,6 @@ void say(char_data *ch, const char *text) {
 void gain_mana(char_data *ch, int amount) {
     if (ch->points.mana >= ch->points.max_mana) return;
     ch->points.mana = sh_int(std::min<int>(ch->points.mana + amount, ch->points.max_mana));
-}
-
-// Spells go through the table's wrapper, as a mobile casting with invocation kind 0;
-// a row without one yet does nothing.
-void cast_at(int spell, int level, char_data *caster, char_data *victim) {
-    if (spell < 1 || spell >= MAX_SKILLS || !spell_info[spell] || !spell_info[spell]->spell_pointer)
-        return;
-    spell_info[spell]->spell_pointer(sbyte(level), caster, "", SPELL_TYPE_SPELL, victim, nullptr);
 }
 
 void add_affect(char_data *ch, int type, int duration, int modifier, int location, int32_t bits) {
@@ -206,7 +199,7 @@ int kessaly_statue(char_data *ch, int cmd, const char *) {
         act(help->spell == SPELL_SANCTUARY ? rules().kess_sanctuary_utterance : help->utterance,
             FALSE, ch, nullptr, nullptr, TO_ROOM);
         f->points.mana = sh_int(f->points.mana - help->mana);
-        cast_at(help->spell, help->level, f, ch);
+        mob_cast(help->spell, help->level, f, ch);
     }
     if (still_here(self)) gain_mana(ch, GET_LEVEL(ch));
     return 1;
@@ -235,7 +228,7 @@ void tolvek_sanctuary(char_data *statue) {
     const victim_seen seen = see_victim(opp);
     if (IS_AFFECTED(opp, AFF_SANCTUARY) && !IS_AFFECTED(opp, AFF_SUPER_SANC)) {
         say(statue, "Hrm, I don't seem to be hitting hard enough, maybe this will help.");
-        cast_at(SPELL_DISPEL_SANCTUARY, 35, statue, opp);
+        mob_cast(SPELL_DISPEL_SANCTUARY, 35, statue, opp);
         if (!still_here(seen) || statue->specials.fighting != opp) return;
     }
     if (!IS_AFFECTED(opp, AFF_SUPER_SANC) || IS_AFFECTED(opp, AFF_SANCTUARY)) return;

@@ -8,6 +8,8 @@
 #include "core/interpreter.h"
 #include "core/utils.h"
 #include "immortal/act.wizard2.h"
+#include "magic/follower_protos.h"
+#include "magic/mob_cast.h"
 #include "magic/spells.h"
 #include "mobiles/graph.h"
 #include "mobiles/spec_assign.h"
@@ -57,13 +59,6 @@ void move_body(char_data *ch, int room) {
     }
     char_from_room(ch);
     char_to_room(ch, room);
-}
-
-void mob_cast(int spell, int level, char_data *ch, char_data *victim, obj_data *obj) {
-    if (spell <= 0 || spell >= MAX_SKILLS || !spell_info[spell] ||
-        !spell_info[spell]->spell_pointer)
-        return;
-    spell_info[spell]->spell_pointer(sbyte(level), ch, "", SPELL_TYPE_SPELL, victim, obj);
 }
 
 int find_corpse_in_same_zone(char_data *ch) {
@@ -158,7 +153,10 @@ int zombie_master(char_data *ch, int cmd, const char *) {
         do_rest(ch, "", 0, 0);
         return 1;
     }
+    // Where no zombie can rise the master neither boasts nor spends over a corpse.
+    const bool can_raise = !follower_prototype_missing(SPELL_ANIMATE_DEAD);
     if (obj_data *corpse = get_obj_in_list_vis(ch, "corpse", world[size_t(ch->in_room)].contents)) {
+        if (!can_raise) return 0;
         if (ch->points.mana > 0) {
             act("$n says 'Wonderful, another loyal follower!' and grins maniacly.", FALSE, ch,
                 nullptr, nullptr, TO_ROOM);
@@ -178,7 +176,7 @@ int zombie_master(char_data *ch, int cmd, const char *) {
         act("$n searches for bodies.", FALSE, ch, nullptr, nullptr, TO_ROOM);
         return 1;
     }
-    if (const int room = find_corpse_in_same_zone(ch)) {
+    if (const int room = can_raise ? find_corpse_in_same_zone(ch) : 0) {
         const int dir = find_first_step(ch->in_room, room);
         if (dir >= 0 && dir < NUM_OF_DIRS) {
             do_move(ch, "", dir + 1, 0);

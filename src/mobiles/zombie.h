@@ -19,6 +19,3 @@ int terminator(char_data *ch, int cmd, const char *argument);
 
 // Ends ch's fights, its own and those aimed at it, then moves it to the room.
 void move_body(char_data *ch, int room);
-// Casts the spell through its row's wrapper as a mobile does (kind 0); nothing
-// when the row has no routine.
-void mob_cast(int spell, int level, char_data *ch, char_data *victim, obj_data *obj);

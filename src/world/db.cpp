@@ -29,6 +29,7 @@
 #include "world/vote.h"
 #include "core/utils.h"
 #include "world/filefmt.h"
+#include "magic/follower_protos.h"
 #include "magic/spells.h"
 #include "world/weather.h"
 #include "mobiles/rating.h"
@@ -596,6 +597,7 @@ void boot_db() {
     if (!check_named_commands(command)) boot_abort();
     log("   Spells.");
     assign_spell_pointers();
+    find_follower_prototypes();
 
     log("Sorting command list.");
     sort_commands();

@@ -85,8 +85,8 @@ char_data *find_mailman(char_data *ch) {
 }
 
 // The postmaster answers as a tell: the first word names the one told.
-void mail_tell(char_data *mailman, char_data *ch, const char *text) {
-    do_tell(mailman, (std::string(GET_NAME(ch)) + " " + text).c_str(), 0, 0);
+void mail_tell(char_data *mailman, char_data *ch, const std::string &text) {
+    tell_straight(mailman, ch, text);
 }
 
 } // namespace
@@ -231,11 +231,9 @@ obj_data *mail_to_object(const mail_struct &letter) {
 
 void mailman_send_mail(char_data *mailman, char_data *ch, const char *arg) {
     if (GET_LEVEL(ch) < rules().min_mail_level) {
-        do_tell(mailman,
-                sformat("%s Sorry, you have to be at least level %d to send mail!", GET_NAME(ch),
-                        rules().min_mail_level)
-                    .c_str(),
-                0, 0);
+        mail_tell(mailman, ch,
+                  sformat("Sorry, you have to be at least level %d to send mail!",
+                          rules().min_mail_level));
         return;
     }
     std::string word;

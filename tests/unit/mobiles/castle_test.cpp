@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "magic/spells.h"
 
 #include "core/interpreter.h"
 #include "mobiles/castle.h"
@@ -254,6 +258,89 @@ TEST_F(Castle, TheBodyguardFollowsTheKingAndRescuesHim) {
     EXPECT_EQ(rogue->specials.fighting, bodyguard);
     EXPECT_EQ(bodyguard->specials.fighting, rogue);
     EXPECT_NE(out(rogue).find("Tom heroically rescues King Welmar."), std::string::npos);
+}
+
+// The bodyguard follows as the follow command does: seen by the king and the room,
+// and only a king it can see.
+TEST_F(Castle, TheBodyguardFollowsByTheFollowCommand) {
+    char_data *k = king(CASTLE_HALL);
+    char_data *bodyguard = castle_mob(4, "tom", "Tom", CASTLE_HALL);
+    char_data *court = player("Courtier", 10, CASTLE_HALL);
+    SET_AFFECT(k, AFF_INVISIBLE);
+    EXPECT_EQ(tom(bodyguard, 0, ""), 0);
+    EXPECT_EQ(bodyguard->master, nullptr);
+    EXPECT_EQ(out(bodyguard), "I see no person by that name here!\n\r");
+    REMOVE_AFFECT(k, AFF_INVISIBLE);
+    SET_AFFECT(bodyguard, AFF_GROUP);
+    out(k);
+    EXPECT_EQ(tom(bodyguard, 0, ""), 0);
+    EXPECT_EQ(bodyguard->master, k);
+    EXPECT_FALSE(IS_AFFECTED(bodyguard, AFF_GROUP));
+    EXPECT_EQ(out(k), "Tom starts following you.\n\r");
+    EXPECT_EQ(out(court), "Tom now follows King Welmar.\n\r");
+}
+
+// What the stubbed wrappers were asked: spell and victim.
+std::vector<std::pair<int, char_data *>> king_casts;
+template <int N> void king_cast(sbyte, char_data *, const char *, int, char_data *v, obj_data *) {
+    king_casts.emplace_back(N, v);
+}
+
+// The king's roll picks his spell: colour spray, harm, fireball, or now and then a heal.
+TEST_F(Castle, TheKingsRollPicksHisSpell) {
+    assign_spell_pointers();
+    spell_info[SPELL_COLOR_SPRAY]->spell_pointer = king_cast<SPELL_COLOR_SPRAY>;
+    spell_info[SPELL_HARM]->spell_pointer = king_cast<SPELL_HARM>;
+    spell_info[SPELL_FIREBALL]->spell_pointer = king_cast<SPELL_FIREBALL>;
+    spell_info[SPELL_HEAL]->spell_pointer = king_cast<SPELL_HEAL>;
+    char_data *k = king(CASTLE_HALL);
+    char_data *rogue = player("Rogue", 10, CASTLE_HALL);
+    set_fighting(rogue, k);
+    struct branch {
+        int spell;
+        bool on_king;
+        const char *king_sees;
+    };
+    const branch spray{SPELL_COLOR_SPRAY, false, "You raise your hand in a dramatical gesture."};
+    const branch harm{SPELL_HARM, false, "You concentrate and mumble to yourself."};
+    const branch fire{SPELL_FIREBALL, false, "You look deep into the eyes of Rogue."};
+    const branch heal{SPELL_HEAL, true, "You utter the words, 'pzar', to heal yourself."};
+    const branch *by_pick[9] = {&heal, &spray, &spray, &spray, &harm, &harm, &fire, &fire, &heal};
+    bool seen[9] = {};
+    for (unsigned long seed = 1; seed <= 200; ++seed) {
+        SCOPED_TRACE(seed);
+        // The draws in their order: the victim (one of one, or nobody), the pick, and for
+        // a heal one chance in two.
+        set_random_seed(seed);
+        const bool victim = number(0, 1) == 1;
+        const int pick = victim ? number(0, 8) : -1;
+        const bool heals = (pick == 0 || pick == 8) && number(0, 1) == 0;
+        king_casts.clear();
+        out(k);
+        k->points.mana = 100;
+        set_random_seed(seed);
+        fry_victim(k);
+        const std::string said = out(k);
+        if (!victim) {
+            EXPECT_TRUE(king_casts.empty());
+            EXPECT_EQ(k->points.mana, 100);
+            continue;
+        }
+        seen[pick] = true;
+        EXPECT_EQ(k->points.mana, 90);
+        const branch &b = *by_pick[pick];
+        if (b.spell == SPELL_HEAL && !heals) {
+            EXPECT_TRUE(king_casts.empty());
+            EXPECT_EQ(said, "");
+            continue;
+        }
+        ASSERT_EQ(king_casts.size(), 1u) << pick;
+        EXPECT_EQ(king_casts[0].first, b.spell) << pick;
+        EXPECT_EQ(king_casts[0].second, b.on_king ? k : rogue) << pick;
+        EXPECT_EQ(said, std::string(b.king_sees) + "\n\r") << pick;
+    }
+    for (int p = 0; p < 9; ++p)
+        EXPECT_TRUE(seen[p]) << p;
 }
 
 TEST_F(Castle, TheCleaningWomanTakesOnlyTheFirstObjectWhenItIsTrash) {

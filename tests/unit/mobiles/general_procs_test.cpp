@@ -192,6 +192,48 @@ TEST_F(Casters, GodNeverCastsAtTheImmuneButHealsItself) {
     EXPECT_TRUE(healed);
 }
 
+int heals_cast = 0;
+void count_heal(sbyte, char_data *ch, const char *, int, char_data *victim, obj_data *) {
+    EXPECT_EQ(victim, ch);
+    ++heals_cast;
+}
+
+// Drawn six, a god below a fifth of its hit points heals itself five times, each after
+// a gesture; at a fifth or above it says and casts nothing.
+TEST_F(Casters, GodsLastDitchIsFiveHeals) {
+    spell_info[SPELL_HEAL]->spell_pointer = count_heal;
+    char_data *god = bound("god", god_procs, 0);
+    char_data *tank = player("Tank", 30);
+    char_data *eye = player("Eye", 30);
+    god->player.level = 30;
+    god->points.max_hit = 1000;
+    unsigned long seed = 1;
+    for (;; ++seed) {
+        set_random_seed(seed);
+        if (number(1, 6) == 6) break;
+    }
+    struct {
+        int hit, heals;
+    } cases[] = {{199, 5}, {200, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.hit);
+        heals_cast = 0;
+        god->points.hit = sh_int(c.hit);
+        set_fighting(god, tank);
+        set_random_seed(seed);
+        EXPECT_EQ(god_procs(god, 0, ""), 1);
+        EXPECT_EQ(heals_cast, c.heals);
+        const std::string seen = out(eye);
+        size_t gestures = 0;
+        for (size_t at = seen.find("God makes a magical gesture..."); at != std::string::npos;
+             at = seen.find("God makes a magical gesture...", at + 1))
+            ++gestures;
+        EXPECT_EQ(gestures, size_t(c.heals)) << seen;
+        EXPECT_EQ(seen.find("nicest things") != std::string::npos, c.heals > 0) << seen;
+        stop_fighting(god);
+    }
+}
+
 TEST_F(General, AssassinGuildGatesAndFees) {
     char_data *master = bound("master", assasin, 0);
     master->player.level = 40;
@@ -417,20 +459,28 @@ class Sword : public General {
     }
 };
 
-TEST_F(Sword, BlacksmithForgesOnlyFromSixDifferentPieces) {
+TEST_F(Sword, BlacksmithForgesOnlyFromExactlySixDifferentPieces) {
     forge_room();
     char_data *eye = player("Eye", 10);
     // Five kinds, one doubled: nothing.
     give_pieces({12501, 12502, 12503, 12504, 12505, 12505});
     EXPECT_EQ(ouroba(smith, 0, ""), 0);
     EXPECT_EQ(count(smith->carrying), 6);
-    EXPECT_EQ(out(eye), "");
-    // The sixth kind makes seven pieces of six kinds: the sword, one spare left.
+    // The sixth kind makes seven pieces: still nothing.
     give_pieces({12506});
+    EXPECT_EQ(ouroba(smith, 0, ""), 0);
+    EXPECT_EQ(count(smith->carrying), 7);
+    EXPECT_EQ(assistant->carrying, nullptr);
+    EXPECT_EQ(out(eye), "");
+    // Without the spare the six forge the sword.
+    obj_data *spare = smith->carrying;
+    while (obj_index[size_t(spare->item_number)].virtual_nr != 12505)
+        spare = spare->next_content;
+    extract_obj(spare);
     EXPECT_EQ(ouroba(smith, 0, ""), 1);
     ASSERT_NE(assistant->carrying, nullptr);
     EXPECT_TRUE(isname("D'Artagnan", assistant->carrying->name.c_str()));
-    EXPECT_EQ(count(smith->carrying), 1);
+    EXPECT_EQ(smith->carrying, nullptr);
     EXPECT_EQ(out(eye), "Ouroba heats up his forge and using his bare hands reforges the "
                         "sword.\n\rThe blacksmith admires his handiwork and then hands it to his "
                         "assistant.\n\rOuroba says, 'My assistant will help you now, goodbye.\n\r");

@@ -8,7 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "combat/act.offensive.h"
+#include "combat/skills.h"
 #include "commands/act.obj.h"
+#include "core/interpreter.h"
 #include "magic/spells.h"
 #include "mobiles/shop.h"
 #include "mobiles/smartmob.h"
@@ -22,12 +25,16 @@ namespace {
 // What the stub wrappers saw: spell number and victim, in cast order.
 std::vector<std::pair<int, char_data *>> casts;
 // A stub may do harm to someone, as a real spell might.
-char_data *dies_on_cast = nullptr;
+char_data *dies_on_cast = nullptr, *hurt_on_cast = nullptr;
 
 template <int N>
 void record(sbyte, char_data *, const char *, int type, char_data *victim, obj_data *) {
     EXPECT_EQ(type, SPELL_TYPE_SPELL);
     casts.emplace_back(N, victim);
+    if (hurt_on_cast) {
+        hurt_on_cast->points.hit = sh_int(hurt_on_cast->points.hit - 10);
+        hurt_on_cast = nullptr;
+    }
     if (dies_on_cast) {
         char_data *gone = dies_on_cast;
         dies_on_cast = nullptr;
@@ -48,7 +55,7 @@ class SmartMobTest : public WorldTest {
               SPELL_MUTE, SPELL_ARMOR, SPELL_MAGIC_MISSILE})
             stub(n);
         casts.clear();
-        dies_on_cast = nullptr;
+        dies_on_cast = hurt_on_cast = nullptr;
         set_random_seed(5);
         mob = smart("healer old", "an old healer", 20, SPHERE_HEALING);
         connect(mob);
@@ -269,6 +276,96 @@ TEST_F(SmartMobTest, OutOfAFightItHealsItselfThenItsRoomsMobiles) {
     pet->master = nullptr;
 }
 
+// The job's healers crowded in a room: each heals itself, then the room's other
+// mobiles in need in the room's order, as a full walk of the room would.
+class HealingPass : public SmartMobTest {
+  protected:
+    void SetUp() override {
+        SmartMobTest::SetUp();
+        mob_index.assign(1, {});
+        mob->nr = 0;
+    }
+    char_data *in_job(char_data *m) {
+        m->nr = 0;
+        return m;
+    }
+    // The victims of the casts, in cast order.
+    static std::vector<char_data *> victims() {
+        std::vector<char_data *> v;
+        for (const auto &c : casts)
+            v.push_back(c.second);
+        return v;
+    }
+};
+
+TEST_F(HealingPass, EachHealerTendsTheRoomInOrder) {
+    char_data *a = in_job(smart("guard", "a guard", 5, 0));
+    char_data *pet = in_job(smart("dog", "a dog", 5, 0)); // charmed by a player: passed by
+    SET_AFFECT(pet, AFF_CHARM);
+    pet->master = watcher;
+    char_data *b = in_job(smart("sage", "a sage", 5, 0));
+    char_data *fine = in_job(smart("clerk", "a clerk", 5, 0));
+    char_data *second = in_job(smart("healer young", "a young healer", 20, SPHERE_HEALING));
+    // Job order (the character list): second, fine, b, pet, a, mob; room order the same.
+    a->points.hit = b->points.hit = pet->points.hit = 490;
+    afflict(b, SPELL_BLINDNESS, AFF_BLIND);
+    (void)fine;
+    (void)second;
+    mobile_smartmob();
+    const std::vector<char_data *> want = {b, b, a,  // the young healer: b's wounds, b's eyes, a
+                                           b, b, a}; // the old one the same
+    EXPECT_EQ(victims(), want);
+    pet->master = nullptr;
+}
+
+// A mobile poisoned by its own meal in the pass is tended by a healer whose turn comes
+// later in it.
+TEST_F(HealingPass, AMealPoisonedInThePassIsTendedLaterInIt) {
+    char_data *eater = in_job(smart("glutton", "a glutton", 5, 0));
+    obj_data *pie = carried(eater, "pie", ITEM_FOOD);
+    pie->obj_flags.value[3] = 1;
+    char_data *first = in_job(smart("healer young", "a young healer", 20, SPHERE_HEALING));
+    // Job order: first, eater, mob.
+    mobile_smartmob();
+    EXPECT_TRUE(pie->extracted);
+    ASSERT_EQ(casts.size(), 1u);
+    EXPECT_EQ(casts[0], std::make_pair(int(SPELL_REMOVE_POISON), eater));
+    (void)first;
+}
+
+// A healer killed by its own cure leaves the rest of the room's patients to the next.
+TEST_F(HealingPass, PatientsOutliveAHealerKilledMidWalk) {
+    char_data *later = in_job(smart("sage", "a sage", 5, 0));
+    char_data *sooner = in_job(smart("guard", "a guard", 5, 0));
+    char_data *doomed = in_job(smart("healer young", "a young healer", 20, SPHERE_HEALING));
+    // Job and room order: doomed, sooner, later, watcher, mob.
+    sooner->points.hit = later->points.hit = 490;
+    dies_on_cast = doomed;
+    mobile_smartmob();
+    EXPECT_TRUE(doomed->extracted);
+    const std::vector<char_data *> want = {sooner, sooner, later};
+    EXPECT_EQ(victims(), want);
+    release_extracted();
+}
+
+// Where a fight goes on, a mobile hurt after the room's first healer walked it is
+// tended by the next one.
+TEST_F(HealingPass, InARoomWithAFightEachHealerWalksItAfresh) {
+    char_data *foe = in_job(smart("brute", "a brute", 5, 0));
+    char_data *wounded = in_job(smart("sage", "a sage", 5, 0));
+    char_data *ally = in_job(smart("guard", "a guard", 5, 0));
+    char_data *first = in_job(smart("healer young", "a young healer", 20, SPHERE_HEALING));
+    // Job and room order: first, ally, wounded, foe, watcher, mob.
+    wounded->points.hit = 490;
+    set_fighting(foe, watcher);
+    hurt_on_cast = ally; // the first healer's cure hurts the guard, whom it has passed
+    mobile_smartmob();
+    const std::vector<char_data *> want = {wounded, ally, wounded};
+    EXPECT_EQ(victims(), want);
+    (void)first;
+    stop_fighting(foe);
+}
+
 TEST_F(SmartMobTest, AnAllyThatDiesOfOneCureGetsNoOther) {
     char_data *ally = smart("guard", "a guard", 5, 0);
     afflict(ally, SPELL_PARALYZE, AFF_PARALYSIS);
@@ -484,6 +581,49 @@ TEST_F(SmartMobTest, WarriorSkillsLandOnTheirTargetNotOnItsNamesake) {
     EXPECT_LT(target->points.hit, 500);
     EXPECT_EQ(other->points.hit, 500);
     EXPECT_EQ(other->specials.fighting, nullptr);
+}
+
+// A mobile has no skill table and counts as knowing each of its moves at 80: a roll of
+// 80 lands, 81 fails.
+TEST_F(SmartMobTest, AMobilesMovesSucceedUpToEighty) {
+    struct move {
+        const char *name;
+        void (*use)(char_data *, const char *);
+        int low;    // the first number the move's roll draws from
+        int damage; // hit points the victim loses on success
+    } moves[] = {
+        {"kick", [](char_data *c, const char *a) { do_kick(c, a, 0, 0); }, 1, 10},
+        {"bash", [](char_data *c, const char *a) { do_bash(c, a, 0, 0); }, 1, 1},
+        {"pound", [](char_data *c, const char *a) { do_gen_off(c, a, 0, SCMD_POUND); }, 1, 1},
+        {"berserk", [](char_data *c, const char *) { do_berserk(c, "", 0, 0); }, 17, 0},
+    };
+    for (const move &m : moves)
+        for (int roll : {80, 81}) {
+            SCOPED_TRACE(testing::Message() << m.name << " roll " << roll);
+            char_data *fighter = smart("fighter", "a fighter", 20, SPHERE_WARRIOR);
+            char_data *foe = player("Foe", 10, 0);
+            fighter->tmpabilities.str = fighter->tmpabilities.dex = 16; // no change to the roll
+            fighter->abilities = fighter->tmpabilities;
+            fighter->points.move = 100;
+            foe->points.hit = foe->points.max_hit = 500;
+            foe->points.ac_body = 100; // no change to the kick's roll either
+            obj_data *sword = weapon(1, 4);
+            obj_to_char(sword, fighter);
+            perform_wear(fighter, sword, WEAR_WIELD);
+            set_fighting(fighter, foe);
+            unsigned seed = 1;
+            for (;; ++seed) {
+                set_random_seed(seed);
+                if (number(m.low, 101) == roll) break;
+            }
+            set_random_seed(seed);
+            m.use(fighter, "foe");
+            const bool landed =
+                m.damage ? foe->points.hit == 500 - m.damage : IS_AFFECTED(fighter, AFF_BERSERK);
+            EXPECT_EQ(landed, roll == 80) << foe->points.hit;
+            vrell_test::clear_world();
+            SetUp();
+        }
 }
 
 TEST_F(SmartMobTest, ARemortMobileTradesSanctuaryForSuperSanctuary) {

@@ -2,6 +2,7 @@
 // against a fido or an attacker, and the two outlaw hunters' choice of target.
 #include <gtest/gtest.h>
 
+#include "magic/follower_protos.h"
 #include "mobiles/zombie.h"
 #include "world_fixture.h"
 
@@ -149,6 +150,74 @@ TEST_F(ZombieMaster, WalksTowardsACorpseOfItsZone) {
     while (zm->in_room == 0 && turns++ < 50)
         zombie_master(zm, 0, "");
     EXPECT_EQ(zm->in_room, 1);
+}
+
+// A player killed by the first zombie's blow wakes in the very room, its start room:
+// the other zombies do not fall on it again.
+TEST_F(ZombieMaster, AnAggressorKilledByOneBlowIsNotStruckAgain) {
+    int deaths = 0;
+    for (unsigned long seed = 1; seed <= 30; ++seed) {
+        SCOPED_TRACE(seed);
+        clear_world();
+        SetUp();
+        char_data *first = zombie(zm), *second = zombie(zm);
+        for (char_data *z : {first, second}) {
+            z->player.level = 30;
+            z->points.hitroll = 100;
+            z->points.damroll = 50;
+        }
+        char_data *rogue = player("Rogue", 10, 0);
+        rogue->points.hit = 1;
+        rogue->points.max_hit = 100;
+        set_fighting(zm, rogue);
+        set_fighting(rogue, zm);
+        const uint32_t life = rogue->life;
+        set_random_seed(seed);
+        EXPECT_EQ(zombie_master(zm, 0, ""), 1);
+        if (rogue->life == life) continue;
+        ++deaths;
+        EXPECT_EQ(rogue->in_room, 0);
+        EXPECT_EQ(rogue->life, life + 1); // one death only
+        EXPECT_EQ(first->specials.fighting, nullptr);
+        EXPECT_EQ(second->specials.fighting, nullptr);
+    }
+    EXPECT_GT(deaths, 0);
+}
+
+// Without the zombie prototype nothing can rise: the master, standing over a corpse
+// with mana to spend, neither boasts nor pays, and seeks no corpse elsewhere.
+TEST_F(ZombieMaster, WhereNothingCanRiseTheMasterLeavesCorpsesAlone) {
+    testing::internal::CaptureStderr();
+    find_follower_prototypes();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("Summoning spells without their mobile, refused: animate dead (mobile "
+                       "40096) monsumi (mobile 40097)\n"),
+              std::string::npos)
+        << log;
+    corpse(0);
+    for (int turn = 0; turn < 20; ++turn) {
+        EXPECT_EQ(zombie_master(zm, 0, ""), 0);
+        EXPECT_EQ(zm->points.mana, 5);
+        EXPECT_EQ(out(watcher), "");
+    }
+    obj_data *far = corpse(2);
+    extract_obj(world[0].contents);
+    for (int turn = 0; turn < 20; ++turn)
+        zombie_master(zm, 0, "");
+    EXPECT_EQ(zm->in_room, 0);
+    EXPECT_EQ(far->in_room, 2);
+
+    // With the prototypes the master raises again (and no later test meets a refusal).
+    for (int vnum : {40096, 40097}) {
+        mob_index.push_back({});
+        mob_index.back().virtual_nr = vnum;
+        mob_proto.emplace_back();
+    }
+    find_follower_prototypes();
+    obj_to_room(new_object("corpse", ITEM_CONTAINER), 0);
+    EXPECT_EQ(zombie_master(zm, 0, ""), 1);
+    EXPECT_EQ(zm->points.mana, 4);
+    EXPECT_NE(out(watcher).find("Wonderful, another loyal follower!"), std::string::npos);
 }
 
 TEST_F(ZombieMaster, FollowersGoForAFidoAndForTheAttacker) {

@@ -442,6 +442,8 @@ const std::vector<std::string> boot_middle = {
     "   Rooms.",
     "   Commands.",
     "   Spells.",
+    "Summoning spells without their mobile, refused: animate dead (mobile 40096) monsumi "
+    "(mobile 40097)",
     "Sorting command list.",
     "Reading banned site and invalid-name list.",
 };

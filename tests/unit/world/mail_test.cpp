@@ -160,6 +160,28 @@ TEST_F(Mail, PostmasterRefusalsAndALetterWritten) {
     EXPECT_EQ(take(alice), "Whoops!  Had an error mailing, sorry!  Try again.\n\r");
 }
 
+// The answers reach the writer in the tell's form whatever its own tell settings.
+TEST_F(Mail, PostmasterAnswersReachAPlayerWithNotell) {
+    saved_player("Bobby");
+    char_data *alice = player_at("Alice", 5);
+    char_data *newbie = player_at("Newbie", 0);
+    for (char_data *p : {alice, newbie})
+        SET_BIT(p->specials2.pref, PRF_NOTELL);
+    take(alice);
+    EXPECT_EQ(postmaster(newbie, MAIL, "Bobby"), 1);
+    EXPECT_EQ(
+        take(newbie),
+        "The postmaster tells you, 'Sorry, you have to be at least level 1 to send mail!'\n\r");
+    EXPECT_EQ(postmaster(alice, MAIL, "Nobody"), 1);
+    EXPECT_EQ(take(alice),
+              "The postmaster tells you, 'Nobody plays here by that name, sorry!'\n\r");
+    EXPECT_EQ(postmaster(alice, MAIL, "Bobby"), 1);
+    EXPECT_EQ(take(alice),
+              "The postmaster tells you, 'Write your message and type @ when done.'\n\r");
+    EXPECT_TRUE(PLR_FLAGGED(alice, PLR_MAILING));
+    string_add(alice->desc, "@"); // nothing written: nothing sent
+}
+
 TEST_F(Mail, LowestSendingLevelByBuild) {
     struct {
         int build;
