@@ -3,6 +3,7 @@
 // command a wizhelp entry, and each social a record of its own with every form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -83,15 +84,22 @@ TEST(SampleTexts, HelpAndWizhelpCoverEveryCommandOfEachBuild) {
     }
 }
 
-// Where the player's words go to the help file: a topic of several words, the words
-// of the first hour that are no command, and an entry that fits the help reply.
+// The words of the first hour that are no command have entries, and every entry fits
+// the help reply and, but for the rules, one page of the pager: a longer one would
+// hold the player's next command at the pager prompt.
 TEST(SampleTexts, HelpTopicsBeyondTheCommandNames) {
     const sample_index help(VRELL_SAMPLE "/text/help_table");
     ASSERT_TRUE(help.fl);
     for (const char *topic : {"board", "note", "booth", "credits", "rules", "quit"})
         EXPECT_TRUE(help.covers(topic)) << topic;
-    for (const help_index_element &e : help.index)
-        EXPECT_LT(help_read_entry(help.fl, e.pos).size(), 8000u) << e.keyword;
+    for (const help_index_element &e : help.index) {
+        const std::string entry = help_read_entry(help.fl, e.pos);
+        EXPECT_LT(entry.size(), 8000u) << e.keyword;
+        const long lines = std::count(entry.begin(), entry.end(), '\n');
+        if (e.keyword != "rules" && e.keyword != "conduct") {
+            EXPECT_LE(lines, 22) << e.keyword;
+        }
+    }
 }
 
 // Codes act would fill in, by the text's place: the actor's own texts go out as they
