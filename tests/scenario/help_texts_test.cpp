@@ -97,8 +97,9 @@ TEST(HelpTextsScenario, ASocialsFormsReachTheActorTheTargetAndTheRoom) {
     EXPECT_EQ(b.received().find("cuddles you"), std::string::npos);
 }
 
-// Help tells a player what the commands it describes answer.
-TEST(HelpTextsScenario, HelpSaysWhatCastAndRentAnswer) {
+// Help tells a player what the commands it describes answer: a spell that needs a
+// target, the rooms where rent is taken, the level a shop asks for.
+TEST(HelpTextsScenario, HelpSaysWhatCastRentAndBuyAnswer) {
     ShortPasses quick;
     DataDir data;
     Server server(data.lib());
@@ -121,7 +122,12 @@ TEST(HelpTextsScenario, HelpSaysWhatCastAndRentAnswer) {
                           {"north", "The Post Office"}}));
     EXPECT_TRUE(answers(c, "rent", "You can only rent on the station.\n\r"));
     EXPECT_TRUE(answers(c, "help quit", "DELETED"));
-    EXPECT_TRUE(answers(c, "help buy", "level 10"));
+
+    // A shopkeeper turns away a buyer below level 10, as help says.
+    EXPECT_TRUE(answers(c, "help buy", "Shopkeepers trade only with characters of level 10"));
+    EXPECT_TRUE(walks(c, {{"south", "The Town Hall"}, {"down", "The Town Square"}}));
+    EXPECT_TRUE(to_the_grocer(c));
+    EXPECT_TRUE(answers(c, "buy bread", "come back at level 10."));
 }
 
 TEST(HelpTextsScenario, AnImmortalFindsHisCommandsAndHandbook) {
