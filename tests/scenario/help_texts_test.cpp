@@ -109,6 +109,11 @@ TEST(HelpTextsScenario, HelpSaysWhatCastRentAndBuyAnswer) {
     ASSERT_TRUE(c.expect("The Newbie Hall")) << c.received();
     c.drain();
 
+    // The one-character commands have their entries; a topic of format codes is a topic.
+    EXPECT_TRUE(answers(c, "help '", "SAY TELL REPLY WHISPER ASK '\n\r"));
+    EXPECT_TRUE(answers(c, "help :", "EMOTE : ,\n\r"));
+    EXPECT_TRUE(answers(c, "help %s%n%s", "There is no help entry for that.\n\r"));
+
     // A spell that helps needs a name after the quotes, as help says.
     EXPECT_TRUE(answers(c, "help cast", "cast 'armor' <name>"));
     c.drain();
