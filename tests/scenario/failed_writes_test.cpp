@@ -99,4 +99,39 @@ TEST(FailedWritesScenario, NoteAbandonedMidTextLeavesNoHeadline) {
     }
 }
 
+// A sword renamed by the third program (rename has no lock there) to a text far past 119
+// characters; the file goes to the main program, which shows and saves the text whole,
+// and back to the third, which still has it whole.
+TEST(FailedWritesScenario, RenamedTextSurvivesTheFileMovingBetweenPrograms) {
+    ShortPasses fast;
+    DataDir data;
+    std::string text = "a sword";
+    while (text.size() < 210) // 211 characters: the typed line stays within the input limit
+        text += " of the long road";
+    const std::string path = data.lib() + "/plrobjs/w-x/warden";
+    auto on_file = [&] { return slurp(path).find(text + '\0') != std::string::npos; };
+    auto play = [&](const char *program, bool rename) {
+        SCOPED_TRACE(program);
+        Server server(data.lib(), program);
+        ASSERT_TRUE(server.start()) << server.log();
+        if (rename) ASSERT_TRUE(make_immortal(server.port(), data.lib(), "Warden"));
+        Client c;
+        ASSERT_TRUE(log_in_and_enter(c, server.port(), "Warden")) << c.unread();
+        ASSERT_TRUE(c.expect("May your stay here be...virtual.\n\r")) << c.unread();
+        if (rename) {
+            ASSERT_TRUE(answers(c, "load obj 1003", "You create a short sword.\n\r"));
+            ASSERT_TRUE(answers(c, "rename sword " + text, "Make it so!\r\n"));
+        }
+        EXPECT_TRUE(answers(c, "inventory", text + "\n\r"));
+        EXPECT_TRUE(answers(c, "save", "Saving Warden.\n\r"));
+        EXPECT_TRUE(answers(c, "inventory", text + "\n\r")); // the save is done
+        server.stop();
+        EXPECT_TRUE(on_file());
+    };
+    play("vrellmud3", true);
+    play("vrellmud", false);
+    play("vrellmud2", false);
+    play("vrellmud3", false);
+}
+
 } // namespace
