@@ -109,7 +109,7 @@ void string_add(descriptor_data *d, const char *str) {
     d->max_str = 0;
     d->str_one_line = false;
     // A board note reaches the board's file now that its text is done.
-    if (d->connected == CON_PLAYING) board_note_finished(target, ch);
+    board_note_finished(target, d->connected == CON_PLAYING ? ch : nullptr);
     if (d->connected == CON_EXDSCR) {
         write_to_q(MENU, d->output);
         d->connected = CON_SLCT;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "failing_write.h"
@@ -97,6 +98,30 @@ TEST(FailedWritesScenario, NoteAbandonedMidTextLeavesNoHeadline) {
         ASSERT_TRUE(at_the_board(b, again.port(), "Reader", false));
         EXPECT_TRUE(answers(b, "look board", "The board is empty.\n\r"));
     }
+}
+
+// An immortal's log search whose result file cannot be made says so, and never pages the
+// answer of the search before it as this one's.
+TEST(FailedWritesScenario, LogSearchThatCannotWriteItsResultSaysSo) {
+    ShortPasses fast;
+    DataDir data;
+    Server server(data.lib());
+    ASSERT_TRUE(server.start()) << server.log();
+    ASSERT_TRUE(make_immortal(server.port(), data.lib(), "Warden"));
+    Client c;
+    ASSERT_TRUE(log_in_and_enter(c, server.port(), "Warden")) << c.unread();
+    ASSERT_TRUE(c.expect("May your stay here be...virtual.\n\r")) << c.unread();
+    { std::ofstream(data.root() + "/log/rip") << "Warden fell once\nWarden fell twice\n"; }
+    EXPECT_TRUE(answers(c, "qlog once", "../log/rip:Warden fell once\n"));
+    const std::string old = slurp(data.lib() + "/playercheck");
+    ASSERT_EQ(old, "../log/rip:Warden fell once\n");
+    folder_in_place no_file(data.lib() + "/playercheck.tmp");
+    EXPECT_TRUE(answers(c, "qlog twice",
+                        "The search could not be made: its result cannot be written.\n\r"));
+    EXPECT_TRUE(answers(c, "time", "It is ")); // a sync point: nothing else came before it
+    EXPECT_EQ(c.received().find("Warden fell", c.received().rfind("could not be made")),
+              std::string::npos);
+    EXPECT_EQ(slurp(data.lib() + "/playercheck"), old);
 }
 
 // A sword renamed by the third program (rename has no lock there) to a text far past 119
