@@ -281,13 +281,9 @@ bool damaged_file_held(const std::string &path) {
     const std::string held = it->second;
     std::string now;
     const bool readable = read_whole_file(path, now);
-    if (!readable && errno != ENOENT) {
-        log(sformat("SYSERR: the damaged %s cannot be read; it is not written over",
-                    path.c_str()));
-        return true;
-    }
-    // The file gone or changed is the operator's doing; the same bytes are kept first.
-    if (readable && now == held) {
+    const bool gone = !readable && errno == ENOENT;
+    // The file moved away or changed is the operator's doing; else the bytes are kept first.
+    if (!gone && (!readable || now == held)) {
         const std::string copy = copy_damaged(path, held);
         if (copy.empty()) {
             log(sformat("SYSERR: the damaged %s still has no copy; it is not written over",

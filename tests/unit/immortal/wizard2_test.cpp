@@ -1220,14 +1220,20 @@ TEST_F(Wiz, QlogThatCannotWriteItsResultShowsNoOldAnswer) {
     run(imm, "qlog ^Old");
     ASSERT_EQ(file_text("playercheck"), "Old entered\n");
     const std::string not_made = "The search could not be made: its result cannot be written.\n\r";
-    for (int form = 0; form < 2; ++form) {
-        SCOPED_TRACE(form ? "disk full" : "no file");
+    // A folder where the temporary or the result goes, or a disk that fills after the first
+    // match.
+    const struct {
+        const char *folder;
+        off_t limit;
+    } forms[] = {{"playercheck.tmp", 0}, {"", 20}, {"playercheck", 0}};
+    for (const auto &form : forms) {
+        SCOPED_TRACE(*form.folder ? form.folder : "disk full");
         std::unique_ptr<folder_in_place> folder;
         std::unique_ptr<write_limit> full;
-        if (form)
-            full = std::make_unique<write_limit>(20); // the first match fits, the second not
+        if (*form.folder)
+            folder = std::make_unique<folder_in_place>(form.folder);
         else
-            folder = std::make_unique<folder_in_place>("playercheck.tmp");
+            full = std::make_unique<write_limit>(form.limit);
         testing::internal::CaptureStderr();
         const std::string shown = run(imm, "qlog ^New|^n+$");
         testing::internal::GetCapturedStderr();
