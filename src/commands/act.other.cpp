@@ -213,8 +213,10 @@ void do_edit(char_data *ch, const char *argument, int, int) {
     for (size_t done = 0; written && done < line.size();) {
         ssize_t n = ::write(fd, line.data() + done, line.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) written = false;
-        else done += size_t(n);
+        if (n <= 0)
+            written = false;
+        else
+            done += size_t(n);
     }
     if (!written) {
         perror("do_edit");

@@ -64,7 +64,7 @@ void Board_reset_board(int board_type);
 bool board_note_finished(const std::string *text, char_data *writer);
 bool board_note_abandoned(const std::string *text);
 
-// The file bytes of a board as saving writes them (a note still being written is left out), and the reader of such bytes
-// into the board (false when they are corrupt; the board is left empty then).
+// The file bytes of a board as saving writes them (a note still being written is left out), and the
+// reader of such bytes into the board (false when they are corrupt; the board is left empty then).
 std::string board_file_bytes(int board_type);
 bool board_read_bytes(int board_type, const std::string &bytes);

@@ -22,8 +22,7 @@ namespace {
 }
 
 // A player made and taken up to the Town Hall, where the mortals' board hangs.
-::testing::AssertionResult at_the_board(Client &c, int port, const std::string &name,
-                                        bool fresh) {
+::testing::AssertionResult at_the_board(Client &c, int port, const std::string &name, bool fresh) {
     bool in = fresh ? create_and_enter(c, port, name) : log_in_and_enter(c, port, name);
     if (!in || !c.expect("The Newbie Hall"))
         return ::testing::AssertionFailure() << name << " did not enter: " << c.unread();
@@ -139,7 +138,9 @@ TEST(FailedWritesScenario, RenamedTextSurvivesTheFileMovingBetweenPrograms) {
         SCOPED_TRACE(program);
         Server server(data.lib(), program);
         ASSERT_TRUE(server.start()) << server.log();
-        if (rename) ASSERT_TRUE(make_immortal(server.port(), data.lib(), "Warden"));
+        if (rename) {
+            ASSERT_TRUE(make_immortal(server.port(), data.lib(), "Warden"));
+        }
         Client c;
         ASSERT_TRUE(log_in_and_enter(c, server.port(), "Warden")) << c.unread();
         ASSERT_TRUE(c.expect("May your stay here be...virtual.\n\r")) << c.unread();

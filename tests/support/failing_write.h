@@ -13,7 +13,8 @@ namespace vrell_test {
 
 // While it lives, no file of this process grows past `bytes`: a write beyond the limit
 // returns EFBIG (SIGXFSZ is ignored, or it would end the process). In-process only: a
-// server started meanwhile would inherit the limit.
+// server started meanwhile would inherit the limit. GoogleTest's captured output is a file
+// too: what is written to a captured stream meanwhile may be lost.
 class write_limit {
   public:
     explicit write_limit(off_t bytes) {

@@ -274,13 +274,10 @@ TEST_F(Quit, EditThatCannotWriteItsLineChangesNothing) {
     const std::string file = file_bytes("text/motd");
     ASSERT_EQ(motd, file);
     clear_output(imp);
-    testing::internal::CaptureStderr();
     {
         vrell_test::write_limit full(off_t(file.size()) + 5);
         do_edit(imp, "motd Mind the cellar.", 735, 0);
     }
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("do_edit: File too large"),
-              std::string::npos);
     EXPECT_EQ(output_of(imp), "Could not write the file; nothing was added.\r\n");
     EXPECT_EQ(file_bytes("text/motd"), file);
     EXPECT_EQ(motd, file);

@@ -228,8 +228,9 @@ TEST_F(ObjSave, OwnShortDescriptionLengthByBuild) {
         testing::internal::CaptureStderr();
         ASSERT_EQ(LoadCharV4("Bob", hand, LOAD_OBJECTS), 0);
         const std::string log = testing::internal::GetCapturedStderr();
-        EXPECT_NE(log.find(sformat("own short description of object %d cut to 254 characters", GEM)),
-                  std::string::npos)
+        EXPECT_NE(
+            log.find(sformat("own short description of object %d cut to 254 characters", GEM)),
+            std::string::npos)
             << log;
         ASSERT_NE(hand->carrying, nullptr);
         EXPECT_EQ(hand->carrying->short_description, std::string(OWN_SHORT_LIMIT, 'h'));
