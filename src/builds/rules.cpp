@@ -249,7 +249,6 @@ build_rules make_third() {
     r.move_gain_needs_max = false;
     r.autosave_minutes = 10;
     r.wiznews_text = false;
-    r.obj_short_whole = true;
     r.forcerent_saves_worn_first = true;
     r.forcerent_log = false;
     r.delete_leaves_clan = true;

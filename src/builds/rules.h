@@ -157,9 +157,6 @@ struct build_rules {
     // The immortals' news text is read at boot, is a word of reboot and is a page of
     // the text-page command.
     bool wiznews_text = true;
-    // A saved object's own short description is written and read up to the length
-    // rename allows (254) instead of being cut to 119 characters.
-    bool obj_short_whole = false;
     // Force-rent writes a worn object before taking its contents into the inventory.
     bool forcerent_saves_worn_first = false;
     // Force-rent logs the item count for immortals.

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -195,8 +196,8 @@ void do_edit(char_data *ch, const char *argument, int, int) {
         send_to_char("Homey don't play that.\r\n", ch);
         return;
     }
-    FILE *fl = std::fopen(path, "a");
-    if (!fl) {
+    int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
         perror("do_edit");
         send_to_char("Could not open file.\r\n", ch);
         return;
@@ -204,8 +205,28 @@ void do_edit(char_data *ch, const char *argument, int, int) {
     time_t now = time(nullptr);
     char stamp[32] = {};
     ctime_r(&now, stamp);
-    std::fputs(sformat("%-4s (%6.6s) %s", GET_NAME(ch), stamp + 4, skip_spaces(rest)).c_str(), fl);
-    std::fclose(fl);
+    const std::string line = sformat("%-4s (%6.6s) %s", GET_NAME(ch), stamp + 4, skip_spaces(rest));
+    // A line that did not reach the file whole is taken back off it: the file and the text
+    // shown at login stay as they were.
+    const off_t before = lseek(fd, 0, SEEK_END);
+    bool written = before >= 0;
+    for (size_t done = 0; written && done < line.size();) {
+        ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            written = false;
+        else
+            done += size_t(n);
+    }
+    if (!written) {
+        perror("do_edit");
+        if (before >= 0 && ftruncate(fd, before) != 0) perror("do_edit");
+    }
+    if (::close(fd) != 0) perror("do_edit");
+    if (!written) {
+        send_to_char("Could not write the file; nothing was added.\r\n", ch);
+        return;
+    }
     send_to_char("Line added.\r\n", ch);
     file_to_string_alloc(path, *text);
 }

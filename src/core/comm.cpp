@@ -39,6 +39,7 @@
 #include "core/utils.h"
 #include "immortal/act.wizard2.h"
 #include "magic/saves.h"
+#include "world/boards.h"
 #include "world/constants.h"
 #include "world/db.h"
 #include "world/find.h"
@@ -166,6 +167,15 @@ void drop_letter(descriptor_data *d) {
     d->max_str = 0;
     d->name.clear();
     if (ch) REMOVE_BIT(ch->specials2.act, PLR_WRITING | PLR_MAILING);
+}
+
+// A board note whose author's connection closes mid-text is taken off its board: its
+// headline never reached the file, and no empty headline stays behind.
+void drop_note(descriptor_data *d) {
+    if (!d->str || !board_note_abandoned(d->str)) return;
+    d->str = nullptr;
+    d->max_str = 0;
+    if (char_data *ch = d->character; ch && !IS_NPC(ch)) REMOVE_BIT(ch->specials2.act, PLR_WRITING);
 }
 
 } // namespace
@@ -1049,6 +1059,7 @@ void close_socket(descriptor_data *d) {
     snoop_unlink(d);
 
     drop_letter(d);
+    drop_note(d);
     if (char_data *ch = d->character) {
         copy_text(ch->tmp_pwd, sizeof ch->tmp_pwd, d->pwd);
         copy_text(ch->tmp_host, sizeof ch->tmp_host, d->host);

@@ -6,6 +6,7 @@
 #include "core/interpreter.h"
 #include "core/nanny.h"
 #include "mobiles/smartmob.h"
+#include "world/boards.h"
 #include "world/mail.h"
 #include "core/utils.h"
 #include "world/constants.h"
@@ -103,9 +104,12 @@ void string_add(descriptor_data *d, const char *str) {
         d->name.clear();
         REMOVE_BIT(ch->specials2.act, PLR_WRITING | PLR_MAILING);
     }
+    std::string *target = d->str;
     d->str = nullptr;
     d->max_str = 0;
     d->str_one_line = false;
+    // A board note reaches the board's file now that its text is done.
+    board_note_finished(target, d->connected == CON_PLAYING ? ch : nullptr);
     if (d->connected == CON_EXDSCR) {
         write_to_q(MENU, d->output);
         d->connected = CON_SLCT;

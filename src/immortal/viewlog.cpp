@@ -139,6 +139,8 @@ namespace {
 // a pattern whose repetitions multiply from compiling into gigabytes (it is refused instead).
 constexpr int64_t QLOG_MAX_MEM = 8 << 20;
 
+const char *const QLOG_NOT_MADE = "The search could not be made: its result cannot be written.\n\r";
+
 RE2::Options qlog_options() {
     RE2::Options o;
     o.set_posix_syntax(true);
@@ -193,23 +195,33 @@ void do_qlog(char_data *ch, const char *argument, int, int) {
     }
     const char *tmp = "playercheck.tmp";
     q.out = std::fopen(tmp, "w");
-    if (q.out) {
-        qlog_file(q, "../syslog", "");
-        std::vector<std::string> names;
-        if (DIR *dir = opendir("../log")) {
-            while (dirent *e = readdir(dir))
-                if (e->d_name[0] != '.') names.emplace_back(e->d_name);
-            closedir(dir);
-        }
-        std::sort(names.begin(), names.end());
-        for (const std::string &name : names) {
-            if (q.budget <= 0) break;
-            const std::string path = "../log/" + name;
-            struct stat st;
-            if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) qlog_file(q, path, path + ":");
-        }
-        std::fclose(q.out);
-        std::rename(tmp, "playercheck");
+    if (!q.out) {
+        perror("qlog");
+        send_to_char(QLOG_NOT_MADE, ch);
+        return;
+    }
+    qlog_file(q, "../syslog", "");
+    std::vector<std::string> names;
+    if (DIR *dir = opendir("../log")) {
+        while (dirent *e = readdir(dir))
+            if (e->d_name[0] != '.') names.emplace_back(e->d_name);
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string &name : names) {
+        if (q.budget <= 0) break;
+        const std::string path = "../log/" + name;
+        struct stat st;
+        if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) qlog_file(q, path, path + ":");
+    }
+    // The result stands only when all of it reached the file: an old one is never shown as new.
+    bool written = !std::ferror(q.out);
+    if (std::fclose(q.out) != 0) written = false;
+    if (!written || std::rename(tmp, "playercheck") != 0) {
+        perror("qlog");
+        std::remove(tmp);
+        send_to_char(QLOG_NOT_MADE, ch);
+        return;
     }
     std::string text;
     if (FILE *fl = std::fopen("playercheck", "r")) {

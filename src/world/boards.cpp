@@ -68,12 +68,41 @@ int message_number(const char *arg) {
     return std::atoi(word.c_str());
 }
 
+// A slot whose text an editor is still writing.
+bool in_edit(int slot) {
+    for (descriptor_data *d = descriptor_list; d; d = d->next)
+        if (d->str == &msg_storage[slot]) return true;
+    return false;
+}
+
+// The board and message that own a text slot; false when no message names it.
+bool message_of(const std::string *text, int &board_type, int &msg) {
+    int slot = 0;
+    while (slot < text_slots() && text != &msg_storage[slot])
+        ++slot;
+    if (slot == text_slots()) return false;
+    for (board_type = 0; board_type < board_count(); ++board_type)
+        for (msg = 0; msg < num_of_msgs[board_type]; ++msg)
+            if (msg_index[board_type][msg].slot_num == slot) return true;
+    return false;
+}
+
 void release_message(board_msginfo &m) {
     if (valid_slot(m.slot_num)) {
         msg_storage[m.slot_num].clear();
         msg_storage_taken[m.slot_num] = false;
     }
     clear_entry(m);
+}
+
+// Takes message i off the board; the later ones move up.
+void drop_message(int board_type, int i) {
+    const int n = num_of_msgs[board_type];
+    release_message(msg_index[board_type][i]);
+    for (; i < n - 1; ++i)
+        msg_index[board_type][i] = std::move(msg_index[board_type][i + 1]);
+    clear_entry(msg_index[board_type][n - 1]);
+    --num_of_msgs[board_type];
 }
 
 // The board's messages are dropped from memory; its file is kept aside when the
@@ -199,6 +228,11 @@ int gen_board(char_data *ch, int cmd, const char *argument) {
 
 void Board_write_message(int board_type, char_data *ch, const char *arg) {
     const board_info_type &bi = board_info[board_type];
+    // A forced or triggered write in the middle of another text would orphan that one.
+    if (ch->desc->str) {
+        send_to_char("You are already writing something.\n\r", ch);
+        return;
+    }
     if (GET_LEVEL(ch) < bi.write_lvl) {
         send_to_char("You are not holy enough to write on this board.\n\r", ch);
         return;
@@ -345,11 +379,7 @@ int Board_remove_msg(int board_type, char_data *ch, const char *arg) {
             send_to_char("At least wait until the author is finished before removing it!\n\r", ch);
             return 1;
         }
-    release_message(m);
-    for (int i = msg - 1; i < n - 1; ++i)
-        msg_index[board_type][i] = std::move(msg_index[board_type][i + 1]);
-    clear_entry(msg_index[board_type][n - 1]);
-    --num_of_msgs[board_type];
+    drop_message(board_type, msg - 1);
     send_to_char("Message removed.\n\r", ch);
     act(sformat("$n just removed message %d.", msg).c_str(), FALSE, ch, nullptr, nullptr, TO_ROOM);
     Board_save_board(board_type);
@@ -358,10 +388,17 @@ int Board_remove_msg(int board_type, char_data *ch, const char *arg) {
 
 std::string board_file_bytes(int board_type) {
     BinWriter fl;
-    const int n = num_of_msgs[board_type];
+    int n = 0;
+    for (int i = 0; i < num_of_msgs[board_type]; ++i)
+        if (!valid_slot(msg_index[board_type][i].slot_num) ||
+            !in_edit(msg_index[board_type][i].slot_num))
+            ++n;
+    if (!n) return "";
     fl.put_i32(n);
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < num_of_msgs[board_type]; ++i) {
         board_msginfo &m = msg_index[board_type][i];
+        // Its headline reaches the file with its text, when the author's editor ends.
+        if (valid_slot(m.slot_num) && in_edit(m.slot_num)) continue;
         m.heading_len = m.heading.empty() ? 0 : int(m.heading.size()) + 1;
         const bool has_text = valid_slot(m.slot_num) && !msg_storage[m.slot_num].empty();
         m.message_len = has_text ? int(msg_storage[m.slot_num].size()) + 1 : 0;
@@ -377,19 +414,35 @@ std::string board_file_bytes(int board_type) {
     return fl.data();
 }
 
-void Board_save_board(int board_type) {
+bool Board_save_board(int board_type) {
     const char *path = board_info[board_type].filename;
-    const std::string bytes = num_of_msgs[board_type] ? board_file_bytes(board_type) : "";
-    if (on_disk_known[board_type] && on_disk[board_type] == bytes) return;
+    const std::string bytes = board_file_bytes(board_type);
+    if (on_disk_known[board_type] && on_disk[board_type] == bytes) return true;
     on_disk_known[board_type] = false;
-    if (bytes.empty()) {
-        if (unlink(path) != 0 && errno != ENOENT) return;
-    } else if (!write_file_atomic(path, bytes)) {
+    if (bytes.empty() ? !remove_save_file(path) : !write_file_atomic(path, bytes)) {
         perror("Error writing board");
-        return;
+        return false;
     }
     on_disk[board_type] = bytes;
     on_disk_known[board_type] = true;
+    return true;
+}
+
+bool board_note_finished(const std::string *text, char_data *writer) {
+    int board_type, msg;
+    if (!message_of(text, board_type, msg)) return false;
+    if (Board_save_board(board_type)) return true;
+    // The file still has the board without it: the note goes, as the writer is told.
+    drop_message(board_type, msg);
+    if (writer) send_to_char("The board is malfunctioning - sorry.\n\r", writer);
+    return true;
+}
+
+bool board_note_abandoned(const std::string *text) {
+    int board_type, msg;
+    if (!message_of(text, board_type, msg)) return false;
+    drop_message(board_type, msg);
+    return true;
 }
 
 bool board_read_bytes(int board_type, const std::string &bytes) {

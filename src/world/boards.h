@@ -52,11 +52,19 @@ int Board_show_board(int board_type, char_data *ch, const char *arg);
 int Board_display_msg(int board_type, char_data *ch, const char *arg);
 int Board_remove_msg(int board_type, char_data *ch, const char *arg);
 void Board_write_message(int board_type, char_data *ch, const char *arg);
-void Board_save_board(int board_type);
+// False when the file could not be written (or removed); the board in memory is as it was.
+bool Board_save_board(int board_type);
 void Board_load_board(int board_type);
 void Board_reset_board(int board_type);
 
-// The file bytes of a board as saving writes them, and the reader of such bytes
-// into the board (false when they are corrupt; the board is left empty then).
+// A message's text is written by its author's editor: the note reaches the file when the
+// editor ends, and one abandoned meanwhile (the connection closed) leaves no headline.
+// Both take the editor's target; a target outside the text pool is not a note and is
+// left alone (false).
+bool board_note_finished(const std::string *text, char_data *writer);
+bool board_note_abandoned(const std::string *text);
+
+// The file bytes of a board as saving writes them (a note still being written is left out), and the
+// reader of such bytes into the board (false when they are corrupt; the board is left empty then).
 std::string board_file_bytes(int board_type);
 bool board_read_bytes(int board_type, const std::string &bytes);

@@ -388,7 +388,7 @@ file_change locker_change(clan *pclan) {
 void SaveClanLocker(clan *pclan) {
     file_change f = locker_change(pclan);
     if (f.remove) {
-        if (unlink(f.path.c_str()) < 0 && errno != ENOENT) perror(f.path.c_str());
+        if (!remove_save_file(f.path)) perror(f.path.c_str());
         return;
     }
     if (!write_file_atomic(f.path, f.data))

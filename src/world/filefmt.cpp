@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <sstream>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -164,6 +165,11 @@ bool read_whole_file(const std::string &path, std::string &out) {
 }
 
 bool stage_file(const std::string &path, const std::string &data, std::string &tmp) {
+    tmp.clear();
+    if (damaged_file_held(path)) {
+        errno = EEXIST;
+        return false;
+    }
     tmp = path + ".tmpXXXXXX";
     int fd = mkstemp(tmp.data());
     if (fd < 0) {
@@ -235,8 +241,14 @@ bool is_stale_temporary(const std::string &file_name) {
     return true;
 }
 
-std::string keep_damaged_copy(const std::string &path, const std::string &data) {
-    for (int n = 0; n < 100; ++n) {
+namespace {
+
+// Damaged files no copy could keep, with the bytes they held: nothing writes over one of
+// them or removes it while it still holds those bytes and no copy can be made.
+std::map<std::string, std::string> held_damaged;
+
+std::string copy_damaged(const std::string &path, const std::string &data) {
+    for (int n = 0; n < MAX_DAMAGED_COPIES; ++n) {
         std::string copy = path + ".bad" + (n ? sformat(".%d", n) : std::string());
         std::string old;
         if (read_whole_file(copy, old)) {
@@ -247,8 +259,47 @@ std::string keep_damaged_copy(const std::string &path, const std::string &data) 
         if (write_file_atomic(copy, data)) return copy;
         break;
     }
-    log(sformat("SYSERR: no copy of the damaged %s could be kept", path.c_str()));
     return "";
+}
+
+} // namespace
+
+std::string keep_damaged_copy(const std::string &path, const std::string &data) {
+    std::string copy = copy_damaged(path, data);
+    if (copy.empty()) {
+        held_damaged[path] = data;
+        log(sformat("SYSERR: no copy of the damaged %s could be kept; it is not written over "
+                    "until it is moved away or a copy of it can be made",
+                    path.c_str()));
+    }
+    return copy;
+}
+
+bool damaged_file_held(const std::string &path) {
+    auto it = held_damaged.find(path);
+    if (it == held_damaged.end()) return false;
+    const std::string held = it->second;
+    std::string now;
+    const bool readable = read_whole_file(path, now);
+    const bool gone = !readable && errno == ENOENT;
+    // The file moved away or changed is the operator's doing; else the bytes are kept first.
+    if (!gone && (!readable || now == held)) {
+        const std::string copy = copy_damaged(path, held);
+        if (copy.empty()) {
+            log(sformat("SYSERR: the damaged %s still has no copy; it is not written over",
+                        path.c_str()));
+            return true;
+        }
+        log(sformat("The damaged %s is kept as %s; it may be written again.", path.c_str(),
+                    copy.c_str()));
+    }
+    held_damaged.erase(path);
+    return false;
+}
+
+bool remove_save_file(const std::string &path) {
+    if (damaged_file_held(path)) return false;
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
 std::string set_damaged_file_aside(const std::string &path) {
@@ -300,6 +351,10 @@ bool write_files_together(const std::vector<file_change> &changes) {
             return false;
         }
         if (c.remove) {
+            if (damaged_file_held(c.path)) {
+                discard_all();
+                return false;
+            }
             journal += "-\t" + c.path + "\n";
             continue;
         }

@@ -89,9 +89,18 @@ void discard_staged(std::string &tmp);
 bool is_stale_temporary(const std::string &file_name);
 
 // Keeps the bytes of a file a reader could not use beside it: path.bad, then path.bad.1,
-// .2 ... An older copy is never replaced: the same bytes need no second copy, other bytes
-// get the next free number. Returns the copy's name, or "" (logged) when none was kept.
+// .2 ... up to MAX_DAMAGED_COPIES. An older copy is never replaced: the same bytes need no
+// second copy, other bytes get the next free number. Returns the copy's name, or "" when
+// none was kept: then the file is held (logged), and no write or removal through this
+// module touches it while it holds those bytes and still no copy can be made.
+constexpr int MAX_DAMAGED_COPIES = 100;
 std::string keep_damaged_copy(const std::string &path, const std::string &data);
+// True (logged) while path is held as above. Each ask tries the copy again; the hold ends
+// once a copy is made or the file no longer holds the damaged bytes (an operator acted).
+bool damaged_file_held(const std::string &path);
+// Removes a rewritten file that is to have no content; true when it is gone, false when
+// it is held or cannot be removed.
+bool remove_save_file(const std::string &path);
 // The same for a refused file that must not be read again: once its copy is kept the file
 // itself goes (it stays when no copy could be kept). Returns the copy's name or "".
 std::string set_damaged_file_aside(const std::string &path);

@@ -24,11 +24,10 @@ int num_objs = 0;
 namespace {
 
 constexpr int RENT_ZONE = 10;
-constexpr size_t RENAME_LIMIT = 254; // the longest text rename gives an object
-
-// The longest own short description a record keeps.
-size_t own_short_limit() {
-    return rules().obj_short_whole ? RENAME_LIMIT : size_t(OBJ_SHORT_FIELD - 1);
+// A text past the bound (never written by a program of this tree) is cut with a word.
+void own_short_cut(int vnum) {
+    log(sformat("SYSERR: own short description of object %d cut to %zu characters", vnum,
+                OWN_SHORT_LIMIT));
 }
 
 int obj_vnum(const obj_data *obj) {
@@ -78,9 +77,15 @@ void read_record_field(int32_t tag, obj_data *obj, BinReader &fl, bool &ok) {
     case F_OBJ_RATING:
         ok = fl.get_i16(obj->rating);
         break;
-    case F_OBJ_SHORT:
-        ok = fl.get_text(obj->short_description, own_short_limit());
+    case F_OBJ_SHORT: {
+        // One byte more than kept tells a text past the bound.
+        ok = fl.get_text(obj->short_description, OWN_SHORT_LIMIT + 1);
+        if (ok && obj->short_description.size() > OWN_SHORT_LIMIT) {
+            own_short_cut(obj_vnum(obj));
+            obj->short_description.resize(OWN_SHORT_LIMIT);
+        }
         break;
+    }
     default:
         ok = false;
         break;
@@ -147,7 +152,11 @@ void write_record(obj_data *obj, BinWriter &fl, int location) {
     bool own_short = obj->item_number < 0 || obj->item_number >= int(obj_proto.size()) ||
                      obj->short_description != obj_proto[obj->item_number].short_description;
     if (own_short) {
-        std::string s = obj->short_description.substr(0, own_short_limit());
+        std::string s = obj->short_description;
+        if (s.size() > OWN_SHORT_LIMIT) {
+            own_short_cut(obj_vnum(obj));
+            s.resize(OWN_SHORT_LIMIT);
+        }
         fl.put_i32(F_OBJ_SHORT);
         fl.put_string(s);
     }

@@ -23,9 +23,11 @@ enum {
     F_OBJ_SHORT
 };
 
-constexpr int OBJ_SHORT_FIELD = 120; // storage of a record's own short description
-extern int max_obj_save;             // the rent limit
-extern int num_objs;                 // records of the section being written, plus one
+// The longest own short description a record holds: the longest text rename gives. Every
+// program reads and writes it whole, so a file carried between them loses nothing.
+constexpr size_t OWN_SHORT_LIMIT = 254;
+extern int max_obj_save; // the rent limit
+extern int num_objs;     // records of the section being written, plus one
 
 // Where Load_ObjsV4 puts objects when the target is not a character (a clan locker).
 struct locker_target {

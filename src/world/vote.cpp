@@ -40,7 +40,7 @@ std::string keep_aside(const char *path) {
 
 // The results file always holds the votes in memory, oldest first.
 bool write_results() {
-    if (vote_results.empty()) return unlink(VOTE_RESULTS_FILE) == 0 || errno == ENOENT;
+    if (vote_results.empty()) return remove_save_file(VOTE_RESULTS_FILE);
     std::string out;
     for (auto it = vote_results.rbegin(); it != vote_results.rend(); ++it)
         out += sformat("#%d %d\n", it->idnum, it->vote);

@@ -5,6 +5,7 @@
 
 #include "../../fixtures/players/persist_world.h"
 #include "build_scope.h"
+#include "failing_write.h"
 #include "commands/act.other.h"
 #include "core/interpreter.h"
 #include "core/nanny.h"
@@ -261,6 +262,25 @@ TEST_F(Quit, EditAppendsToTheMessagesOfTheDay) {
     do_edit(imp, "imotd Immortals only.", 735, 0);
     EXPECT_NE(file_bytes("text/imotd").find(") Immortals only."), std::string::npos);
     EXPECT_EQ(file_bytes("text/motd"), file);
+}
+
+// A disk that fills in the middle of the line: the part that landed is taken back, the text
+// shown at login stays, and the immortal is told.
+TEST_F(Quit, EditThatCannotWriteItsLineChangesNothing) {
+    std::filesystem::create_directories("text");
+    char_data *imp = make_player("Ida");
+    imp->player.level = 36;
+    do_edit(imp, "motd Welcome back.", 735, 0);
+    const std::string file = file_bytes("text/motd");
+    ASSERT_EQ(motd, file);
+    clear_output(imp);
+    {
+        vrell_test::write_limit full(off_t(file.size()) + 5);
+        do_edit(imp, "motd Mind the cellar.", 735, 0);
+    }
+    EXPECT_EQ(output_of(imp), "Could not write the file; nothing was added.\r\n");
+    EXPECT_EQ(file_bytes("text/motd"), file);
+    EXPECT_EQ(motd, file);
 }
 
 } // namespace

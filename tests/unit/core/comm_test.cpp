@@ -13,6 +13,7 @@
 #include "core/comm.h"
 
 #include "build_scope.h"
+#include "failing_write.h"
 #include "core/utils.h"
 #include "world/constants.h"
 #include "world/db.h"
@@ -357,6 +358,36 @@ TEST(OutputPass, OutputBlankLinesAndPromptGoOutInOneWrite) {
 
     descriptor_list = nullptr;
     playing.character = nullptr;
+}
+
+// A peer that hung up makes the write fail with EPIPE: the connection is closed and
+// unlinked, and the others go on.
+TEST(OutputPass, ConnectionWhosePeerIsGoneIsClosed) {
+    vrell_test::peer_gone_socket gone;
+    PacketPair alive_end;
+    auto *dead = new descriptor_data; // close_socket frees it
+    dead->descriptor = gone.release();
+    dead->connected = CON_SLCT;
+    write_to_q("Menu", dead->output);
+    descriptor_data alive;
+    alive.descriptor = alive_end.server;
+    alive.connected = CON_SLCT;
+    write_to_q("Still here", alive.output);
+    dead->next = &alive;
+    descriptor_list = dead;
+
+    fd_set writable;
+    FD_ZERO(&writable);
+    FD_SET(dead->descriptor, &writable);
+    FD_SET(alive.descriptor, &writable);
+    testing::internal::CaptureStderr();
+    output_pass(writable);
+    std::string err = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(descriptor_list, &alive);
+    EXPECT_EQ(alive_end.records(), std::vector<std::string>{"Still here"});
+    EXPECT_NE(err.find("Write to socket: Broken pipe"), std::string::npos) << err;
+    descriptor_list = nullptr;
 }
 
 TEST(WriteToConnection, KeepsWhatTheSocketCannotTakeInOrder) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "build_scope.h"
+#include "failing_write.h"
 #include "core/alias.h"
 #include "core/comm.h"
 #include "core/interpreter.h"
@@ -1209,6 +1211,39 @@ TEST_F(Wiz, QlogWritesMatchesOfBothLogsAndPagesThem) {
     EXPECT_TRUE(has(shown, "Bob entered")) << shown;
     run(imm, "qlog ; rm -rf / #");
     EXPECT_TRUE(fs::exists("../log/rip")) << "no shell ever runs";
+}
+
+// A result that cannot be written (the file cannot be made, or the disk fills while it is
+// written) is no result: the search says so and the previous answer is neither shown nor lost.
+TEST_F(Wiz, QlogThatCannotWriteItsResultShowsNoOldAnswer) {
+    write_file("../syslog", "Old entered\nNew entered\n" + std::string(200, 'n') + "\n");
+    run(imm, "qlog ^Old");
+    ASSERT_EQ(file_text("playercheck"), "Old entered\n");
+    const std::string not_made = "The search could not be made: its result cannot be written.\n\r";
+    // A folder where the temporary or the result goes, or a disk that fills after the first
+    // match.
+    const struct {
+        const char *folder;
+        off_t limit;
+    } forms[] = {{"playercheck.tmp", 0}, {"", 20}, {"playercheck", 0}};
+    for (const auto &form : forms) {
+        SCOPED_TRACE(*form.folder ? form.folder : "disk full");
+        std::unique_ptr<folder_in_place> folder;
+        std::unique_ptr<write_limit> full;
+        if (*form.folder)
+            folder = std::make_unique<folder_in_place>(form.folder);
+        else
+            full = std::make_unique<write_limit>(form.limit);
+        testing::internal::CaptureStderr();
+        const std::string shown = run(imm, "qlog ^New|^n+$");
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(shown, not_made);
+        full.reset();
+        folder.reset();
+        EXPECT_EQ(file_text("playercheck"), "Old entered\n");
+        EXPECT_FALSE(fs::exists("playercheck.tmp"));
+    }
+    EXPECT_TRUE(has(run(imm, "qlog ^New"), "New entered"));
 }
 
 TEST_F(Wiz, QlogRefusesBackReferencesAndRepetitionsThatMultiply) {

@@ -5,6 +5,7 @@
 
 #include "build_scope.h"
 #include "community_fixture.h"
+#include "failing_write.h"
 #include "core/modify.h"
 #include "world/constants.h"
 
@@ -188,6 +189,36 @@ TEST_F(Boards, ALookRewritesTheFileOnlyAfterAChange) {
     gen_board(ch, LOOK, "board");
     EXPECT_EQ(inode(), second);
     take(ch);
+}
+
+// A note whose board cannot be written when its text ends is taken back: the writer is
+// told, and memory and file both hold the board without it. A write typed (or forced)
+// while the writer is still in the editor would orphan the text being written.
+TEST_F(Boards, NoteIsRefusedWhenItsBoardCannotBeWrittenAndNoSecondStartsMidText) {
+    put_file("boards/Board.mort", two_messages());
+    put_board();
+    init_boards();
+    char_data *ch = player_at("Alice", 5);
+    const std::string before = file_bytes("boards/Board.mort");
+    gen_board(ch, WRITE, "Lost cat");
+    take(ch);
+    EXPECT_EQ(gen_board(ch, WRITE, "Lost dog"), 1);
+    EXPECT_EQ(take(ch), "You are already writing something.\n\r");
+    EXPECT_EQ(num_of_msgs[0], 3);
+    string_add(ch->desc, "Grey.");
+    {
+        vrell_test::folder_in_place no_file("boards/Board.mort");
+        testing::internal::CaptureStderr();
+        string_add(ch->desc, "@");
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("Error writing board"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(take(ch), "The board is malfunctioning - sorry.\n\r");
+    EXPECT_EQ(num_of_msgs[0], 2);
+    EXPECT_FALSE(PLR_FLAGGED(ch, PLR_WRITING));
+    EXPECT_EQ(file_bytes("boards/Board.mort"), before);
+    for (int i = 0; i < text_slots(); ++i)
+        EXPECT_EQ(msg_storage_taken[i], i < 2) << i;
 }
 
 TEST_F(Boards, RemovalRightsAndRenumbering) {

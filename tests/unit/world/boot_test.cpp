@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "build_scope.h"
+#include "failing_write.h"
 #include "core/comm.h"
 #include "core/utils.h"
 #include "world/constants.h"
@@ -242,14 +243,18 @@ TEST(NextIdnum, MissingEmptyZeroOrUnwritableGiveMinusOne) {
     EXPECT_EQ(next_idnum(), -1);
     std::ofstream("database/next_idnum") << "-1\n"; // the next number would be 0
     EXPECT_EQ(next_idnum(), -1);
-    std::ofstream("database/next_idnum") << "7\n";
-    fs::permissions("database", fs::perms::owner_read | fs::perms::owner_exec);
-    int32_t unwritable = next_idnum();
-    fs::permissions("database", fs::perms::owner_all);
     std::string err = testing::internal::GetCapturedStderr();
-    if (geteuid() != 0) { EXPECT_EQ(unwritable, -1); } // root writes anyway
-    EXPECT_NE(err.find("could not retrieve next id number"), std::string::npos);
-    EXPECT_EQ(slurp("database/next_idnum"), unwritable == -1 ? "7\n" : "8\n");
+    EXPECT_NE(err.find("could not retrieve next id number: no valid number in the file"),
+              std::string::npos);
+    std::ofstream("database/next_idnum") << "7\n";
+    {
+        vrell_test::write_limit full(0); // a full disk: the new number cannot be written
+        EXPECT_EQ(next_idnum(), -1);
+    }
+    // The number was not handed out: the file still names the last one given.
+    EXPECT_EQ(slurp("database/next_idnum"), "7\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator("database"), fs::directory_iterator()), 1);
+    EXPECT_EQ(next_idnum(), 8);
 }
 
 TEST(Vrell, TwoFilesMakeOneListInFileOrder) {

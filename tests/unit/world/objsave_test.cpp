@@ -177,7 +177,7 @@ TEST_F(ObjSave, OwnShortDescriptionIsSavedAndBounded) {
     auto recs = saved("plrobjs/a-b/bob", count);
     ASSERT_EQ(recs.size(), 3u);
     EXPECT_FALSE(recs[0].has_short); // the sword still shares its prototype's text
-    EXPECT_EQ(recs[1].own_short.size(), 119u);
+    EXPECT_EQ(recs[1].own_short.size(), OWN_SHORT_LIMIT);
     EXPECT_EQ(recs[2].own_short, "a gem named Twinkle");
 
     char_data *back = make_player("", true, -1);
@@ -188,16 +188,13 @@ TEST_F(ObjSave, OwnShortDescriptionIsSavedAndBounded) {
     EXPECT_TRUE(found);
 }
 
-// The third build keeps a renamed description whole, up to the 254 characters rename
-// allows; the others keep 119.
+// Every build keeps a renamed description whole, up to the 254 characters rename allows,
+// so a file carried from one program to another loses nothing; a longer text is cut with
+// a word, never silently.
 TEST_F(ObjSave, OwnShortDescriptionLengthByBuild) {
-    struct {
-        int build;
-        size_t kept_200, kept_300;
-    } cases[] = {{1, 119, 119}, {2, 119, 119}, {3, 200, 254}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.build);
-        vrell_test::BuildScope build(c.build);
+    for (int b : {1, 2, 3}) {
+        SCOPED_TRACE(b);
+        vrell_test::BuildScope build(b);
         char_data *ch = make_player("Bob");
         obj_data *mid = load(GEM);
         mid->short_description = std::string(200, 'm');
@@ -209,16 +206,16 @@ TEST_F(ObjSave, OwnShortDescriptionLengthByBuild) {
         int count = 0;
         auto recs = saved("plrobjs/a-b/bob", count);
         ASSERT_EQ(recs.size(), 2u);
-        EXPECT_EQ(recs[0].own_short, std::string(c.kept_300, 'b'));
-        EXPECT_EQ(recs[1].own_short, std::string(c.kept_200, 'm'));
+        EXPECT_EQ(recs[0].own_short, std::string(OWN_SHORT_LIMIT, 'b'));
+        EXPECT_EQ(recs[1].own_short, std::string(200, 'm'));
 
         char_data *back = make_player("", true, -1);
         ASSERT_EQ(LoadCharV4("Bob", back, LOAD_OBJECTS), 0);
         std::vector<std::string> shorts;
         for (obj_data *o = back->carrying; o; o = o->next_content)
             shorts.push_back(o->short_description);
-        EXPECT_EQ(shorts, (std::vector<std::string>{std::string(c.kept_200, 'm'),
-                                                    std::string(c.kept_300, 'b')}));
+        EXPECT_EQ(shorts, (std::vector<std::string>{std::string(200, 'm'),
+                                                    std::string(OWN_SHORT_LIMIT, 'b')}));
 
         // A longer text on file, written by hand, is cut at the same bound.
         Bytes b;
@@ -228,9 +225,15 @@ TEST_F(ObjSave, OwnShortDescriptionLengthByBuild) {
         f.i32(1).i16(4).i16(0).i32(16).i32(16);
         put_file("plrobjs/a-b/bob", f.s + b.s);
         char_data *hand = make_player("", true, -1);
+        testing::internal::CaptureStderr();
         ASSERT_EQ(LoadCharV4("Bob", hand, LOAD_OBJECTS), 0);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(
+            log.find(sformat("own short description of object %d cut to 254 characters", GEM)),
+            std::string::npos)
+            << log;
         ASSERT_NE(hand->carrying, nullptr);
-        EXPECT_EQ(hand->carrying->short_description, std::string(c.kept_300, 'h'));
+        EXPECT_EQ(hand->carrying->short_description, std::string(OWN_SHORT_LIMIT, 'h'));
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "community_fixture.h"
+#include "failing_write.h"
 #include "core/modify.h"
 #include "world/constants.h"
 
@@ -187,17 +188,17 @@ TEST_F(Votes, SavingAnOpenPollTalliesItFirst) {
                               "Final voting results:\n\rvote choice 1 -- 0 votes.\n\r"
                               "vote choice 2 -- 0 votes.\n\rvote choice 3 -- 1 votes.\n\r";
 
-    std::filesystem::create_directory("text/vote-final"); // no file can be written there
-    olv(admin, "save", 0, 0);
-    EXPECT_EQ(take(admin), tally + "The votes cast could not be tallied; they are kept.\n\r");
-    ASSERT_EQ(vote_results.size(), 1u);
-    EXPECT_FALSE(file_bytes("misc/vote_results").empty());
-    EXPECT_EQ(file_bytes("misc/vote_issue"), "#3 5\nShall the gate stay open?\n\r\n~\n");
-    EXPECT_EQ(voting_toggle, 1);
-    votebooth(voter, VOTE, "1");
-    EXPECT_EQ(take(voter), "You have already voted! Take a hike!\n\r");
-
-    std::filesystem::remove("text/vote-final");
+    {
+        vrell_test::folder_in_place no_file("text/vote-final");
+        olv(admin, "save", 0, 0);
+        EXPECT_EQ(take(admin), tally + "The votes cast could not be tallied; they are kept.\n\r");
+        ASSERT_EQ(vote_results.size(), 1u);
+        EXPECT_FALSE(file_bytes("misc/vote_results").empty());
+        EXPECT_EQ(file_bytes("misc/vote_issue"), "#3 5\nShall the gate stay open?\n\r\n~\n");
+        EXPECT_EQ(voting_toggle, 1);
+        votebooth(voter, VOTE, "1");
+        EXPECT_EQ(take(voter), "You have already voted! Take a hike!\n\r");
+    }
     olv(admin, "save", 0, 0);
     EXPECT_EQ(take(admin), tally + "Voting data save is complete.\n\r");
     EXPECT_EQ(file_bytes("text/vote-final"), tally);
