@@ -47,7 +47,8 @@ TEST(FailedWritesScenario, BoardNoteIsOnFileOnceItsEditorEnds) {
                 answers(a, "write Lost cat", "Write your message.  Terminate with a @.\n\r"));
             ASSERT_TRUE(a.send_line("Grey, answers to Mop."));
             ASSERT_TRUE(a.send_line("@"));
-            EXPECT_TRUE(answers(a, "read 1", "Grey, answers to Mop.\n\r"));
+            // The sample board holds its welcome note first.
+            EXPECT_TRUE(answers(a, "read 2", "Grey, answers to Mop.\n\r"));
             if (after == After::writer_hangs_up) {
                 a.close();
                 ASSERT_TRUE(server.wait_log("Closing link to: Scribe.")) << server.log();
@@ -59,7 +60,7 @@ TEST(FailedWritesScenario, BoardNoteIsOnFileOnceItsEditorEnds) {
         ASSERT_TRUE(again.start()) << again.log();
         Client b;
         ASSERT_TRUE(at_the_board(b, again.port(), "Reader", true));
-        EXPECT_TRUE(answers(b, "read 1", ":: Lost cat\n\r\n\rGrey, answers to Mop.\n\r"));
+        EXPECT_TRUE(answers(b, "read 2", ":: Lost cat\n\r\n\rGrey, answers to Mop.\n\r"));
     }
 }
 
@@ -80,22 +81,25 @@ TEST(FailedWritesScenario, NoteAbandonedMidTextLeavesNoHeadline) {
             EXPECT_TRUE(
                 answers(a, "write Half done", "Write your message.  Terminate with a @.\n\r"));
             ASSERT_TRUE(a.send_line("The first line only."));
-            EXPECT_TRUE(answers(b, "look board", "There are 1 messages on the board.\n\r"));
+            EXPECT_TRUE(answers(b, "look board", "There are 2 messages on the board.\n\r"));
             EXPECT_TRUE(b.expect(":: Half done\n\r"));
             if (after == After::writer_hangs_up) {
                 a.close();
                 ASSERT_TRUE(server.wait_log("Closing link to: Scribe.")) << server.log();
-                EXPECT_TRUE(answers(b, "look board", "The board is empty.\n\r"));
-                EXPECT_TRUE(answers(b, "read 1", "The board is empty!\n\r"));
+                EXPECT_TRUE(answers(b, "look board", "There are 1 messages on the board.\n\r"));
+                EXPECT_TRUE(
+                    answers(b, "read 2", "That message exists only in your imagination..\n\r"));
             }
             server.stop();
         }
-        EXPECT_FALSE(fs::exists(data.lib() + "/boards/Board.mort"));
+        // Only the welcome note the sample ships is on file.
+        EXPECT_EQ(slurp(data.lib() + "/boards/Board.mort"),
+                  slurp(DataDir::default_sample() + "/boards/Board.mort"));
         Server again(data.lib());
         ASSERT_TRUE(again.start()) << again.log();
         Client b;
         ASSERT_TRUE(at_the_board(b, again.port(), "Reader", false));
-        EXPECT_TRUE(answers(b, "look board", "The board is empty.\n\r"));
+        EXPECT_TRUE(answers(b, "look board", "There are 1 messages on the board.\n\r"));
     }
 }
 
