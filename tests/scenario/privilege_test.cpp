@@ -51,7 +51,7 @@ const char *const NOTICE = "A wolf howls in the distance and a chill runs up you
 // be read. Lesser (34) may force the mobile, but what it runs is held to rank 34; Warden
 // (36) forcing it gets the commands of rank 36.
 TEST_F(Ranks, AForcedMobileRunsAtTheRankOfItsForcer) {
-    start("vrellmud", {{"Warden", 36}, {"Lesser", 34}, {"Cara", 36}});
+    ASSERT_NO_FATAL_FAILURE((start("vrellmud", {{"Warden", 36}, {"Lesser", 34}, {"Cara", 36}})));
     Client warden, lesser, cara;
     enter(warden, "Warden");
     enter(lesser, "Lesser");
@@ -90,7 +90,7 @@ TEST_F(Ranks, AForcedMobileRunsAtTheRankOfItsForcer) {
 // The rank held is the lowest of the chain: a line passed on through another force or
 // run at another room keeps it, and so does a borrowed body raised above its driver.
 TEST_F(Ranks, TheLowestRankOfTheChainHolds) {
-    start("vrellmud", {{"Warden", 36}, {"Lesser", 34}, {"Cara", 36}});
+    ASSERT_NO_FATAL_FAILURE((start("vrellmud", {{"Warden", 36}, {"Lesser", 34}, {"Cara", 36}})));
     Client warden, lesser, cara;
     enter(warden, "Warden");
     enter(lesser, "Lesser");
@@ -105,13 +105,13 @@ TEST_F(Ranks, TheLowestRankOfTheChainHolds) {
     ASSERT_TRUE(answers(lesser, "at 1000 force cityguard reboot", "Ok.\n\r"));
     EXPECT_TRUE(cara.expect("Lesser has forced you to reboot.\n\rHuh?!?\n\r")) << cara.unread();
 
-    ASSERT_TRUE(answers(lesser, "switch janitor", "Ok.\n\r"));
-    ASSERT_TRUE(answers(warden, "set janitor level 36", "level set to 36.\n\r"));
+    ASSERT_TRUE(answers(lesser, "switch cat", "Ok.\n\r"));
+    ASSERT_TRUE(answers(warden, "set cat level 36", "level set to 36.\n\r"));
     EXPECT_TRUE(answers(lesser, "reboot", "Huh?!?\n\r"));
     EXPECT_TRUE(answers(lesser, "distforce", "Huh?!?\n\r"));
     EXPECT_TRUE(answers(lesser, "return", "You return to your original body.\n\r"));
     // Driven by Warden the same body has its rank.
-    ASSERT_TRUE(answers(warden, "switch janitor", "Ok.\n\r"));
+    ASSERT_TRUE(answers(warden, "switch cat", "Ok.\n\r"));
     EXPECT_TRUE(answers(warden, "reboot", "Unknown reboot option.\n\r"));
     ASSERT_TRUE(answers(bob, "say between", "You say 'between'\n\r"));
     EXPECT_EQ(bob.received().find(NOTICE), std::string::npos);
@@ -121,7 +121,7 @@ TEST_F(Ranks, TheLowestRankOfTheChainHolds) {
 // aliases in every way a line can come: typed, with too few words for the alias, through
 // at and through force. None of it reaches the log, the snoop or the crash report.
 TEST_F(Ranks, PasswordsThroughAliasesAreMaskedEverywhere) {
-    start("vrellmud", {{"Warden", 36}, {"Lesser", 34}});
+    ASSERT_NO_FATAL_FAILURE((start("vrellmud", {{"Warden", 36}, {"Lesser", 34}})));
     Client warden, lesser;
     enter(warden, "Warden");
     enter(lesser, "Lesser");
@@ -155,7 +155,8 @@ TEST_F(Ranks, PasswordsThroughAliasesAreMaskedEverywhere) {
 // In the third build a level-33 immortal remorts mortal players only: an immortal or a
 // mobile is refused and keeps its level.
 TEST_F(Ranks, RemortTakesOnlyMortalPlayers) {
-    start("vrellmud3", {{"Boss", 33}, {"Minor", 31}, {"Middle", 32}, {"Mortal", 30}});
+    ASSERT_NO_FATAL_FAILURE(
+        (start("vrellmud3", {{"Boss", 33}, {"Minor", 31}, {"Middle", 32}, {"Mortal", 30}})));
     Client boss, minor, middle, mortal;
     enter(boss, "Boss");
     enter(minor, "Minor");
