@@ -876,9 +876,11 @@ void do_snoop(char_data *ch, const char *argument, int, int) {
         send_to_char("Busy already. \n\r", ch);
         return;
     }
-    // The rank that counts is the connection's owner's, even behind a switched body.
+    // The rank that counts is the connection's owner's, even behind a switched body, on
+    // both sides.
     const char_data *owner = owner_of(victim->desc);
-    if (GET_LEVEL(victim) >= GET_LEVEL(ch) || (owner && GET_LEVEL(owner) >= GET_LEVEL(ch))) {
+    const int rank = acting_level(ch);
+    if (GET_LEVEL(victim) >= rank || (owner && GET_LEVEL(owner) >= rank)) {
         send_to_char("You failed.\n\r", ch);
         return;
     }

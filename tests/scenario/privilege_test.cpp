@@ -90,11 +90,13 @@ TEST_F(Ranks, AForcedMobileRunsAtTheRankOfItsForcer) {
 // The rank held is the lowest of the chain: a line passed on through another force or
 // run at another room keeps it, and so does a borrowed body raised above its driver.
 TEST_F(Ranks, TheLowestRankOfTheChainHolds) {
-    ASSERT_NO_FATAL_FAILURE((start("vrellmud", {{"Warden", 36}, {"Lesser", 34}, {"Cara", 36}})));
-    Client warden, lesser, cara;
+    ASSERT_NO_FATAL_FAILURE(
+        (start("vrellmud", {{"Warden", 36}, {"Lesser", 34}, {"Cara", 36}, {"Senior", 35}})));
+    Client warden, lesser, cara, senior;
     enter(warden, "Warden");
     enter(lesser, "Lesser");
     enter(cara, "Cara");
+    enter(senior, "Senior");
     ASSERT_TRUE(answers(warden, "set cityguard level 36", "level set to 36.\n\r"));
     ASSERT_TRUE(answers(cara, "switch cityguard", "Ok.\n\r"));
 
@@ -109,6 +111,7 @@ TEST_F(Ranks, TheLowestRankOfTheChainHolds) {
     ASSERT_TRUE(answers(warden, "set cat level 36", "level set to 36.\n\r"));
     EXPECT_TRUE(answers(lesser, "reboot", "Huh?!?\n\r"));
     EXPECT_TRUE(answers(lesser, "distforce", "Huh?!?\n\r"));
+    EXPECT_TRUE(answers(lesser, "snoop senior", "You failed.\n\r"));
     EXPECT_TRUE(answers(lesser, "return", "You return to your original body.\n\r"));
     // Driven by Warden the same body has its rank.
     ASSERT_TRUE(answers(warden, "switch cat", "Ok.\n\r"));
