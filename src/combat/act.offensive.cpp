@@ -191,13 +191,14 @@ void do_order(char_data *ch, const char *argument, int, int) {
             act("$n has an indifferent look.", 0, victim, nullptr, nullptr, TO_ROOM);
         } else {
             send_to_char("Ok.\n\r", ch);
-            command_interpreter(victim, message.c_str());
+            run_at_rank(victim, message.c_str(), acting_level(ch));
         }
         return;
     }
     act(sformat("$n issues the order '%s'.", text.c_str()).c_str(), 0, ch, nullptr, nullptr,
         TO_ROOM);
     const int room = ch->in_room;
+    const int rank = acting_level(ch); // a follower obeys with no more rank than its master
     const victim_seen me = see_victim(ch);
     bool found = false;
     for (char_data *k : followers_of(ch)) {
@@ -205,7 +206,7 @@ void do_order(char_data *ch, const char *argument, int, int) {
         if (k->extracted || k->master != ch || k->in_room != room || !IS_AFFECTED(k, AFF_CHARM))
             continue;
         found = true;
-        command_interpreter(k, message.c_str());
+        run_at_rank(k, message.c_str(), rank);
     }
     if (!still_here(me)) return;
     send_to_char(found ? "Ok.\n\r" : "Nobody here is a loyal subject of yours!\n\r", ch);

@@ -267,6 +267,24 @@ alias_expansion expand_alias(char_data *ch, const char *comm) {
 
 } // namespace
 
+std::vector<std::string> alias_parts(char_data *ch, const char *comm) {
+    std::vector<std::string> parts;
+    char_data *owner = alias_owner(ch);
+    if (!owner) return parts;
+    std::string first, rest;
+    half_chop(comm, first, rest);
+    alias_str *a = owner->aliases;
+    while (a && first != a->name)
+        a = a->pnext;
+    if (!a) return parts;
+    const std::string body(a->comm, strnlen(a->comm, sizeof a->comm));
+    size_t from = 0;
+    for (size_t star; (star = body.find('*', from)) != std::string::npos; from = star + 1)
+        parts.push_back(body.substr(from, star - from));
+    parts.push_back(body.substr(from));
+    return parts;
+}
+
 std::vector<std::string> alias_commands(char_data *ch, const char *comm, bool &alias) {
     alias_expansion e = expand_alias(ch, comm);
     alias = e.alias;

@@ -28,6 +28,9 @@ void Delete_Alias(char_data *ch, const char *alias_name, int message);
 void Parse_Alias(char_data *ch, const char *comm, txt_q &queue);
 // The commands an alias line of ch expands to (alias set when the line names one), nothing run.
 std::vector<std::string> alias_commands(char_data *ch, const char *comm, bool &alias);
+// The commands of the alias a line of ch names, as the alias is written (arguments not
+// filled in); none when the line names no alias.
+std::vector<std::string> alias_parts(char_data *ch, const char *comm);
 void half_star_chop(const char *string, std::string &arg1, std::string &arg2);
 void Save_AliasesV4(char_data *ch, BinWriter &bfp);
 void Load_AliasesV4(char_data *ch, BinReader &bfp);

@@ -4,6 +4,7 @@
 #include "immortal/act.wizard.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "builds/rules.h"
@@ -87,17 +88,51 @@ size_t command_word_end(const std::string &line, size_t &begin) {
     return end;
 }
 
-std::string masked_line(const std::string &line, int depth) {
+constexpr int MASK_DEPTH = 8; // nested forms followed; deeper lines are kept as they are
+// Aliases looked into for one line. Aliases that force one another could make the walk
+// grow without end; past this many the line is masked rather than looked into further.
+constexpr int MASK_ALIAS_BUDGET = 64;
+
+std::string masked_line(const std::string &line, char_data *runner, int depth, int &budget);
+
+// Whether a line naming one of runner's aliases hides its arguments: some command of the
+// alias, as written or as this line fills it in, hides some of its own.
+bool alias_hides(char_data *runner, const std::string &line, int depth, int &budget) {
+    bool alias = false;
+    std::vector<std::string> commands = alias_commands(runner, line.c_str(), alias);
+    if (!alias) return false;
+    if (--budget < 0) return true;
+    for (std::string &part : alias_parts(runner, line.c_str()))
+        commands.push_back(std::move(part));
+    for (const std::string &c : commands)
+        if (masked_line(c, runner, depth + 1, budget) != c) return true;
+    return false;
+}
+
+// runner is who will run the line; nullptr when that is not known (a force or an order
+// names its targets), and then an alias of any player may be meant.
+bool any_alias_hides(char_data *runner, const std::string &line, int depth, int &budget) {
+    if (depth >= MASK_DEPTH) return false;
+    if (runner) return alias_hides(runner, line, depth, budget);
+    for (char_data *k = character_list; k; k = k->next)
+        if (!k->extracted && !IS_NPC(k) && k->aliases && alias_hides(k, line, depth, budget))
+            return true;
+    return false;
+}
+
+std::string masked_line(const std::string &line, char_data *runner, int depth, int &budget) {
     size_t begin;
     const size_t end = command_word_end(line, begin);
+    if (any_alias_hides(runner, line, depth, budget)) return line.substr(0, end);
     std::string word = line.substr(begin, end - begin);
     for (char &c : word)
         c = lower(c);
     const int cmd = find_command(word.c_str(), int(word.size()));
     if (hides_argument(cmd)) return line.substr(0, end);
     if (cmd == CMD_SET) return line.substr(0, end) + set_loggable_argument(line.c_str() + end);
-    // "at <room> <line>", "force <who> <line>" and "order <who> <line>" run a line of their own.
-    if ((cmd == CMD_AT || cmd == CMD_FORCE || cmd == CMD_ORDER) && depth < 8) {
+    // "at <room> <line>", "force <who> <line>" and "order <who> <line>" run a line of their
+    // own: at for the same runner, the others for someone else.
+    if ((cmd == CMD_AT || cmd == CMD_FORCE || cmd == CMD_ORDER) && depth < MASK_DEPTH) {
         size_t inner = end;
         while (inner < line.size() && is_white(line[inner]))
             ++inner;
@@ -105,30 +140,22 @@ std::string masked_line(const std::string &line, int depth) {
             ++inner;
         while (inner < line.size() && is_white(line[inner]))
             ++inner;
-        return line.substr(0, inner) + masked_line(line.substr(inner), depth + 1);
+        char_data *next = cmd == CMD_AT ? runner : nullptr;
+        return line.substr(0, inner) + masked_line(line.substr(inner), next, depth + 1, budget);
     }
     return line;
 }
 
 } // namespace
 
-std::string loggable_line(const std::string &line) {
-    return masked_line(line, 0);
+std::string loggable_line(const std::string &line, char_data *runner) {
+    int budget = MASK_ALIAS_BUDGET;
+    return masked_line(line, runner, 0, budget);
 }
 
 std::string line_for_onlookers(const std::string &line, int state, char_data *ch) {
     if (state != CON_PLAYING) return line;
-    // An alias hides its arguments when any command it expands to hides some of its own.
-    if (ch) {
-        bool alias = false;
-        for (const std::string &c : alias_commands(ch, line.c_str(), alias))
-            if (loggable_line(c) != c) {
-                size_t begin;
-                return line.substr(0, command_word_end(line, begin));
-            }
-        if (alias) return line;
-    }
-    return loggable_line(line);
+    return loggable_line(line, ch);
 }
 
 // ---------------------------------------------------------------------------
@@ -300,6 +327,26 @@ int special(char_data *ch, int cmd, const char *arg) {
     return 0;
 }
 
+namespace {
+// The rank behind the line running now; no bound outside run_at_rank.
+int held_rank = INT_MAX;
+} // namespace
+
+int acting_level(const char_data *ch) {
+    int level = GET_LEVEL(ch);
+    const descriptor_data *d = ch->desc;
+    if (d && d->original && d->character == ch)
+        level = std::min(level, int(GET_LEVEL(d->original)));
+    return std::min(level, held_rank);
+}
+
+void run_at_rank(char_data *ch, const char *argument, int rank) {
+    const int outer = held_rank;
+    held_rank = rank; // from acting_level, so never above the rank held already
+    command_interpreter(ch, argument);
+    held_rank = outer;
+}
+
 void command_interpreter(char_data *ch, const char *argument) {
     REMOVE_AFFECT(ch, AFF_HIDE);
 
@@ -326,7 +373,7 @@ void command_interpreter(char_data *ch, const char *argument) {
     }
 
     if (player && (ch->specials2.act & PLR_LOG))
-        log(sformat("(LOG) [%s] %s.", GET_NAME(ch), loggable_line(line).c_str()));
+        log(sformat("(LOG) [%s] %s.", GET_NAME(ch), loggable_line(line, ch).c_str()));
 
     if (player && rules().typing_ends_afk && (ch->specials2.act & PLR_AFK)) {
         send_to_char("You have returned to the keyboard - welcome back.\r\n", ch);
@@ -350,7 +397,7 @@ void command_interpreter(char_data *ch, const char *argument) {
         return;
     }
 
-    if (cmd < 0 || cmd >= MAX_CMD_LIST || level < cmd_info[cmd].minimum_level) {
+    if (cmd < 0 || cmd >= MAX_CMD_LIST || acting_level(ch) < cmd_info[cmd].minimum_level) {
         send_to_char("Huh?!?\n\r", ch);
         return;
     }

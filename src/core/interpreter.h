@@ -40,12 +40,20 @@ void assign_command_pointers();
 void sort_commands();
 
 void command_interpreter(char_data *ch, const char *argument);
+// A line that someone makes ch run (force, order), rank being that someone's acting_level:
+// ch acts at no higher rank than that, and so does everything the line runs in turn, so
+// that the lowest rank of the chain always holds.
+void run_at_rank(char_data *ch, const char *argument, int rank);
+// The rank ch's commands run at: its level, held to the rank of the immortal driving a
+// borrowed body and to the rank behind the line running now (run_at_rank).
+int acting_level(const char_data *ch);
 int special(char_data *ch, int cmd, const char *arg);
 // A command line as the logs may keep it: the argument of quit and the new password of
-// set left out, also in the line that at, force or order runs.
-std::string loggable_line(const std::string &line);
-// A typed line as a snooper and "!" may see it: loggable_line, and only the name of an alias
-// of ch whose expansion hides something.
+// set left out, also in the line that at, force or order runs, and all arguments of a line
+// naming an alias that expands to such a command. runner is who runs the line (its aliases
+// count); nullptr when unknown, and then any player's aliases count.
+std::string loggable_line(const std::string &line, char_data *runner = nullptr);
+// A typed line as a snooper, "!" and the crash report may see it: loggable_line for ch.
 std::string line_for_onlookers(const std::string &line, int state, char_data *ch = nullptr);
 
 // Parsing. Words are copied into std::string; the returned pointer is the rest.

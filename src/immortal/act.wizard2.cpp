@@ -876,9 +876,11 @@ void do_snoop(char_data *ch, const char *argument, int, int) {
         send_to_char("Busy already. \n\r", ch);
         return;
     }
-    // The rank that counts is the connection's owner's, even behind a switched body.
+    // The rank that counts is the connection's owner's, even behind a switched body, on
+    // both sides.
     const char_data *owner = owner_of(victim->desc);
-    if (GET_LEVEL(victim) >= GET_LEVEL(ch) || (owner && GET_LEVEL(owner) >= GET_LEVEL(ch))) {
+    const int rank = acting_level(ch);
+    if (GET_LEVEL(victim) >= rank || (owner && GET_LEVEL(owner) >= rank)) {
         send_to_char("You failed.\n\r", ch);
         return;
     }
@@ -958,15 +960,17 @@ void do_force(char_data *ch, const char *argument, int, int) {
     const std::string seen_text =
         sformat("%s has forced you to %s.\n\r", GET_NAME(ch), line.c_str());
     const std::string unseen_text = sformat("Someone has forced you to %s.\n\r", line.c_str());
-    const bool announce = GET_LEVEL(ch) <= LVL_COIMPL;
+    // A forcer that is itself held (forced or ordered) forces at that rank.
+    const int rank = acting_level(ch);
+    const bool announce = rank <= LVL_COIMPL;
     auto announce_to = [&](char_data *vict) {
         if (announce) send_to_char(is_visible_char(vict, ch) ? seen_text : unseen_text, vict);
     };
-    auto log_force = [&] {
+    auto log_force = [&](char_data *runner) {
         if (announce)
             mudlog(sformat("(GC) %s forced %s to %s", GET_NAME(ch), target.c_str(),
-                           loggable_line(line).c_str()),
-                   NRM, GET_LEVEL(ch), TRUE);
+                           loggable_line(line, runner).c_str()),
+                   NRM, rank, TRUE);
     };
     const bool all = !str_cmp(target.c_str(), "all");
     const bool room = !str_cmp(target.c_str(), "room");
@@ -976,30 +980,29 @@ void do_force(char_data *ch, const char *argument, int, int) {
             send_to_char("No-one by that name here...\n\r", ch);
             return;
         }
-        bool may = GET_LEVEL(vict) < GET_LEVEL(ch) ||
-                   (GET_LEVEL(ch) >= LVL_GOD && IS_NPC(vict) && vict->nr >= 0);
-        if (!IS_NPC(vict) && GET_LEVEL(vict) >= GET_LEVEL(ch)) may = false;
+        bool may = GET_LEVEL(vict) < rank || (rank >= LVL_GOD && IS_NPC(vict) && vict->nr >= 0);
+        if (!IS_NPC(vict) && GET_LEVEL(vict) >= rank) may = false;
         if (!may) {
             send_to_char("No, no, no!\n\r", ch);
             return;
         }
         send_to_char("Ok.\n\r", ch);
         announce_to(vict);
-        log_force();
-        command_interpreter(vict, line.c_str());
+        log_force(vict);
+        run_at_rank(vict, line.c_str(), rank);
         return;
     }
     send_to_char("Okay.\n\r", ch);
-    log_force();
+    log_force(nullptr);
     const int here = ch->in_room;
     // A forced command may close or empty any connection after it: each one is
     // checked against the live list before its turn.
     for (auto [d, vict] : playing_connections()) {
-        if (vict == ch || GET_LEVEL(vict) >= GET_LEVEL(ch)) continue;
+        if (vict == ch || GET_LEVEL(vict) >= rank) continue;
         if (!still_playing(d, vict)) continue;
         if (room && (ch->extracted || vict->in_room != here)) continue;
         announce_to(vict);
-        command_interpreter(vict, line.c_str());
+        run_at_rank(vict, line.c_str(), rank);
     }
 }
 

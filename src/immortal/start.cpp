@@ -38,9 +38,17 @@ const int mana_path[3][5] = {
     {152, 234, 140, 235, 0},
 };
 
-// single: the one remort command of the builds that have no paths; the record says
-// which of its two forms (see build_rules::remort_random_maxima).
-enum class path { tank, mana, single };
+// What sets the four remorts apart inside the reset they share.
+struct remort_form {
+    const int (*skills)[5]; // the path's skills by the count before the remort
+    bool resets_first;      // affects, race bits and ASSASIN are reset before the rest
+    bool draws_maxima;      // both maxima from number(30, 40), in place of the race table
+    bool floors_abilities;  // base abilities stay at 3 or above (the single remorts)
+};
+const remort_form tank_form{tank_path, true, false, false};
+const remort_form mana_form{mana_path, true, false, false};
+const remort_form second_form{tank_path, true, false, true};
+const remort_form third_form{tank_path, false, true, true};
 
 // Base abilities of the single remort never fall below the lowest the set command
 // allows (3); one already below it is left where it is.
@@ -49,26 +57,37 @@ sbyte lowered(sbyte value, int by) {
     return sbyte(std::max(value - by, floor));
 }
 
-void remort(char_data *ch, const char *argument, path which) {
-    std::string name, rest;
+// The character a remort's argument names, or null once the caller is told why not.
+// Only mortal players are remorted: an immortal or a mobile would lose what no remort
+// is meant to take.
+char_data *remort_target(char_data *ch, const char *argument, std::string &race_word) {
+    std::string name, rest, ignored;
     half_chop(argument, name, rest);
+    half_chop(rest.c_str(), race_word, ignored);
     char_data *vict = name.empty() ? nullptr : get_char(name.c_str());
     if (!vict) {
         send_to_char("No one by that name\n\r", ch);
-        return;
+        return nullptr;
+    }
+    if (IS_NPC(vict) || GET_LEVEL(vict) > LVL_MAX_MORTAL) {
+        send_to_char("You can only remort a mortal player.\n\r", ch);
+        return nullptr;
     }
     if (GET_LEVEL(vict) >= GET_LEVEL(ch)) {
         send_to_char("You can only remort someone below your own level.\n\r", ch);
-        return;
+        return nullptr;
     }
+    return vict;
+}
 
+// Everything every remort does, from taking the objects to setting the new race.
+void remort_reset(char_data *vict, const remort_form &form, const std::string &race) {
     for (int i = 0; i < MAX_WEAR; ++i)
         if (vict->equipment[i]) extract_obj(unequip_char(vict, i));
     while (vict->carrying)
         extract_obj(vict->carrying);
 
-    const bool drawn = which == path::single && rules().remort_random_maxima;
-    if (!drawn) {
+    if (form.resets_first) {
         affect_remove_all(vict);
         set_race_bits(vict);
         affect_total(vict);
@@ -78,7 +97,7 @@ void remort(char_data *ch, const char *argument, path which) {
     vict->points.max_mana = vict->points.mana = 0;
     vict->points.max_move = vict->points.move = 50;
     vict->points.ac_body = vict->points.ac_head = vict->points.ac_arms = vict->points.ac_legs = 100;
-    if (drawn) {
+    if (form.draws_maxima) {
         vict->points.max_hit = sh_int(number(30, 40));
         vict->points.max_mana = vict->points.mana = sh_int(number(30, 40));
     }
@@ -98,7 +117,7 @@ void remort(char_data *ch, const char *argument, path which) {
 
     char_ability_data &base = vict->abilities;
     auto lower = [&](sbyte &value, int by) {
-        value = which == path::single ? lowered(value, by) : sbyte(value - by);
+        value = form.floors_abilities ? lowered(value, by) : sbyte(value - by);
     };
     lower(base.intel, 2);
     lower(base.wis, 2);
@@ -115,18 +134,14 @@ void remort(char_data *ch, const char *argument, path which) {
     }
     affect_total(vict);
 
-    int before = vict->specials2.remortnum;
+    const int before = vict->specials2.remortnum;
     vict->specials2.remortnum = sh_int(before + 1);
-    if (before >= 0 && before < 3 && !vict->skills.empty()) {
-        const int *row = which == path::mana ? mana_path[before] : tank_path[before];
-        for (; *row; ++row)
+    if (before >= 0 && before < 3 && !vict->skills.empty())
+        for (const int *row = form.skills[before]; *row; ++row)
             vict->skills[*row] = REMORT_SKILL_LEARNED;
-    }
 
     affect_remove_all(vict);
 
-    std::string race, ignored;
-    half_chop(rest.c_str(), race, ignored);
     if (!str_cmp(race.c_str(), "human"))
         vict->player.race = RACE_HUMAN;
     else if (!str_cmp(race.c_str(), "aldurian"))
@@ -139,41 +154,36 @@ void remort(char_data *ch, const char *argument, path which) {
         vict->player.race = RACE_CYBORG;
     set_race_bits(vict);
 
-    int r = vict->player.race;
-    if (drawn) {
-        // The maxima were drawn above.
-    } else if (r >= RACE_HUMAN && r <= RACE_ALDURIAN) {
-        vict->points.max_hit = remort_maxima[r].hit;
-        vict->points.max_mana = remort_maxima[r].mana;
-    } else {
-        vict->points.max_hit = 15;
-        vict->points.max_mana = which == path::mana ? 215 : 15;
-        send_to_char("Remort error: Please set hit/mana by hand.\n\r", ch);
-        log(which == path::mana ? "SYSERR: Bad race sent to setting of stats in do_remort2."
-                                : "SYSERR: Bad race sent to setting of stats in do_remort.");
-    }
-    if (which == path::mana && vict->specials2.remortnum == 3)
-        vict->points.max_mana = sh_int(vict->points.max_mana + 150);
-
     vict->points.hitroll = 0;
     vict->points.damroll = 0;
-    if (which == path::single) {
-        // Nothing is refilled: the ticks bring the points up (and hit points down to
-        // the new maximum).
-        send_to_char("You have been remorted!\n\r", vict);
-        send_to_char("Remort Complete\n\r", ch);
-        mudlog(sformat("(GC) %s remorted %s.", GET_NAME(ch), GET_NAME(vict)), BRF, GET_LEVEL(ch),
-               TRUE);
+}
+
+// The race table's maxima; a race outside it gets 15 hit points, the given mana, and
+// the caller is asked to set them by hand.
+void race_maxima(char_data *ch, char_data *vict, sh_int fallback_mana, const char *syserr) {
+    const int r = vict->player.race;
+    if (r >= RACE_HUMAN && r <= RACE_ALDURIAN) {
+        vict->points.max_hit = remort_maxima[r].hit;
+        vict->points.max_mana = remort_maxima[r].mana;
         return;
     }
+    vict->points.max_hit = 15;
+    vict->points.max_mana = fallback_mana;
+    send_to_char("Remort error: Please set hit/mana by hand.\n\r", ch);
+    log(syserr);
+}
+
+// The paths refill the points; the single remorts leave them to the ticks.
+void refill(char_data *vict) {
     vict->points.hit = vict->points.max_hit;
     vict->points.mana = vict->points.max_mana;
     vict->points.move = vict->points.max_move;
+}
 
-    send_to_char(which == path::tank ? "You have been remorted (Tank Path)!\n\r"
-                                     : "You have been remorted (Mana Path)!\n\r",
-                 vict);
+void single_done(char_data *ch, char_data *vict) {
+    send_to_char("You have been remorted!\n\r", vict);
     send_to_char("Remort Complete\n\r", ch);
+    mudlog(sformat("(GC) %s remorted %s.", GET_NAME(ch), GET_NAME(vict)), BRF, GET_LEVEL(ch), TRUE);
 }
 
 } // namespace
@@ -216,13 +226,38 @@ void do_start(char_data *ch) {
 }
 
 void do_remort1(char_data *ch, const char *argument, int, int) {
-    remort(ch, argument, path::tank);
+    std::string race;
+    char_data *vict = remort_target(ch, argument, race);
+    if (!vict) return;
+    remort_reset(vict, tank_form, race);
+    race_maxima(ch, vict, 15, "SYSERR: Bad race sent to setting of stats in do_remort.");
+    refill(vict);
+    send_to_char("You have been remorted (Tank Path)!\n\r", vict);
+    send_to_char("Remort Complete\n\r", ch);
 }
 
 void do_remort2(char_data *ch, const char *argument, int, int) {
-    remort(ch, argument, path::mana);
+    std::string race;
+    char_data *vict = remort_target(ch, argument, race);
+    if (!vict) return;
+    remort_reset(vict, mana_form, race);
+    race_maxima(ch, vict, 215, "SYSERR: Bad race sent to setting of stats in do_remort2.");
+    if (vict->specials2.remortnum == 3) vict->points.max_mana = sh_int(vict->points.max_mana + 150);
+    refill(vict);
+    send_to_char("You have been remorted (Mana Path)!\n\r", vict);
+    send_to_char("Remort Complete\n\r", ch);
 }
 
+// The single remort of the second and third builds; the record says which of the two.
 void do_remort(char_data *ch, const char *argument, int, int) {
-    remort(ch, argument, path::single);
+    std::string race;
+    char_data *vict = remort_target(ch, argument, race);
+    if (!vict) return;
+    if (rules().remort_random_maxima) {
+        remort_reset(vict, third_form, race); // the maxima were drawn in the reset
+    } else {
+        remort_reset(vict, second_form, race);
+        race_maxima(ch, vict, 15, "SYSERR: Bad race sent to setting of stats in do_remort.");
+    }
+    single_done(ch, vict);
 }

@@ -11,5 +11,5 @@ void auto_newbie(char_data *ch);
 void do_start(char_data *ch);
 void do_remort1(char_data *ch, const char *argument, int cmd, int subcmd);
 void do_remort2(char_data *ch, const char *argument, int cmd, int subcmd);
-// The second build's one remort: the tank path's rules without the refill.
+// The single remort of the second and third builds: the tank path without the refill.
 void do_remort(char_data *ch, const char *argument, int cmd, int subcmd);

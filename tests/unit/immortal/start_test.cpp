@@ -346,10 +346,13 @@ TEST_F(Remort, SingleRemortByBuild) {
     }
 }
 
-// A mobile goes through the same steps; having no skill table it skips those.
-TEST_F(Remort, ThirdBuildRemortsAMobileWithoutSkills) {
-    vrell_test::BuildScope scope(3);
-    set_random_seed(5);
+// Every remort, in every build, takes only mortal players: a mobile and an immortal
+// are refused and keep everything.
+TEST_F(Remort, OnlyMortalPlayersAreRemorted) {
+    struct {
+        int build;
+        void (*remort)(char_data *, const char *, int, int);
+    } forms[] = {{1, do_remort1}, {1, do_remort2}, {2, do_remort}, {3, do_remort}};
     auto *mob = new char_data;
     clear_char(mob);
     mob->specials2.act = MOB_ISNPC;
@@ -357,19 +360,31 @@ TEST_F(Remort, ThirdBuildRemortsAMobileWithoutSkills) {
     mob->player.name = "golem";
     mob->player.short_descr = "the golem";
     mob->player.level = 20;
-    mob->points.hit = 200;
     mob->next = character_list;
     character_list = mob;
-    ASSERT_TRUE(mob->skills.empty());
-    do_remort(imm.ch, "golem aldurian", 0, 0);
+    auto *sword = new obj_data;
+    obj_to_char(sword, vict->ch);
+    for (const auto &f : forms) {
+        vrell_test::BuildScope scope(f.build);
+        for (int level : {31, 34}) {
+            vict->ch->player.level = sbyte(level);
+            f.remort(imm.ch, "victim human", 0, 0);
+            EXPECT_EQ(imm.said(), "You can only remort a mortal player.\n\r") << f.build;
+            EXPECT_EQ(GET_LEVEL(vict->ch), level);
+            EXPECT_EQ(vict->ch->carrying, sword);
+            EXPECT_EQ(vict->ch->specials2.remortnum, 0);
+        }
+        f.remort(imm.ch, "golem human", 0, 0);
+        EXPECT_EQ(imm.said(), "You can only remort a mortal player.\n\r") << f.build;
+        EXPECT_EQ(GET_LEVEL(mob), 20);
+        EXPECT_EQ(mob->specials2.remortnum, 0);
+    }
+    EXPECT_EQ(vict->said(), "");
+    // A player of level 30 is a mortal.
+    vict->ch->player.level = 30;
+    do_remort1(imm.ch, "victim human", 0, 0);
     EXPECT_EQ(imm.said(), "Remort Complete\n\r");
-    EXPECT_EQ(GET_LEVEL(mob), 1);
-    EXPECT_EQ(mob->player.race, RACE_ALDURIAN);
-    EXPECT_EQ(mob->specials2.remortnum, 1);
-    EXPECT_GE(mob->points.max_hit, 30);
-    EXPECT_LE(mob->points.max_hit, 40);
-    EXPECT_EQ(mob->points.hit, 200);
-    EXPECT_TRUE(mob->skills.empty());
+    EXPECT_TRUE(sword->extracted);
     character_list = mob->next;
     free_char(mob);
 }
@@ -456,10 +471,10 @@ TEST_F(Remort, RefusesUnknownNamesAndTargetsNotBelowTheCaller) {
     EXPECT_EQ(imm.said(), "No one by that name\n\r");
     do_remort1(imm.ch, "", 0, 0);
     EXPECT_EQ(imm.said(), "No one by that name\n\r");
-    vict->ch->player.level = 35;
+    imm.ch->player.level = 30; // a caller of the target's level, called directly
     do_remort1(imm.ch, "victim human", 0, 0);
     EXPECT_EQ(imm.said(), "You can only remort someone below your own level.\n\r");
-    EXPECT_EQ(GET_LEVEL(vict->ch), 35);
+    EXPECT_EQ(GET_LEVEL(vict->ch), 30);
     EXPECT_EQ(vict->ch->player.race, RACE_DARVAK);
 }
 

@@ -703,6 +703,37 @@ TEST_F(Wiz, ForceKeepsToRanksAnnouncesAndLogs) {
     EXPECT_TRUE(has(seen, "Bob nods")) << seen;
 }
 
+// A follower obeys an order with no more rank than its master, and what it runs in turn
+// (a force of its own) keeps that rank.
+TEST_F(Wiz, AFollowerObeysAtItsMastersRank) {
+    char_data *lord = online("Lord", 33, 0);
+    char_data *peer = online("Peer", 35, 0);
+    char_data *thrall = online("Thrall", 36, 0);
+    char_data *golem = place(new_mobile("golem", "the golem"), 0);
+    golem->player.level = 36;
+    connect(golem); // to read what it is told
+    for (char_data *f : {golem, thrall}) {
+        add_follower(f, lord);
+        SET_AFFECT(f, AFF_CHARM);
+    }
+    out(golem);
+    out(thrall);
+    EXPECT_EQ(run(lord, "order golem edit"), "Ok.\n\r");
+    EXPECT_TRUE(has(out(golem), "Huh?!?\n\r"));
+    EXPECT_EQ(run(lord, "order thrall force peer emote bows"), "Ok.\n\r");
+    EXPECT_TRUE(has(out(thrall), "No, no, no!\n\r"));
+    EXPECT_FALSE(has(out(peer), "forced you"));
+    run(lord, "order followers edit");
+    EXPECT_TRUE(has(out(golem), "Huh?!?\n\r"));
+    EXPECT_TRUE(has(out(thrall), "Huh?!?\n\r"));
+    // A master of the rank the commands need.
+    lord->player.level = 36;
+    run(lord, "order golem edit");
+    EXPECT_TRUE(has(out(golem), "File editor available for:"));
+    run(lord, "order thrall force peer emote bows");
+    EXPECT_TRUE(has(out(peer), "Peer bows")); // a forcer above 35 is not announced
+}
+
 TEST_F(Wiz, ForceAllSurvivesACommandThatTakesTheNextConnection) {
     // Listed in the order Killer, Victim, Other: Killer's command purges Victim.
     char_data *other = online("Other", 5, 0);
@@ -802,10 +833,21 @@ TEST_F(Wiz, ASecretStaysOutOfLogsSnoopsAndTheLastLine) {
          "(LOG) [Typer] at 1000 set file zed passwd.",
          "% hush\n\r", "hush"},
         {"bang", 5, {"quit " + secret, "!"}, "(LOG) [Typer] quit.", "% quit\n\r", "quit"},
+        // An alias is masked by what it expands to, whoever's it is and however it came.
+        {"force, the target's alias", 35, {"force bob bye " + secret}, "(LOG) [Bob] bye.",
+         "% force bob bye\n\r", "force bob bye"},
+        {"order, the target's alias", 5, {"order bob bye " + secret},
+         "(LOG) [Typer] order bob bye.", "% order bob bye\n\r", "order bob bye"},
+        {"at, own alias", 36, {"at 1000 bye " + secret}, "(LOG) [Typer] bye.",
+         "% at 1000 bye\n\r", "at 1000 bye"},
+        {"alias, too few words", 5, {"hush " + secret}, "(LOG) [Typer] hush.", "% hush\n\r",
+         "hush"},
         // What a connection typed at the name prompt is its own, and never on a crash report.
         {"name prompt", 0, {secret}, "Losing player: .  (state: Confirm name)", "", nullptr},
     };
     char_data *bob = online("Bob", 5);
+    SET_BIT(bob->specials2.act, PLR_LOG);
+    Add_Alias(bob, "bye", "quit &1", 1);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         int sv[2];
@@ -857,6 +899,15 @@ TEST_F(Wiz, ASecretStaysOutOfLogsSnoopsAndTheLastLine) {
         }
         close(sv[1]);
     }
+}
+
+// Aliases that force one another are not followed without end: past a bound the line is
+// masked as if it hid something.
+TEST_F(Wiz, AliasesThatForceOneAnotherAreMaskedNotWalkedForever) {
+    for (const char *name : {"Ann", "Ben", "Cid", "Dot", "Eve", "Fay"})
+        Add_Alias(online(name, 5), "zz", "force all zz &1*order all zz &1", 1);
+    EXPECT_EQ(loggable_line("force all zz open"), "force all zz");
+    EXPECT_EQ(loggable_line("force all look open"), "force all look open");
 }
 
 // ---------------------------------------------------------------------------
