@@ -105,6 +105,16 @@ void drop_message(int board_type, int i) {
     --num_of_msgs[board_type];
 }
 
+// Puts a dropped message back at place i, with its text in its old slot.
+void restore_message(int board_type, int i, board_msginfo kept, std::string text) {
+    for (int j = num_of_msgs[board_type]; j > i; --j)
+        msg_index[board_type][j] = std::move(msg_index[board_type][j - 1]);
+    msg_storage[kept.slot_num] = std::move(text);
+    msg_storage_taken[kept.slot_num] = true;
+    msg_index[board_type][i] = std::move(kept);
+    ++num_of_msgs[board_type];
+}
+
 // The board's messages are dropped from memory; its file is kept aside when the
 // drop came from a refused file.
 void empty_board(int board_type) {
@@ -379,10 +389,17 @@ int Board_remove_msg(int board_type, char_data *ch, const char *arg) {
             send_to_char("At least wait until the author is finished before removing it!\n\r", ch);
             return 1;
         }
+    // The file must lose the message too, or it comes back at the next boot.
+    const board_msginfo kept = m;
+    const std::string text = msg_storage[m.slot_num];
     drop_message(board_type, msg - 1);
+    if (!Board_save_board(board_type)) {
+        restore_message(board_type, msg - 1, kept, text);
+        send_to_char("The board is malfunctioning - sorry.\n\r", ch);
+        return 1;
+    }
     send_to_char("Message removed.\n\r", ch);
     act(sformat("$n just removed message %d.", msg).c_str(), FALSE, ch, nullptr, nullptr, TO_ROOM);
-    Board_save_board(board_type);
     return 1;
 }
 

@@ -221,6 +221,32 @@ TEST_F(Boards, NoteIsRefusedWhenItsBoardCannotBeWrittenAndNoSecondStartsMidText)
         EXPECT_EQ(msg_storage_taken[i], i < 2) << i;
 }
 
+// A removal the file cannot take is undone: the game and the next boot show the same board.
+TEST_F(Boards, RemovalThatCannotBeWrittenLeavesTheMessage) {
+    put_file("boards/Board.mort", two_messages());
+    put_board();
+    init_boards();
+    char_data *alice = player_at("Alice", 5);
+    const std::string before = file_bytes("boards/Board.mort");
+    {
+        vrell_test::folder_in_place no_file("boards/Board.mort");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(gen_board(alice, REMOVE, "1"), 1);
+        testing::internal::GetCapturedStderr();
+    }
+    EXPECT_EQ(take(alice), "The board is malfunctioning - sorry.\n\r");
+    EXPECT_EQ(file_bytes("boards/Board.mort"), before);
+    ASSERT_EQ(num_of_msgs[0], 2);
+    gen_board(alice, READ, "1");
+    EXPECT_NE(take(alice).find(":: Hello\n\r\n\rFirst line\n\rSecond line\n\r"),
+              std::string::npos);
+    // Once the file can be written the removal goes through.
+    EXPECT_EQ(gen_board(alice, REMOVE, "1"), 1);
+    EXPECT_EQ(take(alice), "Message removed.\n\r");
+    EXPECT_EQ(num_of_msgs[0], 1);
+    EXPECT_NE(file_bytes("boards/Board.mort"), before);
+}
+
 TEST_F(Boards, RemovalRightsAndRenumbering) {
     put_board();
     char_data *alice = player_at("Alice", 5);
