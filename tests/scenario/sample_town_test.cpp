@@ -1,13 +1,15 @@
 // The sample town as a newcomer meets it: the kit waits where the hall says and the
 // news tells where the cellar key is; rent is taken where the rooms say; the healer
 // teaches cure light; the king's bodyguards follow him; a clan guard keeps the
-// chapter room for the clan's members.
+// chapter room for the clan's members; monsumi, animate dead and scry find what they
+// need.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
 #include <thread>
 
+#include "magic/spells.h"
 #include "scenario_steps.h"
 #include "test_support.h"
 
@@ -159,6 +161,58 @@ TEST(SampleTownScenario, AClanGuardStopsANonMember) {
                             {"east", "The Clan Hall"},
                             {"south", "The Chapter Room"}}));
     EXPECT_TRUE(out.expect("Member leaves south.")) << out.unread();
+}
+
+// Casts until `watcher` sees `text` (the caster is told nothing of these), again while
+// the caster lost its concentration.
+bool cast_seen(Client &caster, Client &watcher, const std::string &line, const std::string &text) {
+    for (int i = 0; i < 8; ++i) {
+        if (!caster.send_line(line)) return false;
+        if (watcher.expect(text, 3000)) return true;
+        caster.drain(200);
+        if (caster.unread().find("You lost your concentration!") == std::string::npos) return false;
+    }
+    return false;
+}
+
+// Monsumi, animate dead and scry each find what they need in the sample: the pet and
+// the animated corpse are made, and the scrying glass lies in the castle's west tower.
+TEST(SampleTownScenario, TheSummonedAndTheScryingGlassAreInTheWorld) {
+    DataDir data;
+    Server server(data.lib());
+    ASSERT_TRUE(server.start()) << server.log();
+    ASSERT_TRUE(make_on_file(server.port(), data.lib(), "Warden", [](char_data *ch) {
+        ch->player.level = 36;
+        ch->points.max_hit = ch->points.hit = 500;
+        ch->points.max_mana = ch->points.mana = 1000;
+        ch->abilities = {18, 0, 18, 18, 18, 18}; // strong enough to carry the glass
+        ch->tmpabilities = ch->abilities;
+        if (int(ch->skills.size()) > SPELL_MONSUMI)
+            for (int n : {SPELL_MONSUMI, SPELL_SCRY, SPELL_ANIMATE_DEAD})
+                ch->skills[size_t(n)] = 102;
+    }));
+    Client w, eye;
+    ASSERT_TRUE(create_character(eye, server.port(), {"Onlooker"})) << eye.received();
+    ASSERT_TRUE(log_in_and_enter(w, server.port(), "Warden")) << w.unread();
+    ASSERT_TRUE(w.expect("The Immortal Lounge", 10000)) << w.unread();
+    EXPECT_TRUE(answers(w, "transfer onlooker", "Onlooker arrives from a puff of smoke."));
+    EXPECT_TRUE(cast_seen(w, eye, "cast 'monsumi'", "appears suddenly at Warden's command."))
+        << w.unread();
+    EXPECT_TRUE(answers(w, "look", "Warden's pet monsumi is here."));
+
+    EXPECT_TRUE(answers(w, "goto crow", "A black crow watches you"));
+    EXPECT_TRUE(answers(w, "transfer onlooker", "Onlooker arrives from a puff of smoke."));
+    ASSERT_TRUE(w.send_line("kill crow"));
+    ASSERT_TRUE(w.expect("death cry.", 15000)) << w.unread();
+    EXPECT_TRUE(cast_seen(w, eye, "cast 'animate dead' corpse", "slowly rises from the ground."))
+        << w.unread();
+    EXPECT_TRUE(answers(w, "look", "is here, slowly animating"));
+
+    EXPECT_TRUE(walks(w, {{"goto 15019", "A scrying glass of smoky crystal rests on a brass stand."},
+                          {"get glass", "You get a scrying glass."},
+                          {"hold glass", "a scrying glass"}}));
+    w.drain();
+    EXPECT_TRUE(until_cast(w, "cast 'scry' king", "King Welmar")) << w.unread();
 }
 
 } // namespace
