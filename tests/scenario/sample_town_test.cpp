@@ -30,7 +30,8 @@ TEST(SampleTownScenario, ANewcomerFindsTheKitWhereTheHallSays) {
     EXPECT_TRUE(answers(c, "look", "The Newbie Hall"));
     EXPECT_TRUE(answers(c, "look sign", "lies by\n\r   the fountain in the town square"));
     EXPECT_TRUE(answers(c, "news", "a spare brass key has\n\rbeen seen lying in the alley"));
-    EXPECT_TRUE(walks(c, {{"north", "The Town Square"}, {"look", "A canvas bag has been left here."}}));
+    EXPECT_TRUE(
+        walks(c, {{"north", "The Town Square"}, {"look", "A canvas bag has been left here."}}));
     EXPECT_TRUE(c.expect("A glass flask lies here.")) << c.unread();
     EXPECT_TRUE(walks(c, {{"get bag", "You get a canvas bag."},
                           {"get flask", "You get a glass flask."},
@@ -39,8 +40,7 @@ TEST(SampleTownScenario, ANewcomerFindsTheKitWhereTheHallSays) {
                                                   "stone fountain."},
                           {"west", "A small brass key lies here."}}));
     // The sweeping's own line; the hall's text, which warns of it, breaks the line earlier.
-    EXPECT_EQ(c.received().find("vanishes in a puff of smoke."), std::string::npos)
-        << c.received();
+    EXPECT_EQ(c.received().find("vanishes in a puff of smoke."), std::string::npos) << c.received();
 }
 
 // The town hall and the post office are off the station and say so; the square,
@@ -157,9 +157,8 @@ TEST(SampleTownScenario, AClanGuardStopsANonMember) {
     ASSERT_TRUE(log_in_and_enter(mem, server.port(), "Member")) << mem.unread();
     ASSERT_TRUE(mem.expect("The Town Square", 10000)) << mem.unread();
     mem.drain();
-    EXPECT_TRUE(walks(mem, {{"up", "The Town Hall"},
-                            {"east", "The Clan Hall"},
-                            {"south", "The Chapter Room"}}));
+    EXPECT_TRUE(walks(
+        mem, {{"up", "The Town Hall"}, {"east", "The Clan Hall"}, {"south", "The Chapter Room"}}));
     EXPECT_TRUE(out.expect("Member leaves south.")) << out.unread();
 }
 
@@ -208,9 +207,10 @@ TEST(SampleTownScenario, TheSummonedAndTheScryingGlassAreInTheWorld) {
         << w.unread();
     EXPECT_TRUE(answers(w, "look", "is here, slowly animating"));
 
-    EXPECT_TRUE(walks(w, {{"goto 15019", "A scrying glass of smoky crystal rests on a brass stand."},
-                          {"get glass", "You get a scrying glass."},
-                          {"hold glass", "a scrying glass"}}));
+    EXPECT_TRUE(
+        walks(w, {{"goto 15019", "A scrying glass of smoky crystal rests on a brass stand."},
+                  {"get glass", "You get a scrying glass."},
+                  {"hold glass", "a scrying glass"}}));
     w.drain();
     EXPECT_TRUE(until_cast(w, "cast 'scry' king", "King Welmar")) << w.unread();
 }

@@ -52,7 +52,9 @@ void boot_the_sample() {
     testing::internal::GetCapturedStderr();
 }
 
-int vnum_of(int rnum) { return world[size_t(rnum)].number; }
+int vnum_of(int rnum) {
+    return world[size_t(rnum)].number;
+}
 
 // A way out that leads to a room and is not shut for good: a locked door that
 // cannot be picked has a key that exists.
@@ -140,13 +142,20 @@ TEST(SampleLayout, EachProcedureHasItsMobileWithinReach) {
         const char *name;
         bool needs_turn_flag;
     } procs[] = {
-        {king_welmar, "king", true},      {tom, "tom", true},
-        {tim, "tim", true},               {CastleGuard, "castle guard", true},
-        {peter, "captain", true},         {training_master, "training master", true},
-        {James, "butler", true},          {cleaning, "cleaning woman", true},
-        {DicknDavid, "treasury guard", true}, {jerry, "gambler", true},
-        {zombie_master, "zombie master", false}, {hunt_outlaw, "outlaw hunter", false},
-        {terminator, "terminator", false}, {clan_guard, "clan guard", false},
+        {king_welmar, "king", true},
+        {tom, "tom", true},
+        {tim, "tim", true},
+        {CastleGuard, "castle guard", true},
+        {peter, "captain", true},
+        {training_master, "training master", true},
+        {James, "butler", true},
+        {cleaning, "cleaning woman", true},
+        {DicknDavid, "treasury guard", true},
+        {jerry, "gambler", true},
+        {zombie_master, "zombie master", false},
+        {hunt_outlaw, "outlaw hunter", false},
+        {terminator, "terminator", false},
+        {clan_guard, "clan guard", false},
     };
     for (const auto &p : procs) {
         SCOPED_TRACE(p.name);
@@ -211,8 +220,8 @@ TEST(SampleLayout, TheKingsWalksFitTheCastle) {
             } else if (*s == 'o' || *s == 'c') {
                 bool door = false;
                 for (const auto &ex : world[size_t(r)].dir_option)
-                    if (ex && IS_SET(ex->exit_info, EX_ISDOOR) && isname("door", ex->keyword.c_str()) &&
-                        keys.count(ex->key))
+                    if (ex && IS_SET(ex->exit_info, EX_ISDOOR) &&
+                        isname("door", ex->keyword.c_str()) && keys.count(ex->key))
                         door = true;
                 EXPECT_TRUE(door) << "no door his key opens in " << vnum_of(r);
             }
