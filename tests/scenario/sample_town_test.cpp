@@ -199,8 +199,8 @@ TEST(SampleTownScenario, TheSummonedAndTheScryingGlassAreInTheWorld) {
         << w.unread();
     EXPECT_TRUE(answers(w, "look", "Warden's pet monsumi is here."));
 
-    EXPECT_TRUE(answers(w, "goto crow", "A black crow watches you"));
-    EXPECT_TRUE(answers(w, "transfer onlooker", "Onlooker arrives from a puff of smoke."));
+    // A crow of the graveyard, fetched into the lit lounge: the graveyard is dark at night.
+    EXPECT_TRUE(answers(w, "transfer crow", "A black crow arrives from a puff of smoke."));
     ASSERT_TRUE(w.send_line("kill crow"));
     ASSERT_TRUE(w.expect("death cry.", 15000)) << w.unread();
     EXPECT_TRUE(cast_seen(w, eye, "cast 'animate dead' corpse", "slowly rises from the ground."))
