@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "core/utils.h"
@@ -127,8 +129,21 @@ TEST(PlayerCommandsScenario, SocialsScoreGroupSaveAndQuit) {
         EXPECT_EQ(c->received().find("Huh?!?"), std::string::npos) << c->received();
 }
 
+// The world without the two that hunt thieves: they answer a theft on their own
+// clock, and this test is about what the thief can still do.
+void without_thief_hunters(const std::string &lib) {
+    for (const char *zone : {"/world/zon/0.zon", "/world/zon/10.zon"}) {
+        std::string text = slurp(lib + zone), kept;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            if (line != "M 0 40000 1 0" && line != "M 1027 1 1160") kept += line + "\n";
+        std::ofstream(lib + zone, std::ios::trunc) << kept;
+    }
+}
+
 TEST(PlayerCommandsScenario, OddInputFromAnAttacker) {
     DataDir data;
+    without_thief_hunters(data.lib());
     Server server(data.lib());
     ASSERT_TRUE(server.start()) << "the server did not start: " << server.log();
     Client a, b;

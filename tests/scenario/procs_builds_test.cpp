@@ -35,7 +35,7 @@ bool index_before(const std::string &index, const std::string &file, const std::
 
 // The nudger's prototype and the third build's distributed objects, in files of their own.
 bool add_prototypes(const std::string &lib) {
-    std::ofstream(lib + "/world/mob/260.mob")
+    std::ofstream(lib + "/world/mob/nudger.mob")
         << "#26099\nnudger man grinning~\na grinning man~\n"
            "A grinning man leans on the wall, looking at you knowingly.\n~\n"
            "He winks a great deal.\n~\n2 0 0 S\n5 20 5\n2d8+20\n1d4+0\n0 100\n8 8 1\n$~\n";
@@ -45,7 +45,8 @@ bool add_prototypes(const std::string &lib) {
             << "12 0 1\n0 0 0 0\n1 100 0\n";
     obj << "$~\n";
     obj.close();
-    return index_before(lib + "/world/mob/index", "260.mob", "$") &&
+    // Between the graveyard's mobiles and those numbered from 40000, so the numbers rise.
+    return index_before(lib + "/world/mob/index", "nudger.mob", "400.mob") &&
            index_before(lib + "/world/obj/index", "395.obj", "396.obj");
 }
 

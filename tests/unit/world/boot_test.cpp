@@ -324,7 +324,8 @@ TEST(BootDb, SampleWorldBootsCleanly) {
     EXPECT_EQ(r_newbie_mortal_start_room, real_room(1150));
     EXPECT_EQ(r_immort_start_room, real_room(1204));
     EXPECT_EQ(r_frozen_start_room, real_room(1202));
-    EXPECT_EQ(top_of_zone_table, 9); // zones 0, 10, 12, 13, 14, 15, 30, 238, 242 and 250
+    // zones 0, 10, 12, 13, 14, 15, 30, 150, 238, 242, 250 and 260
+    EXPECT_EQ(top_of_zone_table, 11);
     EXPECT_EQ(zone_table[0].version, 1);
     EXPECT_EQ(zone_table[1].version, 0);
     EXPECT_EQ(zone_table[1].real_beg, real_room(1000));

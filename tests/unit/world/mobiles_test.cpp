@@ -359,9 +359,9 @@ TEST(MobilesSample, LoadsTheSampleFile) {
     ASSERT_NE(fl, nullptr);
     load_mobiles(fl, "10.mob");
     fclose(fl);
-    // The town's three, the guild hall's four, the battle mage, the kennel's dog and rat
-    // and the townsman.
-    ASSERT_EQ(mob_proto.size(), 11u);
+    // The town's three, the guild hall's four, the battle mage, the healer, the bounty
+    // hunter, the kennel's dog and rat and the townsman.
+    ASSERT_EQ(mob_proto.size(), 13u);
     EXPECT_EQ(real_mobile(1000), 0);
     EXPECT_EQ(real_mobile(1001), 1);
     EXPECT_EQ(real_mobile(1002), 2);
