@@ -134,7 +134,7 @@ TEST(HostileMagicScenario, MovesByMagicShowABriefPlayerTheWholeRoom) {
     ASSERT_TRUE(until_cast(mira, "cast 'summon' tobin", "Tobin arrives suddenly.", 6, 6000))
         << mira.unread();
     EXPECT_TRUE(tobin.expect("Mira has summoned you!\n\rThe Town Square\n\r   Cobbled streets "
-                             "meet around a dry stone fountain",
+                             "meet around an old stone fountain",
                              10000))
         << tobin.unread();
     EXPECT_TRUE(answers(tobin, "south", "The Newbie Hall\n\r"));

@@ -3,6 +3,7 @@
 // mobile for animate dead or monsumi the boot says so and a cast is refused unspent.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "magic/spells.h"
@@ -34,6 +35,15 @@ TEST(MobProcsScenario, ThePostmasterAnswersAWriterDeafToTells) {
 
 TEST(MobProcsScenario, SummoningWithoutItsMobileIsRefusedUnspent) {
     DataDir data;
+    // A world without the two summoned mobiles: the sample's own are cut from the file.
+    {
+        const std::string path = data.lib() + "/world/mob/400.mob";
+        std::string mobs = slurp(path);
+        const size_t cut = mobs.find("#40096\n");
+        ASSERT_NE(cut, std::string::npos);
+        mobs = mobs.substr(0, cut) + "$\n";
+        std::ofstream(path, std::ios::trunc) << mobs;
+    }
     Server server(data.lib());
     ASSERT_TRUE(server.start()) << server.log();
     EXPECT_TRUE(server.wait_log("Summoning spells without their mobile, refused: animate dead "
