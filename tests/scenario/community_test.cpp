@@ -19,12 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// From the Newbie Hall up to the Town Hall.
-::testing::AssertionResult to_town_hall(Client &c) {
-    if (auto r = answers(c, "north", "The Town Square"); !r) return r;
-    return answers(c, "up", "The Town Hall");
-}
-
 TEST(CommunityScenario, BoardMessageAndVoteSurviveARestart) {
     DataDir data;
     {

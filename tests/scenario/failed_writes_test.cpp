@@ -16,11 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-::testing::AssertionResult to_town_hall(Client &c) {
-    if (auto r = answers(c, "north", "The Town Square"); !r) return r;
-    return answers(c, "up", "The Town Hall");
-}
-
 // A player made and taken up to the Town Hall, where the mortals' board hangs.
 ::testing::AssertionResult at_the_board(Client &c, int port, const std::string &name, bool fresh) {
     bool in = fresh ? create_and_enter(c, port, name) : log_in_and_enter(c, port, name);

@@ -171,6 +171,11 @@ walks(Client &c, std::initializer_list<std::pair<const char *, const char *>> st
     return ::testing::AssertionSuccess();
 }
 
+// From the Newbie Hall up to the Town Hall, where the mortals' board hangs.
+inline ::testing::AssertionResult to_town_hall(Client &c) {
+    return walks(c, {{"north", "The Town Square"}, {"up", "The Town Hall"}});
+}
+
 // From the Town Square of the sample world to the grocer's counter.
 inline ::testing::AssertionResult to_the_grocer(Client &c) {
     return walks(c, {{"ne", "Market Street"}, {"north", "Hobb the grocer"}});
