@@ -62,6 +62,19 @@ void build_world() {
     mob_proto.assign(1, {});
 }
 
+// A standing mobile of prototype 0, not yet in the world.
+char_data *new_mobile(const char *name, int level, int32_t act) {
+    auto *m = new char_data;
+    m->nr = 0;
+    m->player.name = m->player.short_descr = name;
+    m->player.level = sbyte(level);
+    m->specials.position = POS_STANDING;
+    m->specials.last_direction = -1;
+    m->specials2.idnum = -1;
+    m->specials2.act = MOB_ISNPC | act;
+    return m;
+}
+
 char_data *place(char_data *ch, int room) {
     ch->next = character_list;
     character_list = ch;
@@ -114,14 +127,7 @@ int main(int argc, char **argv) {
                              MOB_MEMORY | MOB_STAY_ZONE, 0};
     std::vector<char_data *> mobs;
     for (int i = 0; i < MOBS; ++i) {
-        auto *m = new char_data;
-        m->nr = 0;
-        m->player.name = m->player.short_descr = "a beast";
-        m->player.level = 10;
-        m->specials.position = POS_STANDING;
-        m->specials.last_direction = -1;
-        m->specials2.idnum = -1;
-        m->specials2.act = MOB_ISNPC | kinds[i % 5];
+        char_data *m = new_mobile("a beast", 10, kinds[i % 5]);
         m->tmpabilities.dex = 10;
         m->tmpabilities.str = 16;
         const int32_t spheres[] = {0, SPHERE_HEALING, SPHERE_WARRIOR, SPHERE_THIEF};
@@ -154,14 +160,7 @@ int main(int argc, char **argv) {
     // and with the same crowd without the healing sphere; the medians are reported.
     std::vector<char_data *> crowd;
     for (int i = 0; i < HEALERS; ++i) {
-        auto *m = new char_data;
-        m->nr = 0;
-        m->player.name = m->player.short_descr = "a healer";
-        m->player.level = 20;
-        m->specials.position = POS_STANDING;
-        m->specials.last_direction = -1;
-        m->specials2.idnum = -1;
-        m->specials2.act = MOB_ISNPC | MOB_SENTINEL;
+        char_data *m = new_mobile("a healer", 20, MOB_SENTINEL);
         m->points.hit = m->points.max_hit = 100;
         m->points.mana = m->points.max_mana = 200;
         crowd.push_back(place(m, i % 2 ? ROOMS / 2 : ROOMS / 3));
