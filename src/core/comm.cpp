@@ -20,6 +20,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -538,16 +539,19 @@ void game_loop(int mother) {
         sigaddset(&mask, s);
     sigset_t none;
     sigemptyset(&none);
+    std::vector<const descriptor_data *> listed;
 
     while (!dremmel_shutdown) {
         FD_ZERO(&input_set);
         FD_ZERO(&output_set);
         FD_ZERO(&exc_set);
         FD_SET(mother, &input_set);
+        listed.clear();
         for (descriptor_data *d = descriptor_list; d; d = d->next) {
             FD_SET(d->descriptor, &input_set);
             FD_SET(d->descriptor, &output_set);
             FD_SET(d->descriptor, &exc_set);
+            listed.push_back(d);
         }
 
         gettimeofday(&now, nullptr);
@@ -580,6 +584,13 @@ void game_loop(int mother) {
             exit(1);
         }
         sigprocmask(SIG_SETMASK, &none, nullptr);
+
+        // The sleep leaves the connection records cold, and the walks below chase their
+        // links one miss at a time: asking for all of them at once makes one wait of it.
+        // Nothing has closed a connection since the list was taken.
+        for (const descriptor_data *d : listed)
+            for (int at = 0; at < 256; at += 64) // the hot fields, the queues, the unsent
+                __builtin_prefetch(reinterpret_cast<const char *>(d) + at);
 
         // Every waiting connection, up to a queue's worth a pass: one a pass lets the queue
         // overflow once more than four callers a second arrive, and they wait on the
