@@ -20,6 +20,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -548,16 +549,19 @@ void game_loop(int mother) {
         sigaddset(&mask, s);
     sigset_t none;
     sigemptyset(&none);
+    std::vector<const descriptor_data *> listed;
 
     while (!dremmel_shutdown) {
         FD_ZERO(&input_set);
         FD_ZERO(&output_set);
         FD_ZERO(&exc_set);
         FD_SET(mother, &input_set);
+        listed.clear();
         for (descriptor_data *d = descriptor_list; d; d = d->next) {
             FD_SET(d->descriptor, &input_set);
             FD_SET(d->descriptor, &output_set);
             FD_SET(d->descriptor, &exc_set);
+            listed.push_back(d);
         }
 
         gettimeofday(&now, nullptr);
@@ -591,6 +595,13 @@ void game_loop(int mother) {
         }
         sigprocmask(SIG_SETMASK, &none, nullptr);
 
+        // The sleep leaves the connection records cold, and the walks below chase their
+        // links one miss at a time: asking for all of them at once makes one wait of it.
+        // Nothing has closed a connection since the list was taken.
+        for (const descriptor_data *d : listed)
+            for (int at = 0; at < 256; at += 64) // the hot fields, the queues, the unsent
+                __builtin_prefetch(reinterpret_cast<const char *>(d) + at);
+
         // Every waiting connection, up to a queue's worth a pass: one a pass lets the queue
         // overflow once more than four callers a second arrive, and they wait on the
         // kernel's retries for a minute and more.
@@ -610,8 +621,7 @@ void game_loop(int mother) {
         for (descriptor_data *d = descriptor_list; d; d = next_d) {
             next_d = d->next;
             // Lines held back at the queue's bound are cut without new bytes.
-            bool held = strpbrk(d->buf, "\r\n") != nullptr;
-            if ((held || FD_ISSET(d->descriptor, &input_set)) && process_input(d) < 0)
+            if ((d->line_held || FD_ISSET(d->descriptor, &input_set)) && process_input(d) < 0)
                 close_socket(d);
         }
 
@@ -887,8 +897,9 @@ void echo_on(int desc) {
 // Input
 
 int process_input(descriptor_data *d) {
+    char *const buf = d->buf.get();
     const size_t cap = MAX_RAW_INPUT_LENGTH - 1; // 8191 bytes pending at most
-    size_t len = strlen(d->buf);
+    size_t len = strlen(buf);
     const size_t old_len = len;
     // A queue at its bound takes no more: the bytes wait here and in the kernel.
     const size_t room = queue_room(d);
@@ -897,7 +908,7 @@ int process_input(descriptor_data *d) {
     // A full buffer takes no read (a read of 0 bytes would look like end of file): its
     // lines are cut first and the kernel holds the rest for a later pass.
     while (len < cap) {
-        ssize_t n = read(d->descriptor, d->buf + len, cap - len);
+        ssize_t n = read(d->descriptor, buf + len, cap - len);
         if (n < 0) {
             if (errno == EINTR) continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK) break;
@@ -911,30 +922,31 @@ int process_input(descriptor_data *d) {
         // Zero bytes would end the text early; they are dropped like every control byte.
         size_t w = len;
         for (size_t r = len; r < len + size_t(n); r++)
-            if (d->buf[r] != '\0') d->buf[w++] = d->buf[r];
+            if (buf[r] != '\0') buf[w++] = buf[r];
         len = w;
-        d->buf[len] = '\0';
-        if (len > 0 && is_newline(d->buf[len - 1])) break;
+        buf[len] = '\0';
+        if (len > 0 && is_newline(buf[len - 1])) break;
     }
 
     // The partner of a line end that closed the previous read makes no empty line.
     if (d->half_eol && old_len == 0 && len > 0) {
         char partner = d->half_eol == '\r' ? '\n' : '\r';
-        if (d->buf[0] == partner) {
-            memmove(d->buf, d->buf + 1, len);
+        if (buf[0] == partner) {
+            memmove(buf, buf + 1, len);
             len--;
         }
     }
     if (len > old_len || len == 0) d->half_eol = 0;
 
     // Lines held back at the queue's bound count as well as fresh ones.
-    if (!strpbrk(d->buf, "\r\n")) {
+    if (!strpbrk(buf, "\r\n")) {
+        d->line_held = false;
         if (len < cap) return 0;
         log("EOF encountered on socket read."); // one line fills the buffer: it can never end
         return -1;
     }
 
-    char *p = d->buf;
+    char *p = buf;
     while (d->input.size() < room && strpbrk(p, "\r\n")) {
         std::string line;
         bool too_long = false;
@@ -980,7 +992,8 @@ int process_input(descriptor_data *d) {
         if (!*p) d->half_eol = (run == 1) ? last : 0;
     }
     size_t rest = strlen(p);
-    memmove(d->buf, p, rest + 1);
+    memmove(buf, p, rest + 1);
+    d->line_held = strpbrk(buf, "\r\n") != nullptr;
     return 1;
 }
 

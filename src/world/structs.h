@@ -369,37 +369,41 @@ struct snoop_data {
 };
 
 struct descriptor_data {
+    // What every pass reads of every connection comes first, in one cache line, so the
+    // walks of the connection list touch as little memory as they can.
+    descriptor_data *next = nullptr;
     int descriptor = -1;
-    std::string name; // letter recipient while writing mail
-    char host[50] = {};
-    char pwd[11] = {};
-    ubyte bad_pws = 0;
     int connected = 0;
     int wait = 0;
-    int desc_num = 0;
-    time_t login_time = 0;
-    std::string showstr_head;    // the pager's own copy of the text
-    long showstr_point = -1;     // offset into showstr_head; -1 when not paging
-    std::string *str = nullptr;  // text the line editor appends to
-    int max_str = 0;
-    bool str_one_line = false;   // the text is one line: a name, short description, title
-    int prompt_mode = 0;
-    char buf[MAX_RAW_INPUT_LENGTH] = {};
-    char last_input[255] = {};
-    txt_q output;
-    txt_q input;
-    char_data *character = nullptr;
-    char_data *original = nullptr;
-    snoop_data snoop;
-    viewlog_data *pviewlog = nullptr;
-    descriptor_data *next = nullptr;
-
-    // Output not yet taken by the socket (EAGAIN); written first next pass.
-    std::string pending_out;
-    // Line end that closed the last read when its partner may follow in the next one.
-    char half_eol = 0;
     // Passes since this connection last gave a line.
     int idle_passes = 0;
     // Passes since this connection last left the game (or arrived), while outside it.
     int outside_passes = 0;
+    int prompt_mode = 0;
+    char_data *character = nullptr;
+    std::string *str = nullptr;  // text the line editor appends to
+    long showstr_point = -1;     // offset into showstr_head; -1 when not paging
+    // Line end that closed the last read when its partner may follow in the next one.
+    char half_eol = 0;
+    bool str_one_line = false;   // the text is one line: a name, short description, title
+    ubyte bad_pws = 0;
+    txt_q output;
+    txt_q input;
+    // Output not yet taken by the socket (EAGAIN); written first next pass.
+    std::string pending_out;
+    // The raw input lives apart, so the records stay small and the list walks touch few
+    // pages; whether it still holds a whole line is known without reading it.
+    std::unique_ptr<char[]> buf = std::make_unique<char[]>(MAX_RAW_INPUT_LENGTH);
+    bool line_held = false;
+    char_data *original = nullptr;
+    snoop_data snoop;
+    viewlog_data *pviewlog = nullptr;
+    int max_str = 0;
+    int desc_num = 0;
+    time_t login_time = 0;
+    std::string name; // letter recipient while writing mail
+    std::string showstr_head;    // the pager's own copy of the text
+    char host[50] = {};
+    char pwd[11] = {};
+    char last_input[255] = {};
 };
