@@ -105,7 +105,7 @@ TEST(ProcessInput, PartialLineReturnsZeroAndStays) {
     Pair p;
     p.type("loo");
     EXPECT_EQ(process_input(&p.d), 0);
-    EXPECT_STREQ(p.d.buf, "loo");
+    EXPECT_STREQ(p.d.buf.get(), "loo");
     p.type("k\r\n");
     EXPECT_EQ(process_input(&p.d), 1);
     EXPECT_EQ(p.lines(), std::vector<std::string>{"look"});
@@ -184,7 +184,7 @@ TEST(ProcessInput, FullBufferKeepsItsLinesAndReadsTheRestLater) {
         p.d.input.clear();
     }
     EXPECT_EQ(got, want);
-    EXPECT_STREQ(p.d.buf, "");
+    EXPECT_STREQ(p.d.buf.get(), "");
 }
 
 // The queue stops at its bound (one line outside the game); the rest is cut when it empties,
