@@ -72,8 +72,8 @@ class FilesTogether : public PersistWorld {};
 // Before the journal is in place a stop leaves every file old; from then on, between any
 // two renames, the boot finishes the step and every file is new.
 TEST_F(FilesTogether, AStopBetweenRenamesLeavesAllOldOrAllNew) {
-    const std::vector<std::string> paths = {"plrobjs/a-b/ann", "plrobjs/a-b/bob",
-                                            "plrobjs/c-d/cid", "plrobjs/e-f/eve"};
+    const std::vector<std::string> paths = {"plrobjs/a-b/ann", "plrobjs/a-b/bob", "plrobjs/c-d/cid",
+                                            "plrobjs/e-f/eve"};
     put_file(paths[0], "old ann");
     put_file(paths[1], "old bob");
     put_file(paths[3], "old eve"); // cid has no file yet; eve's goes
