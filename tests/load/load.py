@@ -325,6 +325,9 @@ def crash_keeper_check(clients, roles, rnd):
         c.command("inventory", "You are carrying:")
         c.expect("> ")
         held[c] = c.seen
+    # The burst starts from what each is seen to hold.
+    for c in (k, s):
+        c.holds = {word for _, word, short in KEEPER_OBJECTS if short in held[c]}
     faults = []
     for _, _, short in KEEPER_OBJECTS:
         n = stored.count(short) + held[k].count(short) + held[s].count(short)
@@ -337,38 +340,43 @@ def crash_keeper_check(clients, roles, rnd):
 
 def crash_locker(keeper, supplier, stop, counts):
     """The supplier hands the keeper one object, which goes into the locker at once; every
-    other turn (or when the supplier has none) the keeper takes one out and hands it back.
-    The supplier never saves: its file changes only with the keeper's writes, which must
-    take it along while it still lists what the keeper got."""
+    other turn (or when the supplier has none) the keeper hands one back, one it holds or
+    else one it takes out of the locker. The supplier never saves: its file changes only
+    with the keeper's writes, which must take it along while it still lists what the
+    keeper got."""
     give = ("You give", "You don't seem to have", "hands full", "can't carry")
     words = [w for _, w, _ in KEEPER_OBJECTS]
-    held = set(words)  # what the supplier is believed to hold; the answers correct it
+    # What each holds, as seen before the burst; the answers correct it.
+    supplier_has = set(getattr(supplier, "holds", words))
+    keeper_has = set(getattr(keeper, "holds", ()))
     n = 0
     try:
         while not stop.is_set():
             order = words[n % len(words):] + words[:n % len(words)]
-            given = None
-            for word in order:
-                if word not in held:
-                    continue
-                held.discard(word)
-                if supplier.command("give %s %s" % (word, keeper.name), *give) == "You give":
+            given = next((w for w in order if w in supplier_has), None)
+            if given:
+                supplier_has.discard(given)
+                if supplier.command("give %s %s" % (given, keeper.name), *give) == "You give":
                     counts["give"] += 1
-                    given = word
-                    break
-            if given and keeper.command("deposit %s" % given, "You put", "The locker is full",
-                                        "You don't have that!", "cannot be saved") == "You put":
-                counts["locker"] = counts.get("locker", 0) + 1
-            if n % 2 or not given:
-                for word in reversed(order):
-                    if keeper.command("withdraw %s" % word, "You get", "not in your locker",
-                                      "cannot be saved") == "You get":
+                    keeper_has.add(given)
+                    if keeper.command("deposit %s" % given, "You put", "The locker is full",
+                                      "You don't have that!", "cannot be saved") == "You put":
                         counts["locker"] = counts.get("locker", 0) + 1
-                        if keeper.command("give %s %s" % (word, supplier.name),
-                                          *give) == "You give":
-                            counts["give"] += 1
-                            held.add(word)
-                        break
+                        keeper_has.discard(given)
+            if n % 2 or not given:
+                back = next((w for w in reversed(order) if w in keeper_has), None)
+                if back is None:
+                    for word in reversed(order):
+                        if keeper.command("withdraw %s" % word, "You get", "not in your locker",
+                                          "cannot be saved") == "You get":
+                            counts["locker"] = counts.get("locker", 0) + 1
+                            back = word
+                            break
+                if back:
+                    keeper_has.discard(back)
+                    if keeper.command("give %s %s" % (back, supplier.name), *give) == "You give":
+                        counts["give"] += 1
+                        supplier_has.add(back)
             n += 1
     except (OSError, TimeoutError, ConnectionError, AssertionError):
         pass  # the kill cuts every connection
