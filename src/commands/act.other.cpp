@@ -111,14 +111,15 @@ void do_quit(char_data *ch, const char *argument, int, int subcmd) {
             return;
         }
     }
+    const bool lose_character = GET_LEVEL(ch) <= 10;
+    // The name is kept, and the clan left, while the record is still certainly ours; a
+    // clan change that cannot be written keeps the player here, file and roster as they were.
+    const std::string name = GET_NAME(ch);
+    if (lose_character && rules().delete_leaves_clan && !leave_clan_for_deletion(ch)) return;
     act("Goodbye, friend.. Come back soon!", 0, ch, nullptr, nullptr, TO_CHAR);
     if (ch->specials.invis_level <= 0)
         act("$n has left the game.", 1, ch, nullptr, nullptr, TO_ROOM);
     mudlog(sformat("%s has quit the game.", GET_NAME(ch)), CMP, MAX(LVL_DEMIGOD, GET_LEVEL(ch)), 1);
-    const bool lose_character = GET_LEVEL(ch) <= 10;
-    // The name is kept, and the clan left, while the record is still certainly ours.
-    const std::string name = GET_NAME(ch);
-    if (lose_character && rules().delete_leaves_clan) leave_clan_for_deletion(ch);
     ExtractObjects(ch);
     extract_char(ch); // saves without objects and returns the connection to the menu
     if (lose_character) {

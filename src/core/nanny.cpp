@@ -589,7 +589,12 @@ void delete_confirm(descriptor_data *d, const char *arg) {
         d->connected = CON_CLOSE;
         return;
     }
-    DeleteChar(ch);
+    if (!DeleteChar(ch)) {
+        send(d, "Character not deleted.\n\r\n\r");
+        send(d, MENU);
+        d->connected = CON_SLCT;
+        return;
+    }
     send(d, sformat("Character '%s' deleted!\n\rGoodbye.\n\r", GET_NAME(ch)));
     mudlog(sformat("%s (lev %d) has self-deleted.", GET_NAME(ch), GET_LEVEL(ch)), NRM, LVL_DEMIGOD,
            1);

@@ -83,7 +83,8 @@ char_data *player_anywhere(const char *name) {
 }
 
 // Everything a file of the clan change holds: clan.dat, and the full save of the clan's
-// members in the game and of the others named (who just left it), in one step.
+// members in the game and of the others named (who just left it), with the files of the
+// players they received objects from, in one step.
 bool save_clans_with(const clan *c, std::vector<char_data *> extra) {
     std::string out;
     for (clan *k = pclan_list; k; k = k->pnext) {
@@ -112,12 +113,16 @@ bool save_clans_with(const clan *c, std::vector<char_data *> extra) {
         changes.push_back(std::move(f));
         saved.push_back(p);
     }
+    const size_t members = saved.size();
+    add_giver_files(saved, changes);
     if (!write_files_together(changes)) {
         log("Problem opening clan data");
         return false;
     }
-    for (char_data *p : saved)
-        REMOVE_BIT(p->specials2.act, PLR_CRASH);
+    for (size_t i = 0; i < saved.size(); ++i) {
+        if (i < members) REMOVE_BIT(saved[i]->specials2.act, PLR_CRASH);
+        objects_on_file(saved[i]);
+    }
     return true;
 }
 
@@ -439,17 +444,23 @@ obj_data *obj_from_locker(clan *pclan, const char *name, char_data *) {
 }
 
 namespace {
-// The locker file and the player's file change as one step, so a stop at any moment
-// leaves the object in exactly one of them; false (nothing written) when either fails.
+// The locker file, the player's file and its givers' files change as one step, so a stop
+// at any moment leaves the object in exactly one of them; false (nothing written) when
+// any fails.
 bool save_locker_move(char_data *ch, clan *c) {
     file_change player;
     if (!player_save_image(ch, player.path, player.data)) return false;
-    if (!write_files_together({locker_change(c), player})) {
+    std::vector<file_change> changes{locker_change(c), player};
+    std::vector<char_data *> written{ch};
+    add_giver_files(written, changes);
+    if (!write_files_together(changes)) {
         mudlog(sformat("ERROR: can't open clan locker - %s\n", clan_locker_path(c->id).c_str()),
                BRF, 31, 1);
         return false;
     }
     REMOVE_BIT(ch->specials2.act, PLR_CRASH);
+    for (char_data *w : written)
+        objects_on_file(w);
     return true;
 }
 
@@ -711,13 +722,22 @@ void do_relinquish(char_data *ch, const char *argument, int, int) {
     send_to_char("You have kicked them out of the clan.\n\r", ch);
 }
 
-void leave_clan_for_deletion(char_data *ch) {
-    if (IS_NPC(ch)) return;
+bool leave_clan_for_deletion(char_data *ch) {
+    if (IS_NPC(ch)) return true;
     if (PLR_FLAGGED(ch, PLR_CLANLEADER)) {
-        if (clan *c = FindClan(int(ch->specials2.idnum))) ResetClan(c);
-        return;
+        clan *c = FindClan(int(ch->specials2.idnum));
+        if (c && !ResetClan(c)) {
+            send_to_char(CLAN_REFUSED, ch);
+            return false;
+        }
+        return true;
     }
-    if (ch->specials2.clannum) do_separate(ch, "", 0, 0);
+    const sh_int was = ch->specials2.clannum;
+    if (!was) return true;
+    do_separate(ch, "", 0, 0);
+    // The number stays only when the clan is there and its file could not be written
+    // (do_separate has said so), or when a damaged table lost the clan.
+    return ch->specials2.clannum != was || !FindClan(was);
 }
 
 void do_separate(char_data *ch, const char *, int, int) {

@@ -35,8 +35,10 @@ clan *FindClan(int id);
 clan *FindClanByName(const char *name);
 // False, with the clan and its members as they were, when the change cannot be written.
 bool ResetClan(clan *pclan);
-// A player about to be deleted leaves its clan; a leader's clan is disbanded.
-void leave_clan_for_deletion(char_data *ch);
+// A player about to be deleted leaves its clan; a leader's clan is disbanded. False
+// (the player told, clan and files as they were) when the change cannot be written: the
+// deletion must then be refused.
+bool leave_clan_for_deletion(char_data *ch);
 void ChangeClanMemberName(char_data *ch, const char *oldname, const char *newname);
 void LoadClanLocker(clan *pclan);
 void SaveClanLocker(clan *pclan);

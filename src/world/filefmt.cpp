@@ -205,8 +205,18 @@ bool sync_staged(const std::string &tmp) {
     return ok;
 }
 
+void (*before_file_rename)(const std::string &from, const std::string &to) = nullptr;
+
+namespace {
+// Every rename of a written file goes through here, so the seam sees each one.
+int rename_into_place(const std::string &from, const std::string &to) {
+    if (before_file_rename) before_file_rename(from, to);
+    return std::rename(from.c_str(), to.c_str());
+}
+} // namespace
+
 bool commit_staged(std::string &tmp, const std::string &path) {
-    bool ok = std::rename(tmp.c_str(), path.c_str()) == 0;
+    bool ok = rename_into_place(tmp, path) == 0;
     if (!ok) discard_staged(tmp);
     tmp.clear();
     return ok;
@@ -325,7 +335,7 @@ void apply_journal(const std::string &text) {
         if (from == "-") {
             if (::unlink(to.c_str()) != 0 && errno != ENOENT)
                 log(sformat("SYSERR: journal: removing %s: %s", to.c_str(), std::strerror(errno)));
-        } else if (std::rename(from.c_str(), to.c_str()) != 0 && errno != ENOENT) {
+        } else if (rename_into_place(from, to) != 0 && errno != ENOENT) {
             log(sformat("SYSERR: journal: putting %s in place: %s", to.c_str(),
                         std::strerror(errno)));
         }

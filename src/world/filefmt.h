@@ -115,9 +115,15 @@ struct file_change {
 // The journal naming the staged files of a write in progress, in the data directory.
 constexpr const char *FILE_JOURNAL = "commit.journal";
 // Writes every change as one step: all are staged and synced, the journal naming them is
-// written, then they are put in place and the journal goes. False, with no file changed,
-// when staging or the journal fails. A kill after the journal is finished by
-// replay_file_journal at the next boot, so either every file is old or every file is new.
+// written and synced (the step is made from here on), then the files are renamed into
+// place one after another and the journal goes. False, with no file changed, when a
+// check, the staging or the journal fails. A stop before the journal is in place leaves
+// every file old (the temporaries go at the next boot); a stop after it, even between
+// two renames, is finished by replay_file_journal at the next boot, so every file is new.
+// A rename refused after the journal is logged; the others are still made.
 bool write_files_together(const std::vector<file_change> &changes);
 // Run at boot before the stale temporaries are removed.
 void replay_file_journal();
+// Test seam: when set, called before every rename that puts a written file (the journal
+// among them) in place, so a test can stop the process between two renames.
+extern void (*before_file_rename)(const std::string &from, const std::string &to);

@@ -718,10 +718,12 @@ void delete_player_files(const std::string &name) {
     delete_mail_file(name.c_str());
 }
 
-void DeleteChar(char_data *ch) {
+bool DeleteChar(char_data *ch) {
     const std::string name = GET_NAME(ch);
-    if (rules().delete_leaves_clan) leave_clan_for_deletion(ch);
+    // The roster must never name a player whose file is gone.
+    if (rules().delete_leaves_clan && !leave_clan_for_deletion(ch)) return false;
     delete_player_files(name);
+    return true;
 }
 
 void release_extracted() {

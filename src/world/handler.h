@@ -100,7 +100,8 @@ void questoff_objects(char_data *ch, obj_data *list);
 void kill_pc(char_data *ch);
 void extract_char(char_data *ch);
 void HandleDeathTrap(char_data *ch);
-void DeleteChar(char_data *ch);
+// False, with nothing deleted, when the clan step of the deletion cannot be written.
+bool DeleteChar(char_data *ch);
 // The save file and letters of a name; DeleteChar without the clan steps, for a
 // caller whose record may be gone by then.
 void delete_player_files(const std::string &name);

@@ -542,8 +542,7 @@ bool read_header(BinReader &rd, int32_t &plroff, int32_t &objoff) {
 namespace {
 
 // The players whose files still list objects ch received since their own last write,
-// and theirs in turn: they are written in the same pass as ch, or a stop before their
-// next save would leave the objects in two files.
+// and theirs in turn.
 std::vector<char_data *> givers_to_write(char_data *ch) {
     std::vector<char_data *> out{ch};
     for (size_t i = 0; i < out.size(); ++i)
@@ -558,70 +557,40 @@ std::vector<char_data *> givers_to_write(char_data *ch) {
     return out;
 }
 
+// Writes ch's full file (path, data) with its givers' files as one step.
+bool write_with_givers(char_data *ch, const std::string &path, const std::string &data) {
+    std::vector<char_data *> written{ch};
+    std::vector<file_change> changes{{path, data, false}};
+    add_giver_files(written, changes);
+    if (changes.size() == 1) return write_file_atomic(path, data);
+    if (!write_files_together(changes)) return false;
+    for (size_t i = 1; i < written.size(); ++i)
+        objects_on_file(written[i]);
+    return true;
+}
+
+} // namespace
+
+void add_giver_files(std::vector<char_data *> &written, std::vector<file_change> &changes) {
+    const size_t writers = written.size();
+    for (size_t w = 0; w < writers; ++w)
+        for (char_data *g : givers_to_write(written[w])) {
+            if (std::find(written.begin(), written.end(), g) != written.end()) continue;
+            file_change f;
+            if (!player_save_image(g, f.path, f.data)) {
+                log(sformat("SYSERR: %s received objects of %s, whose file could not be written.",
+                            GET_NAME(written[w]), GET_NAME(g)));
+                continue;
+            }
+            changes.push_back(std::move(f));
+            written.push_back(g);
+        }
+}
 
 void objects_on_file(char_data *ch) {
     ch->objects_written = next_object_mark();
     ch->objects_from.clear();
 }
-
-void giver_not_written(char_data *ch, char_data *g) {
-    log(sformat("SYSERR: %s received objects of %s, whose file could not be written.",
-                GET_NAME(ch), GET_NAME(g)));
-}
-
-// Writes ch's file and its givers' files: all staged and synced first, then renamed one
-// after the other, so a stop leaves the objects in one file.
-bool write_with_givers(char_data *ch, const std::string &path, const std::string &data) {
-    std::vector<char_data *> givers = givers_to_write(ch);
-    if (givers.empty()) return write_file_atomic(path, data);
-    struct staged {
-        char_data *ch;
-        std::string path, tmp;
-    };
-    std::vector<staged> pass{{ch, path, {}}};
-    if (!stage_file(path, data, pass[0].tmp)) return false;
-    for (char_data *g : givers) {
-        staged s{g, {}, {}};
-        std::string gdata;
-        if (player_save_image(g, s.path, gdata) &&
-            stage_file(s.path, gdata, s.tmp))
-            pass.push_back(std::move(s));
-        else
-            giver_not_written(ch, g);
-    }
-    if (!sync_staged(pass[0].tmp)) {
-        for (staged &s : pass)
-            discard_staged(s.tmp);
-        return false;
-    }
-    if (!commit_staged(pass[0].tmp, path)) {
-        for (staged &s : pass)
-            discard_staged(s.tmp);
-        return false;
-    }
-    for (size_t i = 1; i < pass.size(); ++i) {
-        if (commit_staged(pass[i].tmp, pass[i].path))
-            objects_on_file(pass[i].ch);
-        else
-            giver_not_written(ch, pass[i].ch);
-    }
-    return true;
-}
-
-// After a write of ch alone (the automatic save): its givers follow at once.
-void write_givers(char_data *ch) {
-    for (char_data *g : givers_to_write(ch)) {
-        std::string gpath, gdata;
-        if (player_save_image(g, gpath, gdata) &&
-            write_file_atomic(gpath, gdata))
-            objects_on_file(g);
-        else
-            giver_not_written(ch, g);
-    }
-    ch->objects_from.clear();
-}
-
-} // namespace
 
 int SaveCharV4(char_data *ch, int savemode, int objmode, int location) {
     if (!ch) return 0;
@@ -933,22 +902,41 @@ void AutoSaveStart() {
 
 bool AutoSaveStep(int max_files) {
     // Every file of the slice is staged first and covered by one sync before the
-    // renames: each save stays atomic without a sync of its own.
+    // renames: each save stays atomic without a sync of its own. A player holding
+    // objects whose giver's file still lists them is written with its givers as one
+    // step of its own.
     struct staged {
         char_data *ch;
         std::string path, tmp;
     };
     std::vector<staged> pass;
-    while (autosave_next < autosave_queue.size() && int(pass.size()) < max_files) {
+    int taken = 0;
+    while (autosave_next < autosave_queue.size() && taken < max_files) {
         const char_data *want = autosave_queue[autosave_next++];
         char_data *ch = nullptr;
         // Looked up again: the player may have left or lost its link since the round began.
         for (descriptor_data *d = descriptor_list; d && !ch; d = d->next)
             if (autosave_candidate(d) && d->character == want) ch = d->character;
         if (!ch) continue;
+        ++taken;
         staged s{ch, {}, {}};
         if (!GetFilename(GET_NAME(ch), s.path)) continue;
-        if (!stage_file(s.path, build_full_file(ch, 0, -1), s.tmp)) {
+        std::string data = build_full_file(ch, 0, -1);
+        std::vector<char_data *> written{ch};
+        std::vector<file_change> changes{{s.path, data, false}};
+        add_giver_files(written, changes);
+        if (changes.size() > 1) {
+            if (!write_files_together(changes)) {
+                log(sformat("SYSERR: automatic save of %s failed: %s", GET_NAME(ch),
+                            std::strerror(errno)));
+                continue;
+            }
+            REMOVE_BIT(ch->specials2.act, PLR_CRASH);
+            for (char_data *w : written)
+                objects_on_file(w);
+            continue;
+        }
+        if (!stage_file(s.path, data, s.tmp)) {
             // The flag stays, so the next round tries again.
             log(sformat("SYSERR: automatic save of %s failed: %s", GET_NAME(ch),
                         std::strerror(errno)));
@@ -971,8 +959,7 @@ bool AutoSaveStep(int max_files) {
     for (staged &s : pass) {
         if (commit_staged(s.tmp, s.path)) {
             REMOVE_BIT(s.ch->specials2.act, PLR_CRASH);
-            s.ch->objects_written = next_object_mark();
-            write_givers(s.ch);
+            objects_on_file(s.ch);
         } else {
             log(sformat("SYSERR: automatic save of %s failed: %s", GET_NAME(s.ch),
                         std::strerror(errno)));

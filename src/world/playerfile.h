@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "world/filefmt.h"
 #include "world/structs.h"
@@ -113,6 +114,14 @@ int SaveCharLinkless(char_data *ch, int savemode, int objmode, int location);
 // them), for a caller that writes them together with other files. False for a mobile or a
 // player that cannot be saved (no connection and no kept hash).
 bool player_save_image(char_data *ch, std::string &path, std::string &data);
+// Objects that passed between players: a player's full file may hold objects whose
+// giver's file still lists them. Whoever writes full files of the players in `written`
+// calls add_giver_files to put the givers' files (and theirs in turn) into the same
+// write_files_together step, and objects_on_file for everyone in `written` once the step
+// is made, so no stop leaves an object in two files. A giver whose file cannot be built is
+// logged and left out.
+void add_giver_files(std::vector<char_data *> &written, std::vector<file_change> &changes);
+void objects_on_file(char_data *ch);
 // The login's save at the password prompt: re-reads the current file and changes in
 // it only the failed-login counter (one more, or 0 after the right password) and the
 // host. before receives the counter as the file held it. 1 when written, else 0 (the

@@ -7,8 +7,9 @@
       kills the server with SIGKILL at a random moment; after every kill the next boot must
       find every file whole (nothing set aside as corrupt, no stale temporary left) and
       every player must log in holding at least the last save acknowledged before the kill,
-      the clan roster must agree with the members' files, and each object moved between
-      the locker and a player must be in exactly one of them.
+      the clan roster must agree with the members' files, and each object a mortal hands
+      to a clan member, who moves it to and from the locker, must be in exactly one of
+      the locker and the two players.
   load.py soak BINARY [--clients N] [--minutes M]
       N players walking, talking, fighting, shopping, renting and coming back, mailing and
       writing on the board, a few sending random bytes and over-long lines; reports resident
@@ -271,70 +272,116 @@ def crash_setup(args, server, lib, names, roles):
 
 
 # The keeper: a member who stays in the clan and moves these objects between its inventory
-# and the clan locker; after every kill each of them must be in exactly one of the two.
+# and the clan locker; the supplier, a mortal outside the clan, hands them to the keeper
+# and takes some back without saving, so its file may still list what the keeper stores.
+# After every kill each object must be in exactly one of the locker and the two players.
 KEEPER_OBJECTS = [(1003, "sword", "a short sword"), (1004, "leather", "a leather bag"),
                   (1021, "canvas", "a canvas bag"), (1025, "dagger", "an iron dagger"),
                   (1026, "helmet", "an iron helmet")]
 
 
 def crash_keeper_roles(names, roles):
-    """The last joiner becomes the keeper."""
+    """The last joiner becomes the keeper, the last mailer its supplier."""
     joiners = [n for n in names if roles[n] == "joiner"]
-    return {joiners[-1]: "keeper"} if len(joiners) > 1 else {}
+    mailers = [n for n in names if roles[n] == "mailer"]
+    if len(joiners) < 2 or len(mailers) < 2:
+        return {}
+    return {joiners[-1]: "keeper", mailers[-1]: "supplier"}
 
 
 def crash_keeper_setup(server, names, roles):
     keeper = next((n for n in names if roles[n] == "keeper"), None)
     if not keeper:
         return
-    warden, leader, k = (Client(server.port, n) for n in (names[0], names[1], keeper))
-    for c in (warden, leader, k):
+    supplier = next(n for n in names if roles[n] == "supplier")
+    warden, leader, k, s = (Client(server.port, n) for n in (names[0], names[1], keeper,
+                                                             supplier))
+    for c in (warden, leader, k, s):
         c.login()
     k.command("accept %s" % names[1], "You ask to join")
     leader.command("accept %s" % keeper, "You have initiated")
-    warden.command("goto %s" % keeper, "> ")
+    warden.command("goto %s" % supplier, "> ")
     for vnum, word, _ in KEEPER_OBJECTS:
         warden.command("load obj %d" % vnum, "You create")
-        warden.command("give %s %s" % (word, keeper), "You give")
-    k.command("save", "Saving ")
-    for c in (warden, leader, k):
+        warden.command("give %s %s" % (word, supplier), "You give")
+    s.command("save", "Saving ")
+    for c in (warden, leader, k, s):
         c.close()
 
 
 def crash_keeper_check(clients, roles, rnd):
-    """Each of the keeper's objects lies in exactly one place; the keeper is left at the
-    locker for the burst."""
-    c = next((c for c in clients if roles[c.name] == "keeper"), None)
-    if not c:
+    """Each of the keeper's objects lies in exactly one place; the keeper and the supplier
+    are left at the locker for the burst."""
+    k = next((c for c in clients if roles[c.name] == "keeper"), None)
+    if not k:
         return []
-    c.command("up", "The Town Hall")
-    c.command("east", "The Clan Hall")
-    c.command("browse", "Your locker contains:")
-    c.expect("> ")
-    stored = c.seen
-    c.command("inventory", "You are carrying:")
-    c.expect("> ")
-    held = c.seen
+    s = next(c for c in clients if roles[c.name] == "supplier")
+    for c in (k, s):
+        c.command("up", "The Town Hall")
+        c.command("east", "The Clan Hall")
+    k.command("browse", "Your locker contains:")
+    k.expect("> ")
+    stored = k.seen
+    held = {}
+    for c in (k, s):
+        c.command("inventory", "You are carrying:")
+        c.expect("> ")
+        held[c] = c.seen
+    # The burst starts from what each is seen to hold.
+    for c in (k, s):
+        c.holds = {word for _, word, short in KEEPER_OBJECTS if short in held[c]}
     faults = []
     for _, _, short in KEEPER_OBJECTS:
-        n = stored.count(short) + held.count(short)
+        n = stored.count(short) + held[k].count(short) + held[s].count(short)
         if n != 1:
-            faults.append("round %d: %s is in %d places (locker %d, inventory %d)"
-                          % (rnd, short, n, stored.count(short), held.count(short)))
+            faults.append("round %d: %s is in %d places (locker %d, keeper %d, supplier %d)"
+                          % (rnd, short, n, stored.count(short), held[k].count(short),
+                             held[s].count(short)))
     return faults
 
 
-def crash_keeper_step(c, n, counts):
-    """A few moves: each a deposit, or a withdrawal when the object is in the locker."""
-    for i in range(4):
-        _, word, _ = KEEPER_OBJECTS[(n + i) % len(KEEPER_OBJECTS)]
-        got = c.command("deposit %s" % word, "You put", "You don't have that!",
-                        "The locker is full", "cannot be saved")
-        if got == "You don't have that!":
-            got = c.command("withdraw %s" % word, "You get", "not in your locker",
-                            "cannot be saved")
-        if got in ("You put", "You get"):
-            counts["locker"] = counts.get("locker", 0) + 1
+def crash_locker(keeper, supplier, stop, counts):
+    """The supplier hands the keeper one object, which goes into the locker at once; every
+    other turn (or when the supplier has none) the keeper hands one back, one it holds or
+    else one it takes out of the locker. The supplier never saves: its file changes only
+    with the keeper's writes, which must take it along while it still lists what the
+    keeper got."""
+    give = ("You give", "You don't seem to have", "hands full", "can't carry")
+    words = [w for _, w, _ in KEEPER_OBJECTS]
+    # What each holds, as seen before the burst; the answers correct it.
+    supplier_has = set(getattr(supplier, "holds", words))
+    keeper_has = set(getattr(keeper, "holds", ()))
+    n = 0
+    try:
+        while not stop.is_set():
+            order = words[n % len(words):] + words[:n % len(words)]
+            given = next((w for w in order if w in supplier_has), None)
+            if given:
+                supplier_has.discard(given)
+                if supplier.command("give %s %s" % (given, keeper.name), *give) == "You give":
+                    counts["give"] += 1
+                    keeper_has.add(given)
+                    if keeper.command("deposit %s" % given, "You put", "The locker is full",
+                                      "You don't have that!", "cannot be saved") == "You put":
+                        counts["locker"] = counts.get("locker", 0) + 1
+                        keeper_has.discard(given)
+            if n % 2 or not given:
+                back = next((w for w in reversed(order) if w in keeper_has), None)
+                if back is None:
+                    for word in reversed(order):
+                        if keeper.command("withdraw %s" % word, "You get", "not in your locker",
+                                          "cannot be saved") == "You get":
+                            counts["locker"] = counts.get("locker", 0) + 1
+                            back = word
+                            break
+                if back:
+                    keeper_has.discard(back)
+                    if keeper.command("give %s %s" % (back, supplier.name), *give) == "You give":
+                        counts["give"] += 1
+                        supplier_has.add(back)
+            n += 1
+    except (OSError, TimeoutError, ConnectionError, AssertionError):
+        pass  # the kill cuts every connection
 
 
 def crash_clan_check(c, names, leader, rnd):
@@ -394,8 +441,6 @@ def crash_burst(c, role, names, roles, stop, lock, sent, confirmed, counts, rnd)
                         "You can only rent":
                     counts["rent"] += 1
                     c.command("1", "> ")
-            elif role == "keeper":
-                crash_keeper_step(c, n, counts)
             elif role == "joiner":
                 c.command("accept %s" % leader, "You ask to join", "You aren't a clanleader!")
             elif role == "leader":
@@ -573,10 +618,16 @@ def crash(args):
         holder = trade_supply(traders)
         stop = threading.Event()
         lock = threading.Lock()
+        # The keeper and its supplier take turns in one thread; the others save in bursts.
+        pair = [c for c in clients if roles[c.name] in ("keeper", "supplier")]
         threads = [threading.Thread(target=crash_burst,
                                     args=(c, roles[c.name], names, roles, stop, lock, sent,
                                           confirmed, counts, rnd), daemon=True)
-                   for c in clients]
+                   for c in clients if c not in pair]
+        if pair:
+            keeper, supplier = sorted(pair, key=lambda c: roles[c.name] != "keeper")
+            threads.append(threading.Thread(target=crash_locker,
+                                            args=(keeper, supplier, stop, counts), daemon=True))
         threads.append(threading.Thread(target=crash_trade, args=(traders, holder, stop, counts),
                                         daemon=True))
         for t in threads:
@@ -606,8 +657,12 @@ def crash(args):
         print(line, flush=True)
         failures += lost + faults + reports
     server.start()
-    for c in [Client(port, n) for n in names]:
+    clients = [Client(port, n) for n in names]
+    for c in clients:
         c.login()
+    # The last kill's objects are counted too.
+    failures += crash_keeper_check(clients, roles, args.rounds + 1)
+    for c in clients:
         c.close()
     rc = server.stop()
     failures += sanitizer_reports(log_path) + check_data(lib)

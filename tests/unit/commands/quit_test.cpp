@@ -137,6 +137,41 @@ TEST_F(Quit, LostCharacterLeavesItsClanByBuild) {
     clear_clans();
 }
 
+// A lost character whose clan step cannot be written does not leave: it stays in the
+// game, its file and the roster as they were.
+TEST_F(Quit, LostCharacterStaysWhenItsClanCannotBeWritten) {
+    vrell_test::BuildScope build(3);
+    char_data *imm = make_player("Imm");
+    imm->player.level = 34;
+    char_data *lead = make_player("Lara");
+    lead->player.level = 30;
+    lead->points.exp = CLAN_FOUND_COST;
+    lead->specials2.idnum = 401;
+    do_addclan(imm, "Lara Wolves", 0, 0);
+    const int id = lead->specials2.clannum;
+    char_data *ch = quitter("Mick", 10);
+    ch->points.exp = CLAN_JOIN_COST;
+    ch->specials2.idnum = 501;
+    do_accept(ch, "Lara", 0, 0);
+    do_accept(lead, "Mick", 0, 0);
+    ASSERT_EQ(ch->specials2.clannum, id);
+    ASSERT_EQ(SaveCharV4(ch, 3, 0, -1), 1);
+    const std::string file = file_bytes("plrobjs/m-n/mick");
+    std::filesystem::rename("clan.dat", "clan.dat.kept");
+    std::filesystem::create_directory("clan.dat");
+    clear_output(ch);
+    testing::internal::CaptureStderr();
+    do_quit(ch, "Sesame9", CMD_QUIT, SCMD_QUIT);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(output_of(ch), "The clan file cannot be written; nothing was changed.\n\r");
+    EXPECT_FALSE(ch->extracted);
+    EXPECT_EQ(ch->desc->connected, CON_PLAYING);
+    EXPECT_EQ(ch->specials2.clannum, id);
+    EXPECT_EQ(FindClan(id)->members, std::vector<std::string>{"Mick"});
+    EXPECT_EQ(file_bytes("plrobjs/m-n/mick"), file);
+    clear_clans();
+}
+
 TEST_F(Quit, ImmortalQuitsWithoutPassword) {
     char_data *ch = quitter("Ivy", 31);
     ch->specials.invis_level = 31;

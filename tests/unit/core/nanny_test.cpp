@@ -18,6 +18,7 @@
 #include "magic/spells.h"
 #include "world/constants.h"
 #include "world/db.h"
+#include "world/clans.h"
 #include "world/handler.h"
 #include "world/playerfile.h"
 #include "build_scope.h"
@@ -644,6 +645,35 @@ TEST_F(Login, SelfDeletion) {
     EXPECT_EQ(say(d, "yes"), "You try to kill yourself, but the ice stops you.\n\rCharacter not "
                              "deleted.\n\r\n\r");
     EXPECT_TRUE(file_exists("Iceman"));
+}
+
+// Where a deletion leaves the clan, a clan file that cannot be written refuses it: the
+// player is back at the menu with its file.
+TEST_F(Login, SelfDeletionIsRefusedWhenTheClanCannotBeWritten) {
+    vrell_test::BuildScope build(3);
+    say(create("Member"), "0");
+    edit_file("Member", [](char_data *ch) { ch->specials2.clannum = 101; });
+    clan *c = new clan;
+    c->name = "Wolves";
+    c->id = 101;
+    c->leader = "Lead";
+    c->members = {"Member"};
+    c->num_members = 1;
+    pclan_list = c;
+    fs::create_directory("clan.dat");
+    descriptor_data *d = login("Member");
+    say(d, "");
+    say(d, "5");
+    say(d, "secret");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(say(d, "yes"), "The clan file cannot be written; nothing was changed.\n\r"
+                             "Character not deleted.\n\r\n\r" +
+                                 std::string(MENU));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(d->connected, CON_SLCT);
+    EXPECT_TRUE(file_exists("Member"));
+    EXPECT_EQ(c->members, std::vector<std::string>{"Member"});
+    clear_clans();
 }
 
 TEST_F(Login, ReconnectingAndUsurping) {

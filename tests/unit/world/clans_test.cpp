@@ -635,6 +635,88 @@ TEST_F(Clans, AJournalOfFilesChangedTogetherIsFinishedAtBoot) {
     EXPECT_EQ(file_bytes("plrobjs/a-b/alice"), "third");
 }
 
+// A sword handed from one mortal to another, then deposited in the locker or carried into
+// the clan: the giver's file changes in the same step, so a kill right after finds it once.
+TEST_F(Clans, AClanStepAlsoWritesTheFilesOfThoseObjectsCameFrom) {
+    char_data *lead = leader_of("Alice", "Wolves");
+    clan *c = FindClan(lead->specials2.clannum);
+    struct Case {
+        const char *giver, *receiver;
+        bool member; // deposited by a member, else carried in by an applicant taken in
+        int receiver_keeps, in_locker;
+    } cases[] = {{"Ann", "Bob", true, 0, 1}, {"Dan", "Eve", false, 1, 0}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.receiver);
+        char_data *giver = player_at(k.giver, 10);
+        char_data *receiver = k.member ? member_of(k.receiver, lead) : applicant(k.receiver, lead);
+        obj_data *sword = load(SWORD);
+        obj_to_char(sword, giver);
+        ASSERT_EQ(SaveCharV4(giver, 3, 0, -1), 1);
+        ASSERT_EQ(SaveCharV4(receiver, 3, 0, -1), 1);
+        obj_from_char(sword);
+        obj_to_char(sword, receiver);
+        const int stored = c->numitems;
+        if (k.member)
+            EXPECT_EQ(locker(receiver, DEPOSIT, "sword"), 1);
+        else
+            do_accept(lead, k.receiver, 0, 0);
+        take(lead);
+        take(receiver);
+        EXPECT_EQ(saved_objects(k.giver), 0);
+        EXPECT_EQ(saved_objects(k.receiver), k.receiver_keeps);
+        EXPECT_EQ(c->numitems - stored, k.in_locker);
+        // Written once: the next clan step need not write the giver again.
+        std::filesystem::remove(std::string("plrobjs/") + (k.member ? "a-b/ann" : "c-d/dan"));
+        do_separate(receiver, "", 0, 0);
+        take(receiver);
+        EXPECT_EQ(saved_objects(k.giver), -1);
+    }
+}
+
+// A deletion whose clan step cannot be written is refused: the player file, clan.dat and
+// the clan in memory stay as they were, for a member and for a leader, in both builds
+// where a deletion leaves the clan.
+TEST_F(Clans, ADeletionWhoseClanStepFailsDeletesNothing) {
+    struct Case {
+        int build;
+        bool leader;
+        const char *lead, *member, *clan;
+    } cases[] = {{2, false, "Alice", "Bob", "Wolves"},
+                 {2, true, "Cora", "Dirk", "Bears"},
+                 {3, false, "Emma", "Finn", "Crows"},
+                 {3, true, "Gus", "Hal", "Owls"}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(sformat("build %d, %s", k.build, k.leader ? "leader" : "member"));
+        vrell_test::BuildScope build(k.build);
+        const auto [lead, id, bob] = clan_with_member(k.lead, k.clan, k.member);
+        char_data *goner = k.leader ? lead : bob;
+        ASSERT_EQ(SaveCharV4(goner, 3, 0, -1), 1);
+        take(lead);
+        take(bob);
+        std::string path;
+        ASSERT_TRUE(GetFilename(GET_NAME(goner), path));
+        const std::string player_file = file_bytes(path), clan_file = file_bytes("clan.dat");
+        std::filesystem::rename("clan.dat", "clan.dat.kept");
+        std::filesystem::create_directory("clan.dat");
+
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(DeleteChar(goner));
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(take(goner), "The clan file cannot be written; nothing was changed.\n\r");
+        EXPECT_EQ(file_bytes(path), player_file);
+        ASSERT_NE(FindClan(id), nullptr);
+        EXPECT_EQ(FindClan(id)->members, std::vector<std::string>{k.member});
+        EXPECT_EQ(bob->specials2.clannum, id);
+        EXPECT_EQ(lead->specials2.clannum, id);
+
+        std::filesystem::remove("clan.dat");
+        std::filesystem::rename("clan.dat.kept", "clan.dat");
+        EXPECT_EQ(file_bytes("clan.dat"), clan_file);
+        EXPECT_TRUE(DeleteChar(goner));
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
+}
+
 // With clan.dat refused at boot, a clan number the table lacks is kept (restoring the
 // file brings the membership back); with a table read whole it is cleared.
 TEST_F(Clans, ADamagedTableLeavesClanNumbersAlone) {
